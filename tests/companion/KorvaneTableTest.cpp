@@ -1,0 +1,188 @@
+// korvane-table run as a separate process, as scripts run it.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+// Runs the program with the locale in LC_ALL and the given arguments.
+Result RunTable(const std::string& locale, const std::vector<std::string>& args) {
+    std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = KORVANE_TABLE;
+    std::vector<std::string> argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    pid_t pid;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Result result;
+    result.out = ReadAll(outPipe[0]);
+    result.err = ReadAll(errPipe[0]);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+const std::string kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
+                                 "sqrt(1/5). Точное решение: u=1\n";
+const std::string kHeaderRow =
+    "\tМетод деления отрезка пополам\tМетод \"золотого сечения\"\tМетод парабол\tМетод Ньютона\n";
+
+std::string HeadersOnly() {
+    return kHeaderRow +
+           "Точка минимума (u):\t\t\t\t\nМинимум (J(u)):\t\t\t\t\nЧисло шагов:\t\t\t\t\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = line.find('\t', begin)) != std::string::npos; begin = end + 1)
+        cells.push_back(line.substr(begin, end - begin));
+    cells.push_back(line.substr(begin));
+    return cells;
+}
+
+TEST(KorvaneTableTest, DefaultTextsWithTheComma) {
+    const Result r = RunTable("ru_RU.UTF-8", {"0", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kDescription + "Промежуток унимодальности: [0.44;3,00]\n" + kHeaderRow +
+                         "Точка минимума (u):\t1,00\t\t\t\n"
+                         "Минимум (J(u)):\t3,33\t\t\t\n"
+                         "Число шагов:\t9\t\t\t\n");
+}
+
+TEST(KorvaneTableTest, DefaultTextsWithThePoint) {
+    for (const char* locale : {"C", "en_US.UTF-8", ""}) {
+        const Result r = RunTable(locale, {"0", "3"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kDescription + "Промежуток унимодальности: [0.44;3.00]\n" + kHeaderRow +
+                             "Точка минимума (u):\t1.00\t\t\t\n"
+                             "Минимум (J(u)):\t3.33\t\t\t\n"
+                             "Число шагов:\t9\t\t\t\n")
+            << locale;
+    }
+}
+
+TEST(KorvaneTableTest, ExactShowsTheDoublesAndLeavesTheReport) {
+    const Result r = RunTable("ru_RU.UTF-8", {"--exact", "0", "3"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], "Промежуток унимодальности: [0.44;3,00]");
+    EXPECT_EQ(Cells(lines[3]),
+              (std::vector<std::string>{"Точка минимума (u):", "0.99778222656250004", "", "", ""}));
+    EXPECT_EQ(Cells(lines[4]),
+              (std::vector<std::string>{"Минимум (J(u)):", "3.3333725797968983", "", "", ""}));
+    EXPECT_EQ(Cells(lines[5]), (std::vector<std::string>{"Число шагов:", "9", "", "", ""}));
+}
+
+TEST(KorvaneTableTest, UnreadableTextPrintsTheHeadersAndTheMessage) {
+    const Result r = RunTable("ru_RU.UTF-8", {"0.5", "3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, HeadersOnly());
+    EXPECT_EQ(r.err, "Ошибка! Данные некорректны. Повторите ввод.\n");
+}
+
+TEST(KorvaneTableTest, TextsArePassedOnUnchanged) {
+    const Result spaced = RunTable("ru_RU.UTF-8", {" 5 ", "1e3"});
+    EXPECT_EQ(spaced.status, 0);
+    EXPECT_NE(spaced.out.find("Промежуток унимодальности: [5,00; 1000,00]\n"), std::string::npos);
+    const Result comma = RunTable("ru_RU.UTF-8", {",5", "3"});
+    EXPECT_EQ(Lines(comma.out).at(1), "Промежуток унимодальности: [0,50; 3,00]");
+    const Result negative = RunTable("ru_RU.UTF-8", {"-5", "0,3"});
+    EXPECT_EQ(negative.status, 0);
+    EXPECT_EQ(negative.out, kDescription + "На промежутке [-5,00; 0,30] функция не унимодальна\n" +
+                                HeadersOnly());
+}
+
+TEST(KorvaneTableTest, ShortSegmentPrintsTheLengthMessage) {
+    const Result r = RunTable("C", {"3", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, HeadersOnly());
+    EXPECT_EQ(r.err, "Длина отрезка [a, b] не должна быть меньше Eps!\n");
+}
+
+TEST(KorvaneTableTest, FaultInTheFirstMethodKeepsTheReport) {
+    const Result r = RunTable("C", {"1" + std::string(70, '0'), "2" + std::string(70, '0')});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              kDescription +
+                  "Промежуток унимодальности: [1.00000000000000007E70; 2.00000000000000015E70]\n" +
+                  HeadersOnly());
+    EXPECT_EQ(r.err, "Ошибка! Данные некорректны. Повторите ввод.\n");
+}
+
+TEST(KorvaneTableTest, WrongArgumentsGiveTheUsage) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                  {"0"},
+                                                                  {"0", "3", "4"},
+                                                                  {"--exact"},
+                                                                  {"--exact", "0"},
+                                                                  {"--precise", "0", "3"},
+                                                                  {"--exact", "--exact", "0", "3"},
+                                                                  {"0", "--exact", "3"}}) {
+        const Result r = RunTable("C", args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "usage: korvane-table [--exact] A B\n");
+    }
+}
+
+} // namespace
