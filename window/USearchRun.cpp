@@ -1,6 +1,9 @@
 #include "window/USearchRun.h"
 
 #include "function/UFunction.h"
+#include "methods/UGoldenSection.h"
+#include "methods/UNewtonMethod.h"
+#include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
@@ -28,6 +31,12 @@ MethodRoutine MethodOfColumn(int column) {
     switch (column) {
     case 1:
         return SegmentDivision;
+    case 2:
+        return GoldenSection;
+    case 3:
+        return Parabolas;
+    case 4:
+        return NewtonMethod;
     default:
         return nullptr;
     }

@@ -103,9 +103,9 @@ TEST(KorvaneTableTest, DefaultTextsWithTheComma) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, kDescription + "Промежуток унимодальности: [0.44;3,00]\n" + kHeaderRow +
-                         "Точка минимума (u):\t1,00\t\t\t\n"
-                         "Минимум (J(u)):\t3,33\t\t\t\n"
-                         "Число шагов:\t9\t\t\t\n");
+                         "Точка минимума (u):\t1,00\t1,00\t1,00\t1,00\n"
+                         "Минимум (J(u)):\t3,33\t3,33\t3,33\t3,33\n"
+                         "Число шагов:\t9\t12\t7\t2\n");
 }
 
 TEST(KorvaneTableTest, DefaultTextsWithThePoint) {
@@ -113,9 +113,9 @@ TEST(KorvaneTableTest, DefaultTextsWithThePoint) {
         const Result r = RunTable(locale, {"0", "3"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, kDescription + "Промежуток унимодальности: [0.44;3.00]\n" + kHeaderRow +
-                             "Точка минимума (u):\t1.00\t\t\t\n"
-                             "Минимум (J(u)):\t3.33\t\t\t\n"
-                             "Число шагов:\t9\t\t\t\n")
+                             "Точка минимума (u):\t1.00\t1.00\t1.00\t1.00\n"
+                             "Минимум (J(u)):\t3.33\t3.33\t3.33\t3.33\n"
+                             "Число шагов:\t9\t12\t7\t2\n")
             << locale;
     }
 }
@@ -127,10 +127,13 @@ TEST(KorvaneTableTest, ExactShowsTheDoublesAndLeavesTheReport) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "Промежуток унимодальности: [0.44;3,00]");
     EXPECT_EQ(Cells(lines[3]),
-              (std::vector<std::string>{"Точка минимума (u):", "0.99778222656250004", "", "", ""}));
-    EXPECT_EQ(Cells(lines[4]),
-              (std::vector<std::string>{"Минимум (J(u)):", "3.3333725797968983", "", "", ""}));
-    EXPECT_EQ(Cells(lines[5]), (std::vector<std::string>{"Число шагов:", "9", "", "", ""}));
+              (std::vector<std::string>{"Точка минимума (u):", "0.99778222656250004",
+                                        "0.99873006075046933", "0.99559139969064581",
+                                        "1.0005977881587478"}));
+    EXPECT_EQ(Cells(lines[4]), (std::vector<std::string>{"Минимум (J(u)):", "3.3333725797968983",
+                                                         "3.3333462161964169", "3.3334880215520712",
+                                                         "3.3333361941332207"}));
+    EXPECT_EQ(Cells(lines[5]), (std::vector<std::string>{"Число шагов:", "9", "12", "7", "2"}));
 }
 
 TEST(KorvaneTableTest, UnreadableTextPrintsTheHeadersAndTheMessage) {
@@ -167,6 +170,28 @@ TEST(KorvaneTableTest, FaultInTheFirstMethodKeepsTheReport) {
                   "Промежуток унимодальности: [1.00000000000000007E70; 2.00000000000000015E70]\n" +
                   HeadersOnly());
     EXPECT_EQ(r.err, "Ошибка! Данные некорректны. Повторите ввод.\n");
+}
+
+TEST(KorvaneTableTest, FaultInTheParabolaMethodKeepsTheFirstTwoColumns) {
+    const Result r = RunTable("ru_RU.UTF-8", {"1", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kDescription + "Промежуток унимодальности: [1,00; 2,00]\n" + kHeaderRow +
+                         "Точка минимума (u):\t1,00\t1,00\t\t\n"
+                         "Минимум (J(u)):\t3,33\t3,33\t\t\n"
+                         "Число шагов:\t7\t10\t\t\n");
+    EXPECT_EQ(r.err, "Ошибка! Данные некорректны. Повторите ввод.\n");
+}
+
+TEST(KorvaneTableTest, LongSegmentToTheLastBit) {
+    const Result r = RunTable("C", {"--exact", "0", "1000000"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(Cells(lines[3]),
+              (std::vector<std::string>{"Точка минимума (u):", "1.0030185869969426",
+                                        "0.99953793255810819", "0.97644146621046046",
+                                        "1.0003935388306322"}));
+    EXPECT_EQ(Cells(lines[5]), (std::vector<std::string>{"Число шагов:", "27", "39", "27", "43"}));
 }
 
 TEST(KorvaneTableTest, WrongArgumentsGiveTheUsage) {

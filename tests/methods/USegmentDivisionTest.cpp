@@ -1,5 +1,6 @@
 #include "methods/USegmentDivision.h"
 
+#include "MethodCase.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
@@ -16,37 +17,22 @@ protected:
     void TearDown() override { platform::ResetFloatingPoint(); }
 };
 
-struct HalvingCase {
-    const char* name;
-    double a;
-    double b;
-    std::int32_t steps;
-    const char* u;
-    const char* j;
-};
-
-class SegmentDivisionCases : public ::testing::TestWithParam<HalvingCase> {};
+class SegmentDivisionCases : public ::testing::TestWithParam<MethodCase> {};
 
 TEST_P(SegmentDivisionCases, StepsAndShownResult) {
-    platform::ResetFloatingPoint();
-    const HalvingCase& c = GetParam();
-    std::int32_t steps = 0;
-    const double u = SegmentDivision(steps, c.a, c.b);
-    EXPECT_EQ(steps, c.steps);
-    EXPECT_EQ(platform::FormatNumber(u, ','), c.u);
-    EXPECT_EQ(platform::FormatNumber(FuncJ(u), ','), c.j);
+    ExpectStepsAndShownResult(SegmentDivision, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Segments, SegmentDivisionCases,
-    ::testing::Values(HalvingCase{"Initial", 0.44, 3, 9, "1,00", "3,33"},
-                      HalvingCase{"JustLongEnough", 0.44, 0.45, 1, "0,45", "4,62"},
-                      HalvingCase{"ShorterThanEps", 0.44, 0.449, 0, "0,44", "4,63"},
-                      HalvingCase{"OneToTwo", 1, 2, 7, "1,00", "3,33"},
-                      HalvingCase{"Increasing", 2, 3, 7, "2,00", "26,97"},
-                      HalvingCase{"Long", 0.44, 1e6, 27, "1,00", "3,33"},
-                      HalvingCase{"FarOut", 5000, 6000, 17, "5000,00", "3,12501340010674176E18"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(MethodCase{"Initial", 0.44, 3, 9, "1,00", "3,33"},
+                      MethodCase{"JustLongEnough", 0.44, 0.45, 1, "0,45", "4,62"},
+                      MethodCase{"ShorterThanEps", 0.44, 0.449, 0, "0,44", "4,63"},
+                      MethodCase{"OneToTwo", 1, 2, 7, "1,00", "3,33"},
+                      MethodCase{"Increasing", 2, 3, 7, "2,00", "26,97"},
+                      MethodCase{"Long", 0.44, 1e6, 27, "1,00", "3,33"},
+                      MethodCase{"FarOut", 5000, 6000, 17, "5000,00", "3,12501340010674176E18"}),
+    MethodCaseName);
 
 TEST_F(SegmentDivisionTest, OnlyTheLeftEndMovesWhereJDecreases) {
     std::int32_t steps = 0;

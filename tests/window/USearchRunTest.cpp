@@ -79,7 +79,7 @@ TEST_F(SearchRunTest, ClearOutputLeavesHeadersAndAnEmptyHiddenReport) {
     EXPECT_FALSE(report.shown);
 }
 
-TEST_F(SearchRunTest, TheInitialTextsFillTheReportAndTheHalvingColumn) {
+TEST_F(SearchRunTest, TheInitialTextsFillTheReportAndAllTwelveCells) {
     const RunOutcome outcome = Run("0", "3");
     EXPECT_EQ(outcome.end, RunEnd::AllMethodsDone);
     EXPECT_TRUE(messages.shown.empty());
@@ -87,6 +87,9 @@ TEST_F(SearchRunTest, TheInitialTextsFillTheReportAndTheHalvingColumn) {
     EXPECT_EQ(report.lines,
               (platform::StringList{kDescription, "Промежуток унимодальности: [0.44;3,00]"}));
     ExpectColumn(1, "1,00", "3,33", "9");
+    ExpectColumn(2, "1,00", "3,33", "12");
+    ExpectColumn(3, "1,00", "3,33", "7");
+    ExpectColumn(4, "1,00", "3,33", "2");
 }
 
 TEST_F(SearchRunTest, ThePointSeparatorWhereTheRegionalSettingsSaySo) {
@@ -154,6 +157,70 @@ INSTANTIATE_TEST_SUITE_P(Segments, ShortSegmentTest,
                                            ShortCase{"DecimalHundredthBelowEps", "2,99", "3"},
                                            ShortCase{"Tiny", "0", "0,001"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchRunTest, EveryColumnSearchesTheSameSegment) {
+    Run("2", "3");
+    ExpectColumn(1, "2,00", "26,97", "7");
+    ExpectColumn(2, "2,00", "26,95", "10");
+    ExpectColumn(3, "1,62", "9,41", "1");
+    ExpectColumn(4, "1,63", "9,72", "1");
+}
+
+TEST_F(SearchRunTest, AZeroDivideInTheParabolaMethodKeepsTheColumnsBeforeIt) {
+    for (const auto& [a, b] : {std::pair{"1", "2"}, std::pair{"0,7", "1,4"}}) {
+        const RunOutcome outcome = Run(a, b);
+        EXPECT_EQ(outcome.end, RunEnd::FailedInColumn);
+        EXPECT_EQ(outcome.failedColumn, 3);
+        ExpectOneMessage(kMessageBadData);
+        EXPECT_TRUE(report.shown);
+        for (int column = 1; column <= 2; ++column)
+            for (int row = 1; row <= 3; ++row)
+                EXPECT_FALSE(table.Cell(column, row).empty()) << column << row;
+        for (int column = 3; column <= 4; ++column)
+            for (int row = 1; row <= 3; ++row)
+                EXPECT_TRUE(table.Cell(column, row).empty()) << column << row;
+        EXPECT_FALSE(platform::FloatingPointFaultPending());
+    }
+    EXPECT_EQ(Run("0", "3").end, RunEnd::AllMethodsDone);
+    ExpectColumn(3, "1,00", "3,33", "7");
+}
+
+struct EndingCase {
+    const char* name;
+    const char* a;
+    const char* b;
+};
+
+class InputsThatOnceTookForever : public SearchRunTest,
+                                  public ::testing::WithParamInterface<EndingCase> {};
+
+// Texts that the fields accept and on which the parabola method's start-up search or main loop
+// would run for minutes or for ever, made move by move.
+TEST_P(InputsThatOnceTookForever, EndWithEveryColumnOrTheMessage) {
+    const RunOutcome outcome = Run(GetParam().a, GetParam().b);
+    if (outcome.end == RunEnd::AllMethodsDone) {
+        EXPECT_TRUE(messages.shown.empty());
+        for (int column = 1; column <= 4; ++column)
+            EXPECT_FALSE(table.Cell(column, 3).empty());
+    } else {
+        EXPECT_EQ(outcome.end, RunEnd::FailedInColumn);
+        ExpectOneMessage(kMessageBadData);
+    }
+    EXPECT_FALSE(platform::FloatingPointFaultPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, InputsThatOnceTookForever,
+    ::testing::Values(EndingCase{"Million", "0", "1000000"},
+                      EndingCase{"TenToTheTwelve", "0", "1000000000000"},
+                      EndingCase{"TenToTheFifteen", "0", "1000000000000000"},
+                      EndingCase{"TenToTheTwenty", "0", "1e20"},
+                      EndingCase{"NearTheOverflowOfJ", "0", "4,4e61"},
+                      EndingCase{"AboveTheOverflowOfJ", "0", "5e61"},
+                      EndingCase{"NoPointMoves", "0,85386650438310707", "1,7077330087662144"},
+                      EndingCase{"NoPointMovesAgain", "1,0013438101826475", "2,0026876203652964"},
+                      EndingCase{"MiddlePointWalks", "0,64968837948164126", "1,2993767589632828"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchRunTest, ReadsSpacesSignsAndALoneComma) {
     Run(" 5 ", "+6");

@@ -1,0 +1,13 @@
+#include "methods/GoldenFractions.h"
+
+#include "platform/FloatingPoint.h"
+
+#include <cmath>
+
+double GoldenAlpha() {
+    return platform::RoundToDouble((3 - std::sqrt(5.0L)) / 2);
+}
+
+double GoldenBeta() {
+    return platform::RoundToDouble((std::sqrt(5.0L) - 1) / 2);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// The golden-section method: two inner points divide the segment in the golden ratio, the
+// values of J at them decide which part is dropped, and the inner point that stays inside is
+// used again. Stops once the segment is shorter than Eps; adds the number of steps to Steps and
+// returns the midpoint of the last segment.
+double GoldenSection(std::int32_t& Steps, double a, double b);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// Newton's method on J': three golden-section reductions give the start point and the reduced
+// segment that bounds the iteration u := u - J'(u)/J''(u). Stops when |J'(u)| <= Eps or when u
+// comes within Eps of an end of the reduced segment or passes it; adds the number of Newton
+// steps to Steps and returns the last iterate, which may lie outside [a, b].
+double NewtonMethod(std::int32_t& Steps, double a, double b);

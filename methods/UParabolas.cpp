@@ -1,0 +1,146 @@
+#include "methods/UParabolas.h"
+
+#include "function/UFunction.h"
+#include "platform/FloatingPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::RoundToDouble;
+
+namespace {
+
+// The sign test of CheckThreePoints on values of J already computed.
+bool TestDifferences(double j1, double j2, double j3, double& d1, double& d2) {
+    d1 = RoundToDouble(static_cast<long double>(j1) - j2);
+    d2 = RoundToDouble(static_cast<long double>(j3) - j2);
+    return d1 >= 0 && d2 >= 0;
+}
+
+// One move of the start-up search.
+double MovedRight(double x) {
+    return RoundToDouble(x + Eps);
+}
+
+// The first point of the start-up moves from x (x included) that lies right of limit, or the
+// first that a move no longer changes, without visiting the points in between one by one.
+//
+// Within one binade [2^e, 2^(e+1)) every double is a multiple of its unit u = 2^(e-52), and a
+// move rounds x + Eps twice: to 64 bits, where x has only zeros below u, so the rounding of Eps
+// depends on Eps and e alone; then to 53 bits, where only an exact tie depends on x, through
+// the parity of x/u, and the result of a tie is even. So once one move has been made inside
+// the binade, every further move inside it adds the same multiple c of u, as long as x + Eps
+// stays clear of the binade's end; the moves are then x + c, x + 2c, ..., all exact.
+double FirstPastLimit(double x, long double limit) {
+    while (x <= limit) {
+        const double next = MovedRight(x);
+        if (next == x)
+            return x;
+        const int exponent = std::ilogb(x);
+        const double after = MovedRight(next);
+        if (std::ilogb(next) == exponent && std::ilogb(after) == exponent) {
+            const long double step = static_cast<long double>(after) - next;
+            const long double binadeEnd = std::ldexp(1.0L, exponent + 1);
+            // every move from next + j step (j < n) then sums to below next + (n + 2) step
+            long double n = std::floor(std::min(limit - next, binadeEnd - next - 2 * step) / step);
+            n = std::max(n, 0.0L);
+            while (n > 0 && (next + n * step > limit || next + (n + 2) * step > binadeEnd))
+                n -= 1;
+            x = static_cast<double>(next + n * step);
+        } else {
+            x = next;
+        }
+    }
+    return x;
+}
+
+} // namespace
+
+bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2) {
+    const double j1 = FuncJ(x1);
+    const double j2 = FuncJ(x2);
+    const double j3 = FuncJ(x3);
+    return TestDifferences(j1, j2, j3, d1, d2);
+}
+
+double ParabolaVertex(double x1, double x2, double x3, double d1, double d2) {
+    const long double right = static_cast<long double>(x3) - x2;
+    const long double left = static_cast<long double>(x2) - x1;
+    const long double p = right * right * d1;
+    const long double q = left * left * d2;
+    const long double numerator = (p - q) * 0.5L;
+    const long double denominator = right * d1 + left * d2;
+    return RoundToDouble(numerator / denominator + x2);
+}
+
+double Parabolas(std::int32_t& Steps, double a, double b) {
+    // the left, middle and right point; they are never re-sorted, and x2 is the result
+    double x1 = a;
+    double x2 = RoundToDouble((static_cast<long double>(a) + b) / 3);
+    double x3 = b;
+    // J(x1) - J(x2) and J(x3) - J(x2) of the last start-up test, kept through the main loop
+    double d1 = 0;
+    double d2 = 0;
+
+    // Start-up search: x2 moves right by Eps until the middle point is not higher than the
+    // outer ones or it comes within Eps of x3. x1 and x3 stay put, so J at them is the same in
+    // every test (J is pure) and is computed once.
+    const double j1 = FuncJ(x1);
+    const double j3 = FuncJ(x3);
+    const long double limit = static_cast<long double>(x3) - Eps;
+    // From 1 on J increases, and its computed value is within 2^-52 of the exact one. So once a
+    // failed test shows J(x2) above min(J(x1), J(x3)) by the margin, every later test fails
+    // too, and only the last one can affect the main loop, through d1 and d2.
+    const long double hopeless = std::min(j1, j3) * (1 + 0x1p-40L);
+    for (;;) {
+        const double j2 = FuncJ(x2);
+        if (TestDifferences(j1, j2, j3, d1, d2) || !(limit >= x2))
+            break;
+        const double next = MovedRight(x2);
+        // From about 2^47 on, adding Eps no longer changes x2: the search ends as at the bound.
+        if (next == x2)
+            break;
+        x2 = x2 >= 1 && j2 > hopeless ? FirstPastLimit(next, limit) : next;
+    }
+
+    for (std::int32_t made = 0; static_cast<long double>(x3) - x1 >= Eps; ++made) {
+        if (made == kParabolaStepLimit)
+            return x2;
+        ++Steps;
+        const double u = ParabolaVertex(x1, x2, x3, d1, d2);
+        const double j1Now = FuncJ(x1);
+        const double j2Now = FuncJ(x2);
+        const double j3Now = FuncJ(x3);
+        const double x1Before = x1;
+        const double x2Before = x2;
+        const double x3Before = x3;
+        if (u < x2) {
+            const double ju = FuncJ(u);
+            if (ju < j2Now) {
+                x2 = u;
+                x3 = u;
+            } else if (ju > j2Now) {
+                x1 = u;
+            } else if (j1Now > j2Now) {
+                x2 = u;
+            } else if (j2Now > j3Now) {
+                x1 = u;
+            }
+        } else {
+            const double leftNeighbour = RoundToDouble(x2 - Eps);
+            if (FuncJ(leftNeighbour) < j2Now) {
+                x2 = leftNeighbour;
+            } else {
+                const double rightNeighbour = RoundToDouble(x2 + Eps);
+                if (FuncJ(rightNeighbour) < j2Now)
+                    x2 = rightNeighbour;
+                else
+                    return x2;
+            }
+        }
+        // d1 and d2 are fixed, so a step that moved nothing would repeat itself for ever.
+        if (x1 == x1Before && x2 == x2Before && x3 == x3Before)
+            return x2;
+    }
+    return x2;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The parabola method (successive quadratic interpolation): three points x1, x2, x3, the
+// vertex of the parabola through them as the new point, and moves of x2 by Eps where the vertex
+// does not lie left of x2. Adds the number of main-loop steps to Steps and returns the final x2,
+// which may lie outside [a, b].
+double Parabolas(std::int32_t& Steps, double a, double b);
+
+// d1 := J(x1) - J(x2), d2 := J(x3) - J(x2), both written on every call; true when neither is
+// negative, that is when the middle point is not higher than either outer one.
+bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2);
+
+// The abscissa of the vertex of the parabola through the three points, from the differences d1
+// and d2. A zero denominator is a division by zero (or an invalid operation).
+double ParabolaVertex(double x1, double x2, double x3, double d1, double d2);
+
+// A main-loop step limit that no segment of interest comes near; it only guarantees an end.
+inline constexpr std::int32_t kParabolaStepLimit = 10000;

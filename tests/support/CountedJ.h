@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// Counts the calls of FuncJ made from other units. A binary that links CountedJ.cpp and the
+// linker option -Wl,--wrap=_Z5FuncJd routes those calls through the counter.
+std::int64_t FuncJCalls();
+void ResetFuncJCalls();
