@@ -3,6 +3,6 @@
 #include <cstdint>
 
 // The halving method (dichotomy): two trial points a fixed distance apart about the midpoint
-// decide which part of the segment is kept, until the segment is shorter than Eps. Adds the
-// number of steps to Steps and returns the midpoint of what is left.
+// decide which part of the segment is kept, until the segment is shorter than Eps or a step no
+// longer changes it. Adds the number of steps to Steps and returns the midpoint of what is left.
 double SegmentDivision(std::int32_t& Steps, double a, double b);

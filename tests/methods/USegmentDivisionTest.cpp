@@ -62,6 +62,20 @@ TEST_F(SegmentDivisionTest, EqualTrialPointsAreATieThatEndsTheSearch) {
     EXPECT_EQ(steps, 1);
 }
 
+TEST_F(SegmentDivisionTest, AStepThatChangesNothingEndsTheSearch) {
+    // Where one unit of the last place is at least Eps, a segment one unit long has x1 = a
+    // and x2 = b: the step keeps [a, x2] = [a, b], and would do so for ever.
+    for (const int exponent : {46, 47, 50, 53}) {
+        const double a = std::ldexp(1.0, exponent);
+        const double b = std::nextafter(a, 2 * a);
+        std::int32_t steps = 0;
+        EXPECT_EQ(SegmentDivision(steps, a, b),
+                  static_cast<double>((static_cast<long double>(a) + b) / 2))
+            << exponent;
+        EXPECT_EQ(steps, 1) << exponent;
+    }
+}
+
 TEST_F(SegmentDivisionTest, StepCountFollowsTheHalvingLaw) {
     // Without ties the length after n steps is delta + (L - delta) / 2^n; the search makes the
     // least n for which that is below Eps.

@@ -194,8 +194,9 @@ struct EndingCase {
 class InputsThatOnceTookForever : public SearchRunTest,
                                   public ::testing::WithParamInterface<EndingCase> {};
 
-// Texts that the fields accept and on which the parabola method's start-up search or main loop
-// would run for minutes or for ever, made move by move.
+// Texts that the fields accept and on which the parabola method's start-up search or main loop,
+// made move by move, or the halving of a segment one unit of the last place long would run for
+// minutes or for ever.
 TEST_P(InputsThatOnceTookForever, EndWithEveryColumnOrTheMessage) {
     const RunOutcome outcome = Run(GetParam().a, GetParam().b);
     if (outcome.end == RunEnd::AllMethodsDone) {
@@ -219,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"AboveTheOverflowOfJ", "0", "5e61"},
                       EndingCase{"NoPointMoves", "0,85386650438310707", "1,7077330087662144"},
                       EndingCase{"NoPointMovesAgain", "1,0013438101826475", "2,0026876203652964"},
+                      EndingCase{"HalvingStandsStill", "70368744177664", "70368744177664,015625"},
                       EndingCase{"MiddlePointWalks", "0,64968837948164126", "1,2993767589632828"}),
     [](const auto& info) { return std::string(info.param.name); });
 
