@@ -2,11 +2,14 @@
 
 #include "function/UFunction.h"
 #include "methods/GoldenFractions.h"
+#include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
 using platform::RoundToDouble;
 
-double GoldenSection(std::int32_t& Steps, double a, double b) {
+namespace {
+
+template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Watch& watch) {
     // the golden fractions: the inner points lie at a + alpha (b - a) and a + beta (b - a)
     const double alpha = GoldenAlpha();
     const double beta = GoldenBeta();
@@ -15,31 +18,60 @@ double GoldenSection(std::int32_t& Steps, double a, double b) {
     // the left and the right inner point, and J at them; each value travels with its point
     double x1 = RoundToDouble(a + static_cast<long double>(length) * alpha);
     double x2 = RoundToDouble(a + static_cast<long double>(length) * beta);
-    double j1 = FuncJ(x1);
-    double j2 = FuncJ(x2);
-    while (length >= Eps) {
+    double j1 = WatchedJ(watch, x1);
+    double j2 = WatchedJ(watch, x2);
+    watch.Record({Phase::Start,
+                  0,
+                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
+                  length,
+                  "",
+                  RecordedMidpoint(a, b)});
+    for (std::int64_t step = 1; length >= Eps; ++step) {
+        const char* rule;
         if (j1 < j2) {
+            rule = "J(x1) < J(x2): b := x2";
             b = x2;
             x2 = x1;
             j2 = j1;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = FuncJ(x1);
+            j1 = WatchedJ(watch, x1);
         } else if (j1 > j2) {
+            rule = "J(x1) > J(x2): a := x1";
             a = x1;
             x1 = x2;
             j1 = j2;
             x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = FuncJ(x2);
+            j2 = WatchedJ(watch, x2);
         } else {
+            rule = "J(x1) = J(x2): a := x1, b := x2";
             a = x1;
             b = x2;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = FuncJ(x1);
+            j1 = WatchedJ(watch, x1);
             x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = FuncJ(x2);
+            j2 = WatchedJ(watch, x2);
         }
         length = RoundToDouble(static_cast<long double>(b) - a);
         ++Steps;
+        watch.Record({Phase::Step,
+                      step,
+                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
+                      length,
+                      rule,
+                      RecordedMidpoint(a, b)});
     }
+    watch.Ended(MethodEnd::ShorterThanEps);
     return RoundToDouble((static_cast<long double>(a) + b) / 2);
+}
+
+} // namespace
+
+double GoldenSection(std::int32_t& Steps, double a, double b) {
+    NoWatch watch;
+    return Golden(Steps, a, b, watch);
+}
+
+double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer) {
+    ObserverWatch watch{observer};
+    return Golden(Steps, a, b, watch);
 }

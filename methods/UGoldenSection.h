@@ -1,5 +1,7 @@
 #pragma once
 
+#include "methods/MethodObserver.h"
+
 #include <cstdint>
 
 // The golden-section method: two inner points divide the segment in the golden ratio, the
@@ -7,3 +9,6 @@
 // used again. Stops once the segment is shorter than Eps; adds the number of steps to Steps and
 // returns the midpoint of the last segment.
 double GoldenSection(std::int32_t& Steps, double a, double b);
+
+// The same search, telling the observer what it does.
+double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer);

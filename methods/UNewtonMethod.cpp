@@ -2,6 +2,7 @@
 
 #include "function/UFunction.h"
 #include "methods/GoldenFractions.h"
+#include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
 #include <cmath>
@@ -13,42 +14,88 @@ namespace {
 // The golden-section reductions that give the start point; they are not counted as steps.
 constexpr int kStartReductions = 3;
 
-} // namespace
-
-double NewtonMethod(std::int32_t& Steps, double a, double b) {
+template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Watch& watch) {
     const double alpha = GoldenAlpha();
     const double beta = GoldenBeta();
     // the inner points of the start phase and J at them; a and b become the reduced segment
     double x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
     double x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-    double j1 = FuncJ(x1);
-    double j2 = FuncJ(x2);
-    for (int reduction = 0; reduction < kStartReductions; ++reduction) {
+    double j1 = WatchedJ(watch, x1);
+    double j2 = WatchedJ(watch, x2);
+    watch.Record({Phase::Start,
+                  0,
+                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
+                  static_cast<long double>(b) - a,
+                  "",
+                  RecordedMidpoint(a, b)});
+    for (int reduction = 1; reduction <= kStartReductions; ++reduction) {
+        const char* rule;
         if (j1 > j2) {
+            rule = "J(x1) > J(x2): a := x1";
             a = x1;
             x1 = x2;
             j1 = j2;
             x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = FuncJ(x2);
+            j2 = WatchedJ(watch, x2);
         } else {
             // a tie keeps [a, x2] as well
+            rule = j1 < j2 ? "J(x1) < J(x2): b := x2" : "J(x1) = J(x2): b := x2";
             b = x2;
             x2 = x1;
             j2 = j1;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = FuncJ(x1);
+            j1 = WatchedJ(watch, x1);
         }
+        watch.Record({Phase::Reduction,
+                      reduction,
+                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
+                      static_cast<long double>(b) - a,
+                      rule,
+                      RecordedMidpoint(a, b)});
     }
     // the current iterate, from the midpoint of the reduced segment
     double u = RoundToDouble((static_cast<long double>(a) + b) / 2);
-    for (;;) {
+    for (std::int64_t step = 1;; ++step) {
         // J' at the iterate, used by the stop test and then by the step (J' is pure)
-        const double slope = FuncDJ(u);
-        if (std::fabs(slope) <= Eps || static_cast<long double>(b) - u <= Eps ||
-            static_cast<long double>(u) - a <= Eps)
-            break;
-        u = RoundToDouble(u - static_cast<long double>(slope) / FuncD2J(u));
+        const double slope = WatchedDJ(watch, u);
+        const bool slopeSmall = std::fabs(slope) <= Eps;
+        const bool nearRight = static_cast<long double>(b) - u <= Eps;
+        const bool nearLeft = static_cast<long double>(u) - a <= Eps;
+        if (slopeSmall || nearRight || nearLeft) {
+            watch.Record({Phase::StopTest,
+                          step - 1,
+                          {{"u", u}, {"J'(u)", slope}},
+                          static_cast<long double>(b) - a,
+                          slopeSmall  ? "|J'(u)| <= Eps"
+                          : nearRight ? "b - u <= Eps"
+                                      : "u - a <= Eps",
+                          u});
+            watch.Ended(slopeSmall  ? MethodEnd::SlopeSmall
+                        : nearRight ? MethodEnd::NearRightEnd
+                                    : MethodEnd::NearLeftEnd);
+            return u;
+        }
+        const double curvature = WatchedD2J(watch, u);
+        const double previous = u;
+        u = RoundToDouble(u - static_cast<long double>(slope) / curvature);
         ++Steps;
+        watch.Record({Phase::Step,
+                      step,
+                      {{"u", previous}, {"J'(u)", slope}, {"J''(u)", curvature}, {"u'", u}},
+                      static_cast<long double>(b) - a,
+                      "u' := u - J'(u) / J''(u)",
+                      u});
     }
-    return u;
+}
+
+} // namespace
+
+double NewtonMethod(std::int32_t& Steps, double a, double b) {
+    NoWatch watch;
+    return Newton(Steps, a, b, watch);
+}
+
+double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& observer) {
+    ObserverWatch watch{observer};
+    return Newton(Steps, a, b, watch);
 }

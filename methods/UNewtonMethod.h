@@ -1,5 +1,7 @@
 #pragma once
 
+#include "methods/MethodObserver.h"
+
 #include <cstdint>
 
 // Newton's method on J': three golden-section reductions give the start point and the reduced
@@ -7,3 +9,6 @@
 // comes within Eps of an end of the reduced segment or passes it; adds the number of Newton
 // steps to Steps and returns the last iterate, which may lie outside [a, b].
 double NewtonMethod(std::int32_t& Steps, double a, double b);
+
+// The same search, telling the observer what it does.
+double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& observer);

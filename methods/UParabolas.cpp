@@ -1,6 +1,7 @@
 #include "methods/UParabolas.h"
 
 #include "function/UFunction.h"
+#include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
 #include <algorithm>
@@ -31,11 +32,13 @@ double MovedRight(double x) {
 // the parity of x/u, and the result of a tie is even. So once one move has been made inside
 // the binade, every further move inside it adds the same multiple c of u, as long as x + Eps
 // stays clear of the binade's end; the moves are then x + c, x + 2c, ..., all exact.
-double FirstPastLimit(double x, long double limit) {
+// Adds the number of moves made to moves.
+double FirstPastLimit(double x, long double limit, std::int64_t& moves) {
     while (x <= limit) {
         const double next = MovedRight(x);
         if (next == x)
             return x;
+        ++moves;
         const int exponent = std::ilogb(x);
         const double after = MovedRight(next);
         if (std::ilogb(next) == exponent && std::ilogb(after) == exponent) {
@@ -47,6 +50,7 @@ double FirstPastLimit(double x, long double limit) {
             while (n > 0 && (next + n * step > limit || next + (n + 2) * step > binadeEnd))
                 n -= 1;
             x = static_cast<double>(next + n * step);
+            moves += static_cast<std::int64_t>(n);
         } else {
             x = next;
         }
@@ -73,7 +77,10 @@ double ParabolaVertex(double x1, double x2, double x3, double d1, double d2) {
     return RoundToDouble(numerator / denominator + x2);
 }
 
-double Parabolas(std::int32_t& Steps, double a, double b) {
+namespace {
+
+template <class Watch>
+double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch) {
     // the left, middle and right point; they are never re-sorted, and x2 is the result
     double x1 = a;
     double x2 = RoundToDouble((static_cast<long double>(a) + b) / 3);
@@ -81,66 +88,157 @@ double Parabolas(std::int32_t& Steps, double a, double b) {
     // J(x1) - J(x2) and J(x3) - J(x2) of the last start-up test, kept through the main loop
     double d1 = 0;
     double d2 = 0;
+    watch.Record({Phase::Start,
+                  0,
+                  {{"x1", x1}, {"x2", x2}, {"x3", x3}},
+                  static_cast<long double>(x3) - x1,
+                  "",
+                  x2});
 
     // Start-up search: x2 moves right by Eps until the middle point is not higher than the
     // outer ones or it comes within Eps of x3. x1 and x3 stay put, so J at them is the same in
     // every test (J is pure) and is computed once.
-    const double j1 = FuncJ(x1);
-    const double j3 = FuncJ(x3);
+    const double j1 = WatchedJ(watch, x1);
+    const double j3 = WatchedJ(watch, x3);
     const long double limit = static_cast<long double>(x3) - Eps;
     // From 1 on J increases, and its computed value is within 2^-52 of the exact one. So once a
     // failed test shows J(x2) above min(J(x1), J(x3)) by the margin, every later test fails
     // too, and only the last one can affect the main loop, through d1 and d2.
     const long double hopeless = std::min(j1, j3) * (1 + 0x1p-40L);
-    for (;;) {
-        const double j2 = FuncJ(x2);
-        if (TestDifferences(j1, j2, j3, d1, d2) || !(limit >= x2))
-            break;
-        const double next = MovedRight(x2);
+    for (std::int64_t moves = 0;;) {
+        const double j2 = WatchedJ(watch, x2);
+        const bool holds = TestDifferences(j1, j2, j3, d1, d2);
+        const bool atBound = !(limit >= x2);
+        const double next = holds || atBound ? x2 : MovedRight(x2);
+        watch.Record({Phase::StartUpTest,
+                      moves,
+                      {{"x1", x1},
+                       {"J(x1)", j1},
+                       {"x2", x2},
+                       {"J(x2)", j2},
+                       {"x3", x3},
+                       {"J(x3)", j3},
+                       {"d1", d1},
+                       {"d2", d2}},
+                      static_cast<long double>(x3) - x1,
+                      holds        ? "d1 >= 0, d2 >= 0: проверка выполнена"
+                      : atBound    ? "x2 > x3 - Eps: поиск начала окончен"
+                      : next == x2 ? "x2 + Eps = x2: поиск начала окончен"
+                                   : "d1 < 0 или d2 < 0: x2 := x2 + Eps",
+                      x2});
         // From about 2^47 on, adding Eps no longer changes x2: the search ends as at the bound.
-        if (next == x2)
+        if (holds || atBound || next == x2)
             break;
-        x2 = x2 >= 1 && j2 > hopeless ? FirstPastLimit(next, limit) : next;
+        ++moves;
+        if (x2 >= 1 && j2 > hopeless) {
+            const double from = next;
+            std::int64_t skipped = 0;
+            x2 = FirstPastLimit(next, limit, skipped);
+            moves += skipped;
+            watch.Record({Phase::StartUpSkip,
+                          skipped,
+                          {{"x2", from}, {"x2'", x2}},
+                          static_cast<long double>(x3) - x1,
+                          "J не вычисляется: ни одна проверка не может выполниться",
+                          x2});
+        } else {
+            x2 = next;
+        }
     }
 
     for (std::int32_t made = 0; static_cast<long double>(x3) - x1 >= Eps; ++made) {
-        if (made == kParabolaStepLimit)
+        if (made == kParabolaStepLimit) {
+            watch.Ended(MethodEnd::StepLimit);
             return x2;
+        }
         ++Steps;
         const double u = ParabolaVertex(x1, x2, x3, d1, d2);
-        const double j1Now = FuncJ(x1);
-        const double j2Now = FuncJ(x2);
-        const double j3Now = FuncJ(x3);
+        const double j1Now = WatchedJ(watch, x1);
+        const double j2Now = WatchedJ(watch, x2);
+        const double j3Now = WatchedJ(watch, x3);
         const double x1Before = x1;
         const double x2Before = x2;
         const double x3Before = x3;
+        // what the step evaluated beyond the three points, for the record
+        NamedValue probe{"", 0};
+        NamedValue secondProbe{"", 0};
+        const char* rule = "";
+        bool neighboursNotLower = false;
         if (u < x2) {
-            const double ju = FuncJ(u);
+            const double ju = WatchedJ(watch, u);
+            probe = {"J(u)", ju};
             if (ju < j2Now) {
+                rule = "u < x2, J(u) < J(x2): x2 := u, x3 := u";
                 x2 = u;
                 x3 = u;
             } else if (ju > j2Now) {
+                rule = "u < x2, J(u) > J(x2): x1 := u";
                 x1 = u;
             } else if (j1Now > j2Now) {
+                rule = "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
                 x2 = u;
             } else if (j2Now > j3Now) {
+                rule = "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
                 x1 = u;
+            } else {
+                rule = "u < x2, J(u) = J(x2): ни одна точка не меняется";
             }
         } else {
             const double leftNeighbour = RoundToDouble(x2 - Eps);
-            if (FuncJ(leftNeighbour) < j2Now) {
+            const double jLeft = WatchedJ(watch, leftNeighbour);
+            probe = {"J(x2 - Eps)", jLeft};
+            if (jLeft < j2Now) {
+                rule = "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
                 x2 = leftNeighbour;
             } else {
                 const double rightNeighbour = RoundToDouble(x2 + Eps);
-                if (FuncJ(rightNeighbour) < j2Now)
+                const double jRight = WatchedJ(watch, rightNeighbour);
+                secondProbe = {"J(x2 + Eps)", jRight};
+                if (jRight < j2Now) {
+                    rule = "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
                     x2 = rightNeighbour;
-                else
-                    return x2;
+                } else {
+                    rule = "u >= x2: ни один сосед x2 не ниже";
+                    neighboursNotLower = true;
+                }
             }
         }
-        // d1 and d2 are fixed, so a step that moved nothing would repeat itself for ever.
-        if (x1 == x1Before && x2 == x2Before && x3 == x3Before)
+        watch.Record({Phase::Step,
+                      made + 1,
+                      {{"u", u},
+                       {"J(x1)", j1Now},
+                       {"J(x2)", j2Now},
+                       {"J(x3)", j3Now},
+                       probe,
+                       secondProbe,
+                       {"x1", x1},
+                       {"x2", x2},
+                       {"x3", x3}},
+                      static_cast<long double>(x3) - x1,
+                      rule,
+                      x2});
+        if (neighboursNotLower) {
+            watch.Ended(MethodEnd::NeighboursNotLower);
             return x2;
+        }
+        // d1 and d2 are fixed, so a step that moved nothing would repeat itself for ever.
+        if (x1 == x1Before && x2 == x2Before && x3 == x3Before) {
+            watch.Ended(MethodEnd::PointsUnchanged);
+            return x2;
+        }
     }
+    watch.Ended(MethodEnd::ShorterThanEps);
     return x2;
+}
+
+} // namespace
+
+double Parabolas(std::int32_t& Steps, double a, double b) {
+    NoWatch watch;
+    return SuccessiveParabolas(Steps, a, b, watch);
+}
+
+double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer) {
+    ObserverWatch watch{observer};
+    return SuccessiveParabolas(Steps, a, b, watch);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "methods/MethodObserver.h"
+
 #include <cstdint>
 
 // The parabola method (successive quadratic interpolation): three points x1, x2, x3, the
@@ -7,6 +9,9 @@
 // does not lie left of x2. Adds the number of main-loop steps to Steps and returns the final x2,
 // which may lie outside [a, b].
 double Parabolas(std::int32_t& Steps, double a, double b);
+
+// The same search, telling the observer what it does.
+double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer);
 
 // d1 := J(x1) - J(x2), d2 := J(x3) - J(x2), both written on every call; true when neither is
 // negative, that is when the middle point is not higher than either outer one.

@@ -1,22 +1,26 @@
 #include "methods/USegmentDivision.h"
 
 #include "function/UFunction.h"
+#include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
 using platform::RoundToDouble;
 
-double SegmentDivision(std::int32_t& Steps, double a, double b) {
+namespace {
+
+template <class Watch> double Halving(std::int32_t& Steps, double a, double b, Watch& watch) {
     // the distance between the two trial points of a step
     const double delta = 0.001;
     // the current length b - a, as a double
     double length = RoundToDouble(static_cast<long double>(b) - a);
-    while (Eps <= length) {
+    watch.Record({Phase::Start, 0, {{"a", a}, {"b", b}}, length, "", RecordedMidpoint(a, b)});
+    for (std::int64_t step = 1; Eps <= length; ++step) {
         // the trial points, fixed for the whole step
         const double x1 = RoundToDouble((static_cast<long double>(a) + b - delta) / 2);
         const double x2 = RoundToDouble((static_cast<long double>(a) + b + delta) / 2);
         // J is pure, so the two tests of the step share one value at each point
-        const double j1 = FuncJ(x1);
-        const double j2 = FuncJ(x2);
+        const double j1 = WatchedJ(watch, x1);
+        const double j2 = WatchedJ(watch, x2);
         const double aBefore = a;
         const double bBefore = b;
         if (j2 >= j1)
@@ -24,11 +28,34 @@ double SegmentDivision(std::int32_t& Steps, double a, double b) {
         if (j2 <= j1)
             a = x1;
         ++Steps;
+        length = RoundToDouble(static_cast<long double>(b) - a);
+        watch.Record({Phase::Step,
+                      step,
+                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
+                      length,
+                      j2 > j1   ? "J(x2) > J(x1): b := x2"
+                      : j2 < j1 ? "J(x2) < J(x1): a := x1"
+                                : "J(x2) = J(x1): a := x1, b := x2",
+                      RecordedMidpoint(a, b)});
         // Far out on the axis a segment of one unit of the last place can have x1 = a and
         // x2 = b: such a step changes nothing and would repeat for ever.
-        if (a == aBefore && b == bBefore)
-            break;
-        length = RoundToDouble(static_cast<long double>(b) - a);
+        if (a == aBefore && b == bBefore) {
+            watch.Ended(MethodEnd::SegmentUnchanged);
+            return RoundToDouble((static_cast<long double>(a) + b) / 2);
+        }
     }
+    watch.Ended(MethodEnd::ShorterThanEps);
     return RoundToDouble((static_cast<long double>(a) + b) / 2);
+}
+
+} // namespace
+
+double SegmentDivision(std::int32_t& Steps, double a, double b) {
+    NoWatch watch;
+    return Halving(Steps, a, b, watch);
+}
+
+double SegmentDivision(std::int32_t& Steps, double a, double b, MethodObserver& observer) {
+    ObserverWatch watch{observer};
+    return Halving(Steps, a, b, watch);
 }

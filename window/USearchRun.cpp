@@ -42,6 +42,21 @@ MethodRoutine MethodOfColumn(int column) {
     }
 }
 
+ObservedMethodRoutine ObservedMethodOfColumn(int column) {
+    switch (column) {
+    case 1:
+        return SegmentDivision;
+    case 2:
+        return GoldenSection;
+    case 3:
+        return Parabolas;
+    case 4:
+        return NewtonMethod;
+    default:
+        return nullptr;
+    }
+}
+
 void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
     table.SetCell(0, 2, "Минимум (J(u)):");
@@ -104,9 +119,11 @@ RunOutcome SearchRun(const SearchRunIO& io) {
             if (!unimodal) {
                 outcome = {RunEnd::NotUnimodal, 0};
             } else {
+                outcome.searchedA = a;
+                outcome.searchedB = b;
                 for (column = 1; column < kGridColumns; ++column)
                     RunMethod(io.table, io.writeNumber, column, a, b);
-                outcome = {RunEnd::AllMethodsDone, 0};
+                outcome.end = RunEnd::AllMethodsDone;
             }
         }
     } catch (...) {

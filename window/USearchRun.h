@@ -1,5 +1,6 @@
 #pragma once
 
+#include "methods/MethodObserver.h"
 #include "platform/StringList.h"
 
 #include <array>
@@ -75,6 +76,9 @@ enum class RunEnd {
 struct RunOutcome {
     RunEnd end;
     int failedColumn; // the column whose method or J failed, with FailedInColumn; else 0
+    // the segment that the methods were given, with AllMethodsDone and FailedInColumn
+    double searchedA = 0;
+    double searchedB = 0;
 };
 
 // One method routine: step counter, a, b -> the point taken for the minimiser.
@@ -82,6 +86,11 @@ using MethodRoutine = double (*)(std::int32_t& steps, double a, double b);
 
 // The routine of a result column (1 to 4); null for a column without one.
 MethodRoutine MethodOfColumn(int column);
+
+// The same routine in its form that tells an observer what it does.
+using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
+                                         MethodObserver& observer);
+ObservedMethodRoutine ObservedMethodOfColumn(int column);
 
 void FillHeaders(ResultTable& table);
 void ClearGrid(ResultTable& table);

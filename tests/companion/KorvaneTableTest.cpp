@@ -202,11 +202,17 @@ TEST(KorvaneTableTest, WrongArgumentsGiveTheUsage) {
                                                                   {"--exact", "0"},
                                                                   {"--precise", "0", "3"},
                                                                   {"--exact", "--exact", "0", "3"},
-                                                                  {"0", "--exact", "3"}}) {
+                                                                  {"0", "--exact", "3"},
+                                                                  {"--trace", "--csv", "0", "3"},
+                                                                  {"--sweep"},
+                                                                  {"--sweep", "-", "0", "3"},
+                                                                  {"--sweep", "-", "--exact"},
+                                                                  {"--exact", "--sweep", "-"}}) {
         const Result r = RunTable("C", args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "usage: korvane-table [--exact] A B\n");
+        EXPECT_EQ(r.err, "usage: korvane-table [--exact] [--trace | --csv] A B | korvane-table "
+                         "--sweep FILE\n");
     }
 }
 
