@@ -157,9 +157,14 @@ void KeyFilter(QChar& key) {
     key = QChar(0);
 }
 
-// Keys outside the range of characters (Delete, the arrows, F1 and so on) edit or move; what
-// text they carry is not a typed character.
+// Keys outside the range of characters (Delete, the arrows, F1 and so on) edit or move, and a
+// key held with Ctrl is a command of the field (copy, cut, paste, undo); what text they carry is
+// not a typed character. The field itself types nothing for them.
 bool TypesCharacters(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
     return event.key() < Qt::Key_Escape || event.key() == Qt::Key_unknown;
 }
 
