@@ -144,7 +144,27 @@ public:
         painter->drawText(cell.adjusted(2, 2, 0, 0),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
+        if (!header && HasFocusRow(option, index))
+            DrawFocusRowPart(painter, cell, index, selected ? kSelectionText : kWindowText);
         painter->restore();
+    }
+
+private:
+    static bool HasFocusRow(const QStyleOptionViewItem& option, const QModelIndex& index) {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        return view && view->hasFocus() && view->currentIndex().row() == index.row();
+    }
+
+    // The focused grid frames its current row with a dotted line.
+    static void DrawFocusRowPart(QPainter* painter, const QRect& cell, const QModelIndex& index,
+                                 const QColor& colour) {
+        painter->setPen(QPen(colour, 1, Qt::DotLine));
+        painter->drawLine(cell.topLeft(), cell.topRight());
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        if (index.column() == 1)
+            painter->drawLine(cell.topLeft(), cell.bottomLeft());
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->drawLine(cell.topRight(), cell.bottomRight());
     }
 };
 
