@@ -213,12 +213,16 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, QRe
     return field;
 }
 
-void SetBevelColours(QWidget& widget, const QColor& face) {
+void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, face);
-    palette.setColor(QPalette::Light, kHighlight);
-    palette.setColor(QPalette::Dark, kShadow);
+    palette.setColor(role, colour);
     widget.setPalette(palette);
+}
+
+void SetBevelColours(QWidget& widget, const QColor& face) {
+    SetColour(widget, QPalette::Window, face);
+    SetColour(widget, QPalette::Light, kHighlight);
+    SetColour(widget, QPalette::Dark, kShadow);
 }
 
 } // namespace
@@ -246,15 +250,13 @@ void TMainForm::BuildControls() {
     move(kLeft, kTop);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansBold(13));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kCream);
-    palette.setColor(QPalette::WindowText, kWindowText);
-    setPalette(palette);
+    SetColour(*this, QPalette::Window, kCream);
+    SetColour(*this, QPalette::WindowText, kWindowText);
     setAutoFillBackground(true);
 
     pnlMain = new QFrame(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setGeometry(0, 0, kClientWidth, 105);
+    pnlMain->setGeometry(0, 0, kClientWidth, kPanelHeight);
     pnlMain->setFont(SansBold(13));
     pnlMain->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlMain->setLineWidth(2);
@@ -292,17 +294,13 @@ void TMainForm::BuildControls() {
     MainStringGrid = new QTableWidget(kGridRows, kGridColumns, this);
     MainStringGrid->setObjectName(QStringLiteral("MainStringGrid"));
     MainStringGrid->setAccessibleName(MainStringGrid->objectName());
-    MainStringGrid->setGeometry(0, 105, kClientWidth, kClientHeight - 105);
+    MainStringGrid->setGeometry(0, kPanelHeight, kClientWidth, kClientHeight - kPanelHeight);
     MainStringGrid->setFont(SansBold(13));
     MainStringGrid->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     MainStringGrid->setLineWidth(2);
     SetBevelColours(*MainStringGrid, kCream);
-    {
-        // Where no cell lies, the grid shows the colour of its cells.
-        QPalette gridPalette = MainStringGrid->palette();
-        gridPalette.setColor(QPalette::Base, kLight3D);
-        MainStringGrid->setPalette(gridPalette);
-    }
+    // Where no cell lies, the grid shows the colour of its cells.
+    SetColour(*MainStringGrid, QPalette::Base, kLight3D);
     MainStringGrid->horizontalHeader()->hide();
     MainStringGrid->verticalHeader()->hide();
     MainStringGrid->horizontalHeader()->setMinimumSectionSize(1);

@@ -18,6 +18,7 @@ inline constexpr int kLeft = 93;
 inline constexpr int kTop = 194;
 inline constexpr int kClientWidth = 862;
 inline constexpr int kClientHeight = 253;
+inline constexpr int kPanelHeight = 105;
 inline constexpr std::array<int, 5> kColumnWidths = {155, 253, 203, 120, 120};
 inline constexpr int kRowHeight = 35;
 // The grid draws a line of this width after every column and every row.
