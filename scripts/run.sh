@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts the program.
+# Installs what is needed, builds, and starts the program's window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}"
 "$root/scripts/build.sh" >/dev/null
 build=${KORVANE_BUILD_DIR:-$root/build}
-exec "$build/korvane-table" "${1:-0}" "${2:-3}"
+exec "$build/PrKorvane"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes docs/window.png: the window after the search on the initial texts, under a virtual X
+# server at 96 dots per inch. Installs what it needs and builds first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVANE_BUILD_DIR:-$root/build}
+out=${1:-$root/docs/window.png}
+
+if [ -z "${KORVANE_SCREENSHOT_INSIDE:-}" ]; then
+    source "$root/scripts/packages.sh"
+    "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
+        "${SCREENSHOT_PACKAGES[@]}"
+    # The window as a Russian user sees it: the regional settings of ru_RU, with the comma.
+    locale -a | grep -qix 'ru_RU.utf8' || localedef -i ru_RU -c -f UTF-8 ru_RU.UTF-8
+    "$root/scripts/build.sh" >/dev/null
+    KORVANE_SCREENSHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96" "$0" "$out"
+fi
+
+LC_ALL=ru_RU.UTF-8 "$build/PrKorvane" &
+program=$!
+trap 'kill "$program" 2>/dev/null || true' EXIT
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Одномерная минимизация$' | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "the window did not come up" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool key Return
+sleep 1
+import -window "$window" "$out"
+echo "wrote $out"

@@ -1,0 +1,786 @@
+// The window with real widgets, driven by key and mouse events. The columns of the methods are
+// compared with what the search run gives on plain holders for the same texts, so that only the
+// halving column, the headers and the report are spelled out here.
+
+#include "window/UKorvane.h"
+
+#include "platform/DecimalSeparator.h"
+#include "window/USearchRun.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kDescription = QStringLiteral("Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при "
+                                            "u > sqrt(1/5). Точное решение: u=1");
+const QString kBadData = QString::fromUtf8(kMessageBadData);
+const QString kShortSegment = QString::fromUtf8(kMessageShortSegment);
+
+// Answers every message box that the window opens: notes its text and clicks its OK button.
+class MessageAnswerer {
+public:
+    MessageAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start(5);
+    }
+    QStringList texts;
+    QStringList titles;
+    QList<int> buttonCounts;
+
+private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts << box->text();
+        titles << box->windowTitle();
+        buttonCounts << static_cast<int>(box->buttons().size());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+    QTimer timer_;
+};
+
+// What the search run gives on plain holders for the same two texts.
+struct PlainRun {
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+
+    PlainRun(const QString& a, const QString& b) {
+        const PlainInputTexts inputs(a.toStdString(), b.toStdString());
+        FillHeaders(table);
+        SearchRun({inputs, table, report, messages});
+    }
+};
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The key that types a character, as the keyboard reports it.
+Qt::Key KeyOf(QChar character) {
+    const char16_t code = character.toUpper().unicode();
+    return code > 32 && code < 127 ? static_cast<Qt::Key>(code) : Qt::Key_unknown;
+}
+
+} // namespace
+
+class KorvaneWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> form;
+
+    QString Cell(int column, int row) const {
+        return form->MainStringGrid->item(row, column)->text();
+    }
+    QStringList ReportLines() const {
+        QStringList lines;
+        for (int i = 0; i < form->ListBoxOutput->count(); ++i)
+            lines << form->ListBoxOutput->item(i)->text();
+        return lines;
+    }
+    bool ReportShown() const { return form->ListBoxOutput->isVisible(); }
+
+    void ExpectHeadersOnly() const {
+        PlainResultTable headers;
+        FillHeaders(headers);
+        for (int column = 0; column < kGridColumns; ++column)
+            for (int row = 0; row < kGridRows; ++row)
+                QCOMPARE(Cell(column, row), Text(headers.Cell(column, row)));
+    }
+
+    // The window shows exactly what the plain run shows.
+    void ExpectSameAs(const PlainRun& plain, const MessageAnswerer& answerer) const {
+        for (int column = 0; column < kGridColumns; ++column)
+            for (int row = 0; row < kGridRows; ++row)
+                QCOMPARE(Cell(column, row), Text(plain.table.Cell(column, row)));
+        QCOMPARE(ReportShown(), plain.report.shown);
+        QStringList lines;
+        for (const std::string& line : plain.report.lines)
+            lines << Text(line);
+        QCOMPARE(ReportLines(), lines);
+        QStringList messages;
+        for (const std::string& message : plain.messages.shown)
+            messages << Text(message);
+        QCOMPARE(answerer.texts, messages);
+    }
+
+    void SetTexts(const QString& a, const QString& b) {
+        form->edt_a->setText(a);
+        form->edt_b->setText(b);
+    }
+
+    void TypeCharacter(QWidget* field, QChar character) {
+        QTest::sendKeyEvent(QTest::Click, field, KeyOf(character), QString(character),
+                            Qt::NoModifier);
+    }
+
+    QWidget* Control(const QString& name) const {
+        if (name == QLatin1String("MainForm"))
+            return form.get();
+        return form->findChild<QWidget*>(name);
+    }
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen")); }
+
+    void init() {
+        platform::SetDecimalSeparator(',');
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        platform::SetDecimalSeparator(',');
+    }
+
+    void startUpState() {
+        QCOMPARE(MainForm, form.get());
+        QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Одномерная минимизация"));
+        QCOMPARE(form->size(), QSize(862, 253));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(form->pos(), QPoint(93, 194));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(form->edt_a->text(), QStringLiteral("0"));
+        QCOMPARE(form->edt_b->text(), QStringLiteral("3"));
+        QVERIFY(form->btnRun->isEnabled());
+        QCOMPARE(form->btnRun->text(), QStringLiteral("Поиск"));
+        QVERIFY(!ReportShown());
+        QCOMPARE(form->ListBoxOutput->count(), 0);
+        ExpectHeadersOnly();
+        QCOMPARE(Cell(0, 0), QString());
+        QCOMPARE(Cell(2, 0), QStringLiteral("Метод \"золотого сечения\""));
+        QCOMPARE(Cell(2, 0).size(), 24);
+        QCOMPARE(QApplication::focusWidget(), form->btnRun);
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parentName");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pnlMain") << "pnlMain"
+                                 << "MainForm" << QRect(0, 0, 862, 105) << 13 << "";
+        QTest::newRow("lblCoord") << "lblCoord"
+                                  << "pnlMain" << QRect(16, 16, 208, 16) << 13
+                                  << "Координаты отрезка (a < b):";
+        QTest::newRow("lbl_a") << "lbl_a"
+                               << "pnlMain" << QRect(248, 12, 16, 20) << 16 << "a:";
+        QTest::newRow("edt_a") << "edt_a"
+                               << "pnlMain" << QRect(272, 10, 65, 24) << 15 << "0";
+        QTest::newRow("lbl_b") << "lbl_b"
+                               << "pnlMain" << QRect(368, 12, 16, 20) << 16 << "b:";
+        QTest::newRow("edt_b") << "edt_b"
+                               << "pnlMain" << QRect(392, 10, 65, 24) << 15 << "3";
+        QTest::newRow("btnRun") << "btnRun"
+                                << "pnlMain" << QRect(480, 11, 89, 23) << 16 << "Поиск";
+        QTest::newRow("ListBoxOutput") << "ListBoxOutput"
+                                       << "pnlMain" << QRect(16, 40, 841, 57) << 16 << "";
+        QTest::newRow("MainStringGrid") << "MainStringGrid"
+                                        << "MainForm" << QRect(0, 105, 862, 148) << 13 << "";
+        QTest::newRow("Label1") << "Label1"
+                                << "MainForm" << QRect(16, 72, 16, 20) << 16 << "b:";
+    }
+
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QString, parentName);
+        QFETCH(QRect, geometry);
+        QFETCH(int, fontHeight);
+        QFETCH(QString, text);
+        QWidget* control = Control(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), Control(parentName));
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->font().pixelSize(), fontHeight);
+        QVERIFY(control->font().bold());
+        if (auto* label = qobject_cast<QLabel*>(control))
+            QCOMPARE(label->text(), text);
+        if (auto* field = qobject_cast<QLineEdit*>(control))
+            QCOMPARE(field->text(), text);
+    }
+
+    void label1LiesUnderThePanel() {
+        const QPoint middle = form->Label1->geometry().center();
+        QWidget* seen = form->childAt(middle);
+        QVERIFY(seen == form->pnlMain || form->pnlMain->isAncestorOf(seen));
+    }
+
+    void namesForTheAccessibilityInterface_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("edt_a") << "edt_a"
+                               << "edt_a"
+                               << "";
+        QTest::newRow("edt_b") << "edt_b"
+                               << "edt_b"
+                               << "";
+        QTest::newRow("ListBoxOutput") << "ListBoxOutput"
+                                       << "ListBoxOutput"
+                                       << "";
+        QTest::newRow("MainStringGrid") << "MainStringGrid"
+                                        << "MainStringGrid"
+                                        << "";
+        QTest::newRow("btnRun") << "btnRun"
+                                << "Поиск"
+                                << "btnRun";
+    }
+
+    void namesForTheAccessibilityInterface() {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, description);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(Control(name));
+        QVERIFY(access);
+        QCOMPARE(access->text(QAccessible::Name), accessibleName);
+        QCOMPARE(access->text(QAccessible::Description), description);
+    }
+
+    void cellsAndLinesThroughTheAccessibilityInterface() {
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->MainStringGrid);
+        QVERIFY(grid && grid->tableInterface());
+        QCOMPARE(grid->tableInterface()->rowCount(), 4);
+        QCOMPARE(grid->tableInterface()->columnCount(), 5);
+        QCOMPARE(grid->tableInterface()->cellAt(0, 1)->text(QAccessible::Name),
+                 QStringLiteral("Метод деления отрезка пополам"));
+        QCOMPARE(grid->tableInterface()->cellAt(3, 0)->text(QAccessible::Name),
+                 QStringLiteral("Число шагов:"));
+        QCOMPARE(grid->tableInterface()->cellAt(1, 1)->text(QAccessible::Name),
+                 QStringLiteral("1,00"));
+        QAccessibleInterface* report = QAccessible::queryAccessibleInterface(form->ListBoxOutput);
+        QVERIFY(report);
+        QVERIFY(!report->state().invisible);
+        QStringList lines;
+        for (int i = 0; i < report->childCount(); ++i)
+            lines << report->child(i)->text(QAccessible::Name);
+        QCOMPARE(lines, ReportLines());
+    }
+
+    void gridSettings() {
+        QTableWidget* grid = form->MainStringGrid;
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->columnCount(), 5);
+        for (int column = 0; column < kGridColumns; ++column)
+            QCOMPARE(grid->columnWidth(column),
+                     korvane_layout::kColumnWidths.at(static_cast<std::size_t>(column)) +
+                         korvane_layout::kGridLineWidth);
+        for (int row = 0; row < kGridRows; ++row)
+            QCOMPARE(grid->rowHeight(row), 35 + korvane_layout::kGridLineWidth);
+        QVERIFY(!grid->tabKeyNavigation());
+        QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // The text of a cell begins 2 pixels in from its left and top edges; lines lie after every
+    // column and row.
+    void cellTextAndLinesAsDrawn() {
+        QTableWidget* grid = form->MainStringGrid;
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualItemRect(grid->item(1, 0));
+        const QRgb background = image.pixel(cell.topLeft());
+        int left = cell.right();
+        int top = cell.bottom();
+        for (int y = cell.top(); y < cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x)
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        QVERIFY2(left >= cell.left() + 2 && left <= cell.left() + 4,
+                 qPrintable(QString::number(left)));
+        QVERIFY2(top >= cell.top() + 2 && top <= cell.top() + 6, qPrintable(QString::number(top)));
+        QCOMPARE(cell.width(), 155 + 1);
+        const QRgb line = image.pixel(cell.left() + 155, cell.top() + 10);
+        QVERIFY(line != background);
+        QCOMPARE(image.pixel(cell.left() + 10, cell.top() + 35), line);
+    }
+
+    void tabOrder() {
+        QList<QWidget*> expected = {form->edt_a, form->edt_b, form->MainStringGrid, form->btnRun};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // With the report shown it takes its turn after the field b.
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QVERIFY(ReportShown());
+        expected = {form->edt_a, form->edt_b, form->ListBoxOutput, form->MainStringGrid,
+                    form->btnRun};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form->MainStringGrid);
+        // Tab never moves from cell to cell.
+        QTest::keyClick(form->MainStringGrid, Qt::Key_Right);
+        QTest::keyClick(form->MainStringGrid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->btnRun);
+    }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<bool>("passes");
+        const auto row = [](const char* name, const char* field, QString character, bool passes) {
+            QTest::newRow(name) << QString::fromLatin1(field) << character << passes;
+        };
+        row("a: digit 0", "edt_a", "0", true);
+        row("a: digit 5", "edt_a", "5", true);
+        row("b: digit 9", "edt_b", "9", true);
+        row("a: comma", "edt_a", ",", true);
+        row("b: comma", "edt_b", ",", true);
+        row("a: minus", "edt_a", "-", true);
+        row("b: minus", "edt_b", "-", true);
+        row("a: full stop", "edt_a", ".", false);
+        row("b: full stop", "edt_b", ".", false);
+        row("a: space", "edt_a", " ", false);
+        row("a: plus", "edt_a", "+", false);
+        row("a: E", "edt_a", "E", false);
+        row("b: e", "edt_b", "e", false);
+        row("a: slash below the digits", "edt_a", "/", false);
+        row("a: colon above the digits", "edt_a", ":", false);
+        row("a: Latin x", "edt_a", "x", false);
+        row("b: Cyrillic zhe", "edt_b", QStringLiteral("ж"), false);
+        row("a: Cyrillic capital be", "edt_a", QStringLiteral("Б"), false);
+        row("a: code 127", "edt_a", QString(QChar(127)), false);
+        row("b: tilde", "edt_b", "~", false);
+        row("a: no-break space", "edt_a", QString(QChar(0xA0)), false);
+    }
+
+    void keyFilter() {
+        QFETCH(QString, field);
+        QFETCH(QString, character);
+        QFETCH(bool, passes);
+        auto* edit = qobject_cast<QLineEdit*>(Control(field));
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QVERIFY(ReportShown());
+        const QString before = edit->text();
+        edit->setCursorPosition(static_cast<int>(before.size()));
+        TypeCharacter(edit, character.at(0));
+        QCOMPARE(edit->text(), passes ? before + character : before);
+        // Only a change clears the output.
+        QCOMPARE(ReportShown(), !passes);
+        if (passes)
+            ExpectHeadersOnly();
+        else
+            QCOMPARE(Cell(1, 1), QStringLiteral("1,00"));
+    }
+
+    void keyFilterLetsASecondCommaAndAMiddleMinusThrough() {
+        form->edt_a->clear();
+        QTest::keyClicks(form->edt_a, "1,2,3-4");
+        QCOMPARE(form->edt_a->text(), QStringLiteral("1,2,3-4"));
+    }
+
+    void keyTextOfSeveralCharactersKeepsThoseThatPass() {
+        form->edt_a->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, form->edt_a, Qt::Key_unknown, QStringLiteral("1a.2"),
+                            Qt::NoModifier);
+        QCOMPARE(form->edt_a->text(), QStringLiteral("012"));
+    }
+
+    void inputMethodCommitIsFiltered() {
+        form->edt_b->setCursorPosition(1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("5.ж-e7"));
+        QCoreApplication::sendEvent(form->edt_b, &commit);
+        QCOMPARE(form->edt_b->text(), QStringLiteral("35-7"));
+    }
+
+    void editingKeysStillEdit() {
+        form->edt_a->setText(QStringLiteral("12"));
+        form->edt_a->setCursorPosition(0);
+        QTest::keyClick(form->edt_a, Qt::Key_Delete);
+        QCOMPARE(form->edt_a->text(), QStringLiteral("2"));
+        QTest::keyClick(form->edt_a, Qt::Key_End);
+        QTest::keyClick(form->edt_a, Qt::Key_Backspace);
+        QCOMPARE(form->edt_a->text(), QString());
+        QVERIFY(!form->btnRun->isEnabled());
+    }
+
+    void pastedTextIsNotFiltered_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+V") << "Ctrl+V";
+        QTest::newRow("Shift+Insert") << "Shift+Insert";
+        QTest::newRow("the field's own paste") << "paste";
+    }
+
+    void pastedTextIsNotFiltered() {
+        QFETCH(QString, how);
+        MessageAnswerer answerer;
+        QGuiApplication::clipboard()->setText(QStringLiteral("1e3"));
+        form->edt_b->selectAll();
+        if (how == QLatin1String("Ctrl+V"))
+            QTest::keyClick(form->edt_b, Qt::Key_V, Qt::ControlModifier);
+        else if (how == QLatin1String("Shift+Insert"))
+            QTest::keyClick(form->edt_b, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            form->edt_b->paste();
+        QCOMPARE(form->edt_b->text(), QStringLiteral("1e3"));
+        QTest::keyClick(form->edt_b, Qt::Key_Return);
+        QCOMPARE(ReportLines().value(1),
+                 QStringLiteral("Промежуток унимодальности: [0.44;1000,00]"));
+        ExpectSameAs(PlainRun("0", "1e3"), answerer);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("0.5"));
+        form->edt_a->selectAll();
+        QTest::keyClick(form->edt_a, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->edt_a->text(), QStringLiteral("0.5"));
+        QTest::keyClick(form->edt_a, Qt::Key_Return);
+        QCOMPARE(answerer.texts, QStringList{kBadData});
+    }
+
+    // Every kind of change clears the output, even one that leaves the same number.
+    void changeReaction_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("textB");
+        QTest::newRow("type a comma after 3") << "type"
+                                              << "3,";
+        QTest::newRow("Backspace") << "backspace"
+                                   << "";
+        QTest::newRow("cut") << "cut"
+                             << "";
+        QTest::newRow("paste") << "paste"
+                               << "37";
+        QTest::newRow("undo") << "undo"
+                              << "3";
+    }
+
+    void changeReaction() {
+        QFETCH(QString, edit);
+        QFETCH(QString, textB);
+        QLineEdit* field = form->edt_b;
+        if (edit == QLatin1String("undo")) {
+            TypeCharacter(field, '4');
+            QCOMPARE(field->text(), QStringLiteral("34"));
+        }
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QVERIFY(ReportShown());
+        QVERIFY(!Cell(1, 3).isEmpty());
+        field->setCursorPosition(static_cast<int>(field->text().size()));
+        if (edit == QLatin1String("type")) {
+            TypeCharacter(field, ',');
+        } else if (edit == QLatin1String("backspace")) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        } else if (edit == QLatin1String("cut")) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        } else if (edit == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(field->text(), textB);
+        QVERIFY(!ReportShown());
+        QCOMPARE(form->ListBoxOutput->count(), 0);
+        ExpectHeadersOnly();
+        QCOMPARE(form->btnRun->isEnabled(), !textB.isEmpty());
+    }
+
+    void buttonFollowsTheTexts_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("both filled") << "0"
+                                     << "3" << true;
+        QTest::newRow("a empty") << ""
+                                 << "3" << false;
+        QTest::newRow("b empty") << "0"
+                                 << "" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("a spaces") << "   "
+                                  << "3" << false;
+        QTest::newRow("b tab and newline") << "0"
+                                           << "\t\n"
+                                           << false;
+        QTest::newRow("a codes 1 and 31") << QString(QChar(1)) + QChar(31) << "3" << false;
+        QTest::newRow("a no-break space is not blank") << QString(QChar(0xA0)) << "3" << true;
+        QTest::newRow("padded texts") << " 1 "
+                                      << "\t2\t" << true;
+        QTest::newRow("unreadable but filled") << "-"
+                                               << "," << true;
+    }
+
+    void buttonFollowsTheTexts() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, enabled);
+        form->edt_a->setText(QStringLiteral("9"));
+        form->edt_b->setText(QStringLiteral("9"));
+        SetTexts(a, b);
+        QCOMPARE(form->btnRun->isEnabled(), enabled);
+        QCOMPARE(form->InputsFilled(), enabled);
+    }
+
+    void emptyFieldDisablesEnterAndADigitEnablesIt() {
+        QSignalSpy clicks(form->btnRun, &QPushButton::clicked);
+        form->edt_a->setFocus();
+        form->edt_a->selectAll();
+        QTest::keyClick(form->edt_a, Qt::Key_Backspace);
+        QVERIFY(!form->btnRun->isEnabled());
+        QTest::keyClick(form->edt_a, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!ReportShown());
+        TypeCharacter(form->edt_a, '1');
+        QVERIFY(form->btnRun->isEnabled());
+        QTest::keyClick(form->edt_a, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(ReportLines().value(1), QStringLiteral("Промежуток унимодальности: [1,00; 3,00]"));
+    }
+
+    void enterClicksTheDefaultButton_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        const QStringList controls = {"btnRun",        "edt_a",          "edt_b",
+                                      "ListBoxOutput", "MainStringGrid", "MainForm"};
+        for (const QString& control : controls) {
+            const auto row = [&control](const char* what, int key, int modifiers, int clicks) {
+                QTest::newRow(qPrintable(control + ": " + what))
+                    << control << key << modifiers << clicks;
+            };
+            row("Return", Qt::Key_Return, Qt::NoModifier, 1);
+            row("keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1);
+            row("Shift+Return", Qt::Key_Return, Qt::ShiftModifier, 0);
+            row("Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, 0);
+            row("Alt+Return", Qt::Key_Return, Qt::AltModifier, 0);
+            row("Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0);
+        }
+    }
+
+    void enterClicksTheDefaultButton() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        QVERIFY(ReportShown());
+        QWidget* target = Control(control);
+        target->setFocus();
+        QSignalSpy spy(form->btnRun, &QPushButton::clicked);
+        QTest::keyClick(target, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(spy.count(), clicks);
+        QVERIFY(ReportShown());
+        QCOMPARE(Cell(1, 1), QStringLiteral("1,00"));
+    }
+
+    void spaceClicksTheButtonWhenItHasTheFocus() {
+        QSignalSpy spy(form->btnRun, &QPushButton::clicked);
+        QCOMPARE(QApplication::focusWidget(), form->btnRun);
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(ReportShown());
+    }
+
+    void escapeDoesNotCloseTheWindow() {
+        QTest::keyClick(form->btnRun, Qt::Key_Escape);
+        QTest::keyClick(form->edt_a, Qt::Key_Escape);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+    }
+
+    void theDefaultRun_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("u");
+        QTest::addColumn<QString>("j");
+        QTest::newRow("comma") << ',' << "Промежуток унимодальности: [0.44;3,00]"
+                               << "1,00"
+                               << "3,33";
+        QTest::newRow("point") << '.' << "Промежуток унимодальности: [0.44;3.00]"
+                               << "1.00"
+                               << "3.33";
+    }
+
+    void theDefaultRun() {
+        QFETCH(char, separator);
+        QFETCH(QString, segment);
+        QFETCH(QString, u);
+        QFETCH(QString, j);
+        platform::SetDecimalSeparator(separator);
+        MessageAnswerer answerer;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(ReportShown());
+        QCOMPARE(ReportLines(), (QStringList{kDescription, segment}));
+        QCOMPARE(Cell(1, 1), u);
+        QCOMPARE(Cell(1, 2), j);
+        QCOMPARE(Cell(1, 3), QStringLiteral("9"));
+        ExpectSameAs(PlainRun("0", "3"), answerer);
+        QVERIFY(answerer.texts.isEmpty());
+
+        // A second run first clears what the first wrote, and shows the same.
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        ExpectSameAs(PlainRun("0", "3"), answerer);
+    }
+
+    // The ways in which a run can end, as the window shows them.
+    void howARunEnds_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("reportShown");
+        QTest::addColumn<bool>("headersOnly");
+        const QString far = "1" + QString(70, '0');
+        const QString farther = "2" + QString(70, '0');
+        QTest::newRow("unreadable: minus alone") << "-"
+                                                 << "3" << kBadData << false << true;
+        QTest::newRow("unreadable: 1-2") << "0"
+                                         << "1-2" << kBadData << false << true;
+        QTest::newRow("unreadable: 1,2,3") << "1,2,3"
+                                           << "3" << kBadData << false << true;
+        QTest::newRow("unreadable: both") << "x"
+                                          << "y" << kBadData << false << true;
+        QTest::newRow("unreadable: point as decimal mark") << "0.5"
+                                                           << "3" << kBadData << false << true;
+        QTest::newRow("out of range: 10^309")
+            << "0"
+            << "1" + QString(309, '0') << kBadData << false << true;
+        QTest::newRow("too short: reversed") << "3"
+                                             << "0" << kShortSegment << false << true;
+        QTest::newRow("too short: equal ends") << "1"
+                                               << "1" << kShortSegment << false << true;
+        QTest::newRow("too short: 2,99 to 3") << "2,99"
+                                              << "3" << kShortSegment << false << true;
+        QTest::newRow("not unimodal: 0 to 0,01") << "0"
+                                                 << "0,01"
+                                                 << "" << true << true;
+        QTest::newRow("not unimodal: -5 to 0,3") << "-5"
+                                                 << "0,3"
+                                                 << "" << true << true;
+        QTest::newRow("all done: spaces, sign, lone comma") << " , "
+                                                            << "+3"
+                                                            << "" << true << false;
+        QTest::newRow("all done: 5000 to 6000") << "5000"
+                                                << "6000"
+                                                << "" << true << false;
+        QTest::newRow("failure in column 1: J overflows")
+            << far << farther << kBadData << true << true;
+    }
+
+    void howARunEnds() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, message);
+        QFETCH(bool, reportShown);
+        QFETCH(bool, headersOnly);
+        MessageAnswerer answerer;
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        SetTexts(a, b);
+        QTest::keyClick(form->edt_b, Qt::Key_Return);
+        QCOMPARE(answerer.texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(ReportShown(), reportShown);
+        QCOMPARE(form->ListBoxOutput->count(), reportShown ? 2 : 0);
+        if (reportShown)
+            QCOMPARE(ReportLines().value(0), kDescription);
+        if (headersOnly)
+            ExpectHeadersOnly();
+        else
+            QVERIFY(!Cell(1, 3).isEmpty());
+        ExpectSameAs(PlainRun(a, b), answerer);
+        QCOMPARE(form->edt_a->text(), a);
+        QCOMPARE(form->edt_b->text(), b);
+        for (int buttons : answerer.buttonCounts)
+            QCOMPARE(buttons, 1);
+        for (const QString& title : answerer.titles)
+            QCOMPARE(title, QGuiApplication::applicationDisplayName());
+
+        // The window stays usable: the next run on a sound segment works normally.
+        answerer.texts.clear();
+        SetTexts("0", "3");
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(Cell(1, 1), QStringLiteral("1,00"));
+        QCOMPARE(Cell(1, 3), QStringLiteral("9"));
+    }
+
+    void theFarSegmentWritesJInTheExponentForm() {
+        SetTexts("5000", "6000");
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        QCOMPARE(Cell(1, 1), QStringLiteral("5000,00"));
+        QVERIFY(Cell(1, 2).startsWith(QStringLiteral("3,125")));
+        QVERIFY(Cell(1, 2).endsWith(QStringLiteral("E18")));
+        QCOMPARE(Cell(1, 3), QStringLiteral("17"));
+    }
+
+    void theGridSelectsWholeRowsAndIsReadOnly() {
+        QTableWidget* grid = form->MainStringGrid;
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        const QPoint inRow2 = grid->visualItemRect(grid->item(2, 2)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inRow2);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->selectedRanges().size(), 1);
+        QCOMPARE(grid->selectedRanges().at(0).topRow(), 2);
+        QCOMPARE(grid->selectedRanges().at(0).bottomRow(), 2);
+        QCOMPARE(grid->selectedItems().size(), 4);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(grid->selectedRanges().at(0).bottomRow(), 3);
+        QCOMPARE(grid->selectedItems().size(), 8);
+
+        // The header row takes neither the current cell nor the selection.
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->currentRow(), 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualItemRect(grid->item(0, 1)).center());
+        QCOMPARE(grid->currentRow(), 1);
+
+        const QString before = Cell(2, 2);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, inRow2);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QTest::keyClicks(grid, "77");
+        QCOMPARE(Cell(2, 2), before);
+        QCOMPARE(Cell(1, 2), QStringLiteral("3,33"));
+    }
+
+    void dragExtendsTheSelectionOverRows() {
+        QTableWidget* grid = form->MainStringGrid;
+        QWidget* viewport = grid->viewport();
+        const QPoint from = grid->visualItemRect(grid->item(1, 3)).center();
+        const QPoint to = grid->visualItemRect(grid->item(3, 1)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        QCOMPARE(grid->selectedRanges().size(), 1);
+        QCOMPARE(grid->selectedRanges().at(0).topRow(), 1);
+        QCOMPARE(grid->selectedRanges().at(0).bottomRow(), 3);
+    }
+};
+
+QTEST_MAIN(KorvaneWindowTest)
+#include "UKorvaneTest.moc"

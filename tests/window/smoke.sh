@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# smoke.sh PROGRAM SENDER: starts the window program under a virtual X server, waits for its
+# window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), closes it
+# through the window manager's close message (SENDER sends WM_DELETE_WINDOW), and passes when
+# the program then ends with status 0.
+set -euo pipefail
+program=$1
+sender=$2
+if [ -z "${KORVANE_SMOKE_INSIDE:-}" ]; then
+    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+fi
+export LC_ALL=C.UTF-8
+# a real X window, whatever platform the calling environment asks Qt for
+unset QT_QPA_PLATFORM
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=
+for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Одномерная минимизация$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended before its window came up"; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "FAIL: no window titled Одномерная минимизация"; exit 1; }
+
+info=$(xwininfo -id "$window")
+width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+echo "window $window: ${width}x${height} at ($left, $top)"
+[ "$width" = 862 ] && [ "$height" = 253 ] || { echo "FAIL: client area ${width}x${height}"; exit 1; }
+[ "$left" = 93 ] && [ "$top" = 194 ] || { echo "FAIL: placed at ($left, $top)"; exit 1; }
+
+"$sender" "$window"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program is still running after the close message"
+    exit 1
+fi
+trap - EXIT
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || { echo "FAIL: the program ended with status $status"; exit 1; }
+echo "closed by WM_DELETE_WINDOW, status 0"

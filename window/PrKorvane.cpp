@@ -1,0 +1,13 @@
+// The program: the application, its one window, and the message loop until the window closes.
+
+#include "window/UKorvane.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    TMainForm form;
+    MainForm = &form;
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QChar;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// The window's measures, in pixels at 96 dots per inch.
+namespace korvane_layout {
+inline constexpr int kLeft = 93;
+inline constexpr int kTop = 194;
+inline constexpr int kClientWidth = 862;
+inline constexpr int kClientHeight = 253;
+inline constexpr int kPanelHeight = 105;
+inline constexpr std::array<int, 5> kColumnWidths = {155, 253, 203, 120, 120};
+inline constexpr int kRowHeight = 35;
+// The grid draws a line of this width after every column and every row.
+inline constexpr int kGridLineWidth = 1;
+inline constexpr int kReportLineHeight = 20;
+} // namespace korvane_layout
+
+// The one window of the program: the two fields, the button "Поиск", the report and the result
+// table, with the search run bound to them.
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // The controls; the window owns them.
+    QFrame* pnlMain;
+    QPushButton* btnRun;
+    QLabel* lblCoord;
+    QLabel* lbl_a;
+    QLabel* lbl_b;
+    QLineEdit* edt_a;
+    QLineEdit* edt_b;
+    QListWidget* ListBoxOutput;
+    QTableWidget* MainStringGrid;
+    QLabel* Label1;
+
+    // The key filter: sets key to code 0 when the field must not receive it.
+    void edt_aKeyPress(QChar& key);
+    void edt_bKeyPress(QChar& key);
+    void btnRunClick();
+    void edt_aChange();
+    void edt_bChange();
+    void FormCreate();
+
+    void FillHeaders();
+    void ClearGrid();
+    void ClearOutput();
+    void RunMethod(int column, double a, double b);
+    bool InputsFilled() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ChangeReaction();
+    bool FilterTypedText(QLineEdit* field, QEvent* event);
+};
+
+// The one window, set when the program creates it.
+extern TMainForm* MainForm;
