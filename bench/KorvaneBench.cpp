@@ -58,6 +58,33 @@ BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e12, NewtonMethod, 0.44, 1e12);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e15, NewtonMethod, 0.44, 1e15);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_4e61, NewtonMethod, 0.44, 4e61);
 
+// The same methods with an observer that only counts what it is told: the cost of watching.
+struct CountingObserver : MethodObserver {
+    std::int64_t events = 0;
+    void Evaluated(Evaluation) override { ++events; }
+    void Record(const StepRecord&) override { ++events; }
+    void Ended(MethodEnd) override { ++events; }
+};
+
+using ObservedMethod = double (*)(std::int32_t&, double, double, MethodObserver&);
+
+void BM_Observed(benchmark::State& state, ObservedMethod method, double a, double b) {
+    platform::ResetFloatingPoint();
+    CountingObserver observer;
+    for (auto _ : state) {
+        std::int32_t steps = 0;
+        g_sink = method(steps, a, b, observer);
+    }
+    state.counters["events/call"] =
+        static_cast<double>(observer.events) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK_CAPTURE(BM_Observed, Halving_0_44_3, SegmentDivision, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Observed, Golden_0_44_3, GoldenSection, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_3, Parabolas, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Observed, Newton_0_44_3, NewtonMethod, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_1e6, Parabolas, 0.44, 1e6);
+
 // A whole run, as the button makes it, on the texts of the two fields.
 void BM_SearchRun(benchmark::State& state, const char* a, const char* b) {
     platform::SetDecimalSeparator(',');

@@ -1,7 +1,7 @@
 // korvane-table: the search run of the window, printed. For tabulating many segments from
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
-//   korvane-table [--exact] [--trace | --csv] A B
+//   korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] A B
 //   korvane-table --sweep FILE
 //
 // A and B are the texts of the two fields, exactly as typed. On stdout: the report's two lines
@@ -9,11 +9,15 @@
 // TAB. A message goes to stderr, and the exit status is then 1. --exact writes each number cell
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
-// method; --sweep runs every pair of texts of a file (- for stdin) into one CSV table.
+// method; --plot draws J and the methods' iterates into an SVG or PNG file; --sweep runs every
+// pair of texts of a file (- for stdin) into one CSV table.
 
+#include "companion/MethodPlot.h"
 #include "companion/MethodTrace.h"
 #include "companion/TeachingText.h"
 #include "window/USearchRun.h"
+
+#include <QtGui/QGuiApplication>
 
 #include <cstdio>
 #include <fstream>
@@ -25,16 +29,28 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: korvane-table [--exact] [--trace | --csv] A B | korvane-table --sweep FILE\n";
+constexpr const char* kUsage = "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
+                               "[--size WxH]] A B | korvane-table --sweep FILE\n";
 
 struct Options {
     bool exact = false;
     bool trace = false;
     bool csv = false;
     std::optional<std::string> sweep;
+    std::optional<std::string> plot;
+    std::optional<PlotSize> size;
     std::vector<std::string> texts;
 };
+
+std::optional<PlotSize> ParseSize(std::string_view text) {
+    PlotSize size;
+    char tail = 0;
+    const std::string copy(text);
+    if (std::sscanf(copy.c_str(), "%dx%d%c", &size.width, &size.height, &tail) != 2 ||
+        size.width < 320 || size.height < 240 || size.width > 8000 || size.height > 8000)
+        return std::nullopt;
+    return size;
+}
 
 // A leading "--" marks an option: no number text begins with two signs. Options come first.
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -52,6 +68,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             *flag = true;
         } else if (option == "--sweep" && !options.sweep && index + 1 < argc) {
             options.sweep = argv[++index];
+        } else if (option == "--plot" && !options.plot && index + 1 < argc) {
+            options.plot = argv[++index];
+        } else if (option == "--size" && !options.size && index + 1 < argc) {
+            options.size = ParseSize(argv[++index]);
+            if (!options.size)
+                return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -59,10 +81,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     for (; index < argc; ++index)
         options.texts.emplace_back(argv[index]);
     if (options.sweep)
-        return !options.exact && !options.trace && !options.csv && options.texts.empty()
+        return !options.exact && !options.trace && !options.csv && !options.plot && !options.size &&
+                       options.texts.empty()
                    ? std::optional(options)
                    : std::nullopt;
-    if (options.texts.size() != 2 || (options.trace && options.csv))
+    if (options.texts.size() != 2 || (options.trace && options.csv) ||
+        (options.size && !options.plot))
         return std::nullopt;
     return options;
 }
@@ -153,19 +177,38 @@ int main(int argc, char** argv) {
             std::cout << '\n';
         }
     }
-    if (options->trace &&
-        (outcome.end == RunEnd::AllMethodsDone || outcome.end == RunEnd::FailedInColumn)) {
-        const int lastColumn =
-            outcome.end == RunEnd::FailedInColumn ? outcome.failedColumn : kGridColumns - 1;
-        for (int column = 1; column <= lastColumn; ++column) {
+    std::vector<MethodTrace> traces;
+    if (options->trace || options->plot) {
+        int lastColumn = 0;
+        if (outcome.end == RunEnd::AllMethodsDone)
+            lastColumn = kGridColumns - 1;
+        else if (outcome.end == RunEnd::FailedInColumn)
+            lastColumn = outcome.failedColumn;
+        for (int column = 1; column <= lastColumn; ++column)
+            traces.push_back(TraceColumn(column, outcome.searchedA, outcome.searchedB));
+    }
+    if (options->trace)
+        for (const MethodTrace& trace : traces) {
             std::cout << '\n';
-            const MethodTrace trace = TraceColumn(column, outcome.searchedA, outcome.searchedB);
-            for (const std::string& line : TraceBlock(trace, table.Cell(column, 0)))
+            for (const std::string& line : TraceBlock(trace, table.Cell(trace.column, 0)))
                 std::cout << line << '\n';
         }
-    }
     std::cout.flush();
+    int status = messages.shown.empty() ? 0 : 1;
+    if (options->plot) {
+        // drawn off screen: the companion needs no display
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        char* qtArgv[] = {argv[0], nullptr};
+        const QGuiApplication application(qtArgc, qtArgv);
+        const std::string error =
+            WritePlot(traces, *options->plot, options->size.value_or(PlotSize{}));
+        if (!error.empty()) {
+            std::cerr << "korvane-table: " << error << '\n';
+            status = 2;
+        }
+    }
     for (const std::string& message : messages.shown)
         std::cerr << message << '\n';
-    return messages.shown.empty() ? 0 : 1;
+    return status;
 }

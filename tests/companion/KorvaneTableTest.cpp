@@ -1,75 +1,13 @@
 // korvane-table run as a separate process, as scripts run it.
 
-#include <gtest/gtest.h>
+#include "KorvaneTableRun.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-// Runs the program with the locale in LC_ALL and the given arguments.
-Result RunTable(const std::string& locale, const std::vector<std::string>& args) {
-    std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = KORVANE_TABLE;
-    std::vector<std::string> argStore = {program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    pid_t pid;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    Result result;
-    result.out = ReadAll(outPipe[0]);
-    result.err = ReadAll(errPipe[0]);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 const std::string kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
                                  "sqrt(1/5). Точное решение: u=1\n";
@@ -79,23 +17,6 @@ const std::string kHeaderRow =
 std::string HeadersOnly() {
     return kHeaderRow +
            "Точка минимума (u):\t\t\t\t\nМинимум (J(u)):\t\t\t\t\nЧисло шагов:\t\t\t\t\n";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin));
-    return lines;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = line.find('\t', begin)) != std::string::npos; begin = end + 1)
-        cells.push_back(line.substr(begin, end - begin));
-    cells.push_back(line.substr(begin));
-    return cells;
 }
 
 TEST(KorvaneTableTest, DefaultTextsWithTheComma) {
@@ -211,8 +132,8 @@ TEST(KorvaneTableTest, WrongArgumentsGiveTheUsage) {
         const Result r = RunTable("C", args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "usage: korvane-table [--exact] [--trace | --csv] A B | korvane-table "
-                         "--sweep FILE\n");
+        EXPECT_EQ(r.err, "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE [--size "
+                         "WxH]] A B | korvane-table --sweep FILE\n");
     }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// korvane-table run as a separate process, as scripts run it.
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the locale in LC_ALL and the given arguments, and the file input (when
+// given) on its standard input.
+Result RunTable(const std::string& locale, const std::vector<std::string>& args,
+                const std::string& input = "");
+
+// The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
+std::vector<std::string> Lines(const std::string& text);
+std::vector<std::string> Cells(const std::string& line);
