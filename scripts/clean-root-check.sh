@@ -70,11 +70,12 @@ phase "xvfb and xdotool for the check"
 in_root "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
 
 if [ -e "$target$project/window/PrKorvane.cpp" ]; then
+  # run.sh builds before it starts the window; the deadline allows for that.
   phase "the run command under xvfb-run, until a window titled \"$title\" is up"
   in_root "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
     scripts/run.sh & program=\$!
-    found=1
-    while kill -0 \$program 2>/dev/null; do
+    found=1 deadline=\$((SECONDS + 900))
+    while kill -0 \$program 2>/dev/null && [ \$SECONDS -lt \$deadline ]; do
       if xdotool search --name \"$title\" >/dev/null; then found=0; break; fi
       sleep 1
     done

@@ -11,6 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
+# The window tests need no display.
+export QT_QPA_PLATFORM=offscreen
 
 echo "== tests"
 "$root/scripts/build.sh"
