@@ -17,12 +17,19 @@ double SegmentDivision(std::int32_t& Steps, double a, double b) {
         // J is pure, so the two tests of the step share one value at each point
         const double j1 = FuncJ(x1);
         const double j2 = FuncJ(x2);
+        const double stepA = a;
+        const double stepB = b;
         if (j2 >= j1)
             b = x2;
         if (j2 <= j1)
             a = x1;
         ++Steps;
         length = RoundToDouble(static_cast<long double>(b) - a);
+        // On a segment only a few doubles long (from about 7e13 on, where doubles lie more
+        // than Eps apart) a trial point can round onto the end that should move; the same step
+        // would then repeat for ever.
+        if (a == stepA && b == stepB)
+            break;
     }
     return RoundToDouble((static_cast<long double>(a) + b) / 2);
 }
