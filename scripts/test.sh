@@ -14,12 +14,12 @@ jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen
 
-echo "== tests"
+echo "== tests ($SECONDS s)"
 "$root/scripts/build.sh"
 build=${KORVANE_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer ($SECONDS s)"
 asan_build=${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}
 KORVANE_BUILD_DIR=$asan_build "$root/scripts/build.sh" -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF
 # Every report ends the process with an exit status of its own (86 ASan and LSan, 87 UBSan);
@@ -41,7 +41,7 @@ fi
 [ "${status:-0}" -eq 0 ] || exit "$status"
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-echo "== fuzzing"
+echo "== fuzzing ($SECONDS s)"
 fuzz_build=${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CXX=clang++-14 KORVANE_BUILD_DIR=$fuzz_build "$root/scripts/build.sh" -DKORVANE_FUZZ=ON \
   -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF
@@ -63,3 +63,4 @@ for target in search_run number_text; do
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|#[0-9]+.*DONE)' \
     "$fuzz_build/$target.log" || true
 done
+echo "== all passed ($SECONDS s)"
