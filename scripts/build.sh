@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $KORVANE_BUILD_DIR) with warnings as errors.
+# Configures and builds into build/ (or $KORVANE_BUILD_DIR) with warnings as errors, with
+# $KORVANE_JOBS parallel jobs (default: one per processor). Arguments go to the configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVANE_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON "$@"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${KORVANE_JOBS:-$(nproc)}"

@@ -6,3 +6,5 @@ BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-sv
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
 # Taking the screenshot of the window.
 SCREENSHOT_PACKAGES=(imagemagick locales)
+# The fuzz targets are built with clang and its libFuzzer.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

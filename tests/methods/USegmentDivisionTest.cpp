@@ -91,6 +91,36 @@ TEST_F(SegmentDivisionTest, StepCountFollowsTheHalvingLaw) {
     }
 }
 
+struct StuckCase {
+    const char* name;
+    double a;
+    double b;
+};
+
+class SegmentDivisionStuckCases : public ::testing::TestWithParam<StuckCase> {};
+
+// Where doubles lie more than Eps apart, a segment one or a few doubles long has trial points
+// that round onto its ends, so that the end that should move stays where it is. The search
+// ends after that step, with the midpoint.
+TEST_P(SegmentDivisionStuckCases, EndsWhenAStepMovesNeitherEnd) {
+    platform::ResetFloatingPoint();
+    const StuckCase& c = GetParam();
+    std::int32_t steps = 0;
+    const double u = SegmentDivision(steps, c.a, c.b);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(u, static_cast<double>((static_cast<long double>(c.a) + c.b) / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SegmentDivisionStuckCases,
+    ::testing::Values(
+        // 1e14 and the next double, 1/64 above it
+        StuckCase{"OneDoubleApart", 1e14, 1e14 + 0.015625},
+        // the texts 9999999999999990,449 and 9999999999999991E+, which the fuzzer found
+        StuckCase{"TypedNear1e16", 9999999999999990.0, 9999999999999992.0},
+        StuckCase{"FarOut", 1e40, std::nextafter(1e40, 2e40)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SegmentDivisionTest, JBeyondTheDoubleRangeEndsTheSearchWithAFault) {
     std::int32_t steps = 0;
     EXPECT_THROW(SegmentDivision(steps, 1e70, 2e70), platform::FloatingPointFault);
