@@ -85,7 +85,7 @@ TEST(FuzzCorpusTest, SplitsAtTheFirstNulOrByLength) {
 
 // The checks themselves must catch what they are there for.
 TEST(FuzzCorpusTest, ChecksCatchAWrongTable) {
-    fuzzcheck::RunRecord record = fuzzcheck::RunSearch("1", "2", ',');
+    fuzzcheck::RunRecord record = fuzzcheck::RunSearch("0", "3", ',');
     ASSERT_EQ(record.outcome.end, RunEnd::AllMethodsDone);
     EXPECT_TRUE(fuzzcheck::CheckRunRecord(record, ',').empty());
 
