@@ -28,9 +28,11 @@ KORVANE_BUILD_DIR=$asan_build "$root/scripts/build.sh" -DKORVANE_SANITIZE=ON -DK
 # even where a test does not look at the child's status.
 reports=$asan_build/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
+# No strict_string_checks: the X keyboard library calls strndup on names that end without a NUL,
+# which is correct and which that mode reports.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=86:detect_leaks=1:\
 detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:\
-strict_string_checks=1:log_path=$reports/asan"
+log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 ctest --test-dir "$asan_build" --output-on-failure -j "$jobs" || status=$?
