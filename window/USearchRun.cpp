@@ -27,34 +27,33 @@ std::string NumberCellText(double value) {
     return platform::FormatNumber(value);
 }
 
+namespace {
+
+// The two forms of the method of each result column, columns 1 to 4 in order.
+struct ColumnRoutines {
+    MethodRoutine plain;
+    ObservedMethodRoutine observed;
+};
+
+const ColumnRoutines kColumnRoutines[] = {{SegmentDivision, SegmentDivision},
+                                          {GoldenSection, GoldenSection},
+                                          {Parabolas, Parabolas},
+                                          {NewtonMethod, NewtonMethod}};
+
+const ColumnRoutines* RoutinesOfColumn(int column) {
+    return column >= 1 && column < kGridColumns ? &kColumnRoutines[column - 1] : nullptr;
+}
+
+} // namespace
+
 MethodRoutine MethodOfColumn(int column) {
-    switch (column) {
-    case 1:
-        return SegmentDivision;
-    case 2:
-        return GoldenSection;
-    case 3:
-        return Parabolas;
-    case 4:
-        return NewtonMethod;
-    default:
-        return nullptr;
-    }
+    const ColumnRoutines* routines = RoutinesOfColumn(column);
+    return routines ? routines->plain : nullptr;
 }
 
 ObservedMethodRoutine ObservedMethodOfColumn(int column) {
-    switch (column) {
-    case 1:
-        return SegmentDivision;
-    case 2:
-        return GoldenSection;
-    case 3:
-        return Parabolas;
-    case 4:
-        return NewtonMethod;
-    default:
-        return nullptr;
-    }
+    const ColumnRoutines* routines = RoutinesOfColumn(column);
+    return routines ? routines->observed : nullptr;
 }
 
 void FillHeaders(ResultTable& table) {
