@@ -24,8 +24,16 @@ project=/root/korvane
 title="Одномерная минимизация"
 
 unmount_all() {
+  # Whatever the runs left behind in the root (an X server, a daemon that apt started) lets go
+  # of its mounts first.
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/root" 2>/dev/null)" = "$target" ] && kill "${process#/proc/}" 2>/dev/null
+  done
+  sleep 1
   for point in sys dev/pts dev proc; do
-    if mountpoint -q "$target/$point" 2>/dev/null; then umount "$target/$point"; fi
+    if mountpoint -q "$target/$point" 2>/dev/null; then
+      umount "$target/$point" 2>/dev/null || umount -l "$target/$point"
+    fi
   done
 }
 trap unmount_all EXIT
