@@ -37,12 +37,6 @@ QString Number(double value) {
     return text.replace('.', QChar(platform::DecimalSeparator()));
 }
 
-QString MethodName(int column) {
-    PlainResultTable headers;
-    FillHeaders(headers);
-    return QString::fromStdString(headers.Cell(column, 0));
-}
-
 // A tick spacing of 1, 2 or 5 times a power of ten giving about `count` ticks over the span.
 double TickStep(double span, int count) {
     const double raw = span / count;
@@ -202,7 +196,8 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
     for (const MethodTrace& trace : traces) {
         const QString result =
             trace.Failed() ? "сбой вычислений" : QString("u = %1").arg(Number(trace.u));
-        entry(QPen(kMethodColours[(trace.column - 1) % 4], 2), MethodName(trace.column));
+        entry(QPen(kMethodColours[(trace.column - 1) % 4], 2),
+              QString::fromUtf8(MethodHeader(trace.column)));
         painter.drawText(QRectF(x + 36, y - 6, size.width() - x - 40, 18), Qt::AlignLeft,
                          "   " + result + ", шагов: " + QString::number(trace.steps));
         y += 18;

@@ -50,12 +50,6 @@ bool StartUp(const RecordedStep& step) {
     return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
 }
 
-std::string MethodName(int column) {
-    PlainResultTable headers;
-    FillHeaders(headers);
-    return headers.Cell(column, 0);
-}
-
 std::string Joined(const platform::StringList& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -156,7 +150,7 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
     for (int column = 1; column <= lastColumn; ++column) {
         const MethodTrace trace = TraceColumn(column, outcome.searchedA, outcome.searchedB);
         platform::StringList fields = start;
-        fields.push_back(CsvField(MethodName(column)));
+        fields.push_back(CsvField(MethodHeader(column)));
         fields.push_back(ExactText(trace.a));
         fields.push_back(ExactText(trace.b));
         fields.push_back(trace.failedInMethod ? "" : ExactText(trace.u));

@@ -91,10 +91,6 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     return options;
 }
 
-std::string RoundTripText(double value) {
-    return ExactText(value);
-}
-
 // One line of a sweep file: two texts separated by a TAB, or, without a TAB, by spaces.
 std::vector<std::string> SweepTexts(const std::string& line) {
     std::vector<std::string> texts;
@@ -157,8 +153,8 @@ int main(int argc, char** argv) {
     PlainReport report;
     PlainMessageOutput messages;
     FillHeaders(table);
-    const RunOutcome outcome = SearchRun(
-        {inputs, table, report, messages, options->exact ? RoundTripText : NumberCellText});
+    const RunOutcome outcome =
+        SearchRun({inputs, table, report, messages, options->exact ? ExactText : NumberCellText});
 
     if (options->csv) {
         std::cout << CsvHeader() << '\n';
@@ -190,7 +186,7 @@ int main(int argc, char** argv) {
     if (options->trace)
         for (const MethodTrace& trace : traces) {
             std::cout << '\n';
-            for (const std::string& line : TraceBlock(trace, table.Cell(trace.column, 0)))
+            for (const std::string& line : TraceBlock(trace, MethodHeader(trace.column)))
                 std::cout << line << '\n';
         }
     std::cout.flush();

@@ -56,14 +56,19 @@ ObservedMethodRoutine ObservedMethodOfColumn(int column) {
     return routines ? routines->observed : nullptr;
 }
 
+const char* MethodHeader(int column) {
+    static const char* const headers[] = {"Метод деления отрезка пополам",
+                                          "Метод \"золотого сечения\"", "Метод парабол",
+                                          "Метод Ньютона"};
+    return column >= 1 && column < kGridColumns ? headers[column - 1] : "";
+}
+
 void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
     table.SetCell(0, 2, "Минимум (J(u)):");
     table.SetCell(0, 3, "Число шагов:");
-    table.SetCell(1, 0, "Метод деления отрезка пополам");
-    table.SetCell(2, 0, "Метод \"золотого сечения\"");
-    table.SetCell(3, 0, "Метод парабол");
-    table.SetCell(4, 0, "Метод Ньютона");
+    for (int column = 1; column < kGridColumns; ++column)
+        table.SetCell(column, 0, MethodHeader(column));
 }
 
 void ClearGrid(ResultTable& table) {

@@ -92,6 +92,9 @@ using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b
                                          MethodObserver& observer);
 ObservedMethodRoutine ObservedMethodOfColumn(int column);
 
+// The header of a result column (1 to 4), the name of its method; empty for another column.
+const char* MethodHeader(int column);
+
 void FillHeaders(ResultTable& table);
 void ClearGrid(ResultTable& table);
 void ClearOutput(ResultTable& table, Report& report);
