@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvane-table: the search run of the window, printed. For tabulating many segments from
 // scripts, for teaching, and as the program's end-to-end test surface.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: number reading and writing alone.
 
 #include "fuzz/FuzzChecks.h"

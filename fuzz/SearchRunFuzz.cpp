@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary pairs of texts through the whole search run.
 
 #include "fuzz/FuzzChecks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The golden fractions (3 - sqrt 5)/2 and (sqrt 5 - 1)/2, formed at extended precision and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into build/ (or $KORVANE_BUILD_DIR) with warnings as errors, with
 # $KORVANE_JOBS parallel jobs (default: one per processor). Arguments go to the configure step.
 set -euo pipefail

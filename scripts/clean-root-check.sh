@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Proves that the two commands of the README need nothing that their own scripts do not
 # install: makes a clean Debian 12 root with debootstrap under .cleanroot/, puts the committed
 # state of the repository into it, and runs there scripts/test.sh, then scripts/run.sh under

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named as arguments that are not installed yet. Runs apt-get
 # update only when something is missing; as root directly, otherwise through sudo.
 set -euo pipefail

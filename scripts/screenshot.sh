@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/window.png: the window after the search on the initial texts, under a virtual X
 # server at 96 dots per inch. Installs what it needs and builds first.
 set -euo pipefail

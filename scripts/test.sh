@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds, and runs every test: once as built for use, once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
 #

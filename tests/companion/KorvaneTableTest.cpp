@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvane-table run as a separate process, as scripts run it.
 
 #include "KorvaneTableRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvane-table's teaching outputs, run as a separate process: traces, CSV, sweeps and plots.
 
 #include "KorvaneTableRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // send_delete_window WINDOW: asks an X window to close as a window manager's close button does,
 // with a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. Fails when the window does not
 // take part in that protocol, since no window manager would then ask it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with real widgets, driven by key and mouse events. The columns of the methods are
 // compared with what the search run gives on plain holders for the same texts, so that only the
 // halving column, the headers and the report are spelled out here.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # smoke.sh PROGRAM SENDER: starts the window program under a virtual X server, waits for its
 # window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), closes it
 # through the window manager's close message (SENDER sends WM_DELETE_WINDOW), and passes when
