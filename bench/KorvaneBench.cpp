@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace korvane {
+
 namespace {
 
 // GCC 12 miscompiles DoNotOptimize on long double and x87 values; a volatile sink keeps the
@@ -110,3 +112,5 @@ BENCHMARK_CAPTURE(BM_SearchRun, NearTheOverflowOfJ, "0", "4,4e61");
 BENCHMARK_CAPTURE(BM_SearchRun, ParabolaWalk, "0,64968837948164126", "1,2993767589632828");
 
 } // namespace
+
+} // namespace korvane

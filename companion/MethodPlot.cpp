@@ -16,6 +16,8 @@
 #include <limits>
 #include <optional>
 
+namespace korvane {
+
 namespace {
 
 // the colours of the four result columns' methods
@@ -241,3 +243,5 @@ std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string&
     }
     return "the plot's name must end in .svg or .png";
 }
+
+} // namespace korvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 // The picture of one run for a teacher: J over the searched segment (or over the range the
 // iterates cover, where they leave it), each method's iterates in its own colour with its
 // returned point marked, the exact minimiser u = 1 and the bound sqrt(1/5) where they fall in
@@ -20,3 +22,5 @@ struct PlotSize {
 // name ending in .svg, PNG for .png. Returns an empty text, or what went wrong.
 std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string& path,
                       PlotSize size);
+
+} // namespace korvane

@@ -5,6 +5,8 @@
 #include "platform/FloatingPoint.h"
 #include "window/USearchRun.h"
 
+namespace korvane {
+
 namespace {
 
 class Recorder : public MethodObserver {
@@ -80,3 +82,5 @@ std::string EndText(const MethodTrace& trace) {
     }
     return "";
 }
+
+} // namespace korvane

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 // One method's run on a segment as a teacher sees it: every record it made, its evaluations
 // by kind, why it ended, and its result.
 
@@ -50,3 +52,5 @@ MethodTrace TraceColumn(int column, double a, double b);
 
 // The reason the method ended, in words.
 std::string EndText(const MethodTrace& trace);
+
+} // namespace korvane

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace korvane {
+
 namespace {
 
 // start-up tests shown at the beginning and at the end of a long search
@@ -166,3 +168,5 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
     }
     return rows;
 }
+
+} // namespace korvane

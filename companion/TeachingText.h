@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace korvane {
+
 // The texts of korvane-table's teaching outputs: the trace of a method, and the CSV table.
 
 // A double in round-trip form, with a point.
@@ -24,3 +26,5 @@ std::string CsvField(const std::string& text);
 // run that ended before the methods gives one row with its message, or with the report's
 // outcome line where the function is not unimodal.
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB);
+
+} // namespace korvane

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+namespace korvane {
+
 namespace {
 
 constexpr const char* kUsage = "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
@@ -140,7 +142,10 @@ int Sweep(const std::string& path) {
 
 } // namespace
 
+} // namespace korvane
+
 int main(int argc, char** argv) {
+    using namespace korvane;
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 long double UnimodalityBound() {
@@ -76,3 +78,5 @@ platform::StringList CheckUnimodality(double& a, const double& b, bool& flag) {
     lines.push_back(std::move(outcome));
     return lines;
 }
+
+} // namespace korvane

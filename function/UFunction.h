@@ -3,6 +3,8 @@
 
 #include "platform/StringList.h"
 
+namespace korvane {
+
 // The objective J(u) = u^5 - (2/3)u^3 - 3u + 6, its derivatives, and the checks of the segment
 // that decide whether a search runs. Everything is computed at extended precision; arguments
 // and results are doubles.
@@ -27,3 +29,5 @@ bool CheckLength(double a, double b);
 // Decides from b whether J is unimodal on [a, b], moves a left end below the bound to 0.44,
 // and returns the two lines of the report.
 platform::StringList CheckUnimodality(double& a, const double& b, bool& flag);
+
+} // namespace korvane

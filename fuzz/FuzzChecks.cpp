@@ -10,6 +10,8 @@
 #include <exception>
 #include <xmmintrin.h>
 
+namespace korvane {
+
 namespace fuzzcheck {
 
 namespace {
@@ -411,3 +413,5 @@ std::vector<std::string> CheckNumberInput(const std::uint8_t* data, std::size_t 
 }
 
 } // namespace fuzzcheck
+
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 // The checks that the fuzz targets make on every input, in plain C++, so that the inputs that
 // once went wrong can be replayed by the ordinary test suite as well.
 
@@ -67,3 +69,5 @@ std::vector<std::string> CheckSearchInput(const std::uint8_t* data, std::size_t 
 std::vector<std::string> CheckNumberInput(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzzcheck
+
+} // namespace korvane

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> problems = fuzzcheck::CheckNumberInput(data, size);
+    const std::vector<std::string> problems = korvane::fuzzcheck::CheckNumberInput(data, size);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", problem.c_str());
     if (!problems.empty())

@@ -8,12 +8,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reference runs are made before the first input can disturb anything.
-    fuzzcheck::DefaultReference();
+    korvane::fuzzcheck::DefaultReference();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> problems = fuzzcheck::CheckSearchInput(data, size);
+    const std::vector<std::string> problems = korvane::fuzzcheck::CheckSearchInput(data, size);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", problem.c_str());
     if (!problems.empty())

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 double GoldenAlpha() {
     return platform::RoundToDouble((3 - std::sqrt(5.0L)) / 2);
 }
@@ -12,3 +14,5 @@ double GoldenAlpha() {
 double GoldenBeta() {
     return platform::RoundToDouble((std::sqrt(5.0L) - 1) / 2);
 }
+
+} // namespace korvane

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
+namespace korvane {
+
 // What a method can tell a watcher while it runs: every evaluation of J, J' or J'', every step
 // with the values it holds, and why it ended. The methods compute exactly the same with a
 // watcher as without one; without one they do nothing more than their search.
@@ -57,3 +59,5 @@ public:
     virtual void Record(const StepRecord& record) = 0;
     virtual void Ended(MethodEnd reason) = 0;
 };
+
+} // namespace korvane

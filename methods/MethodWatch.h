@@ -4,6 +4,8 @@
 #include "function/UFunction.h"
 #include "methods/MethodObserver.h"
 
+namespace korvane {
+
 // How a method's one implementation serves both its plain and its watched form: it is a template
 // over a watch, and the plain form's watch does nothing, so that it compiles to the search alone.
 
@@ -39,3 +41,5 @@ template <class Watch> double WatchedD2J(Watch& watch, double u) {
 inline double RecordedMidpoint(double a, double b) {
     return static_cast<double>((static_cast<long double>(a) + b) / 2);
 }
+
+} // namespace korvane

@@ -6,6 +6,8 @@
 #include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 namespace {
@@ -76,3 +78,5 @@ double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& ob
     ObserverWatch watch{observer};
     return Golden(Steps, a, b, watch);
 }
+
+} // namespace korvane

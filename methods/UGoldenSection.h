@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace korvane {
+
 // The golden-section method: two inner points divide the segment in the golden ratio, the
 // values of J at them decide which part is dropped, and the inner point that stays inside is
 // used again. Stops once the segment is shorter than Eps; adds the number of steps to Steps and
@@ -13,3 +15,5 @@ double GoldenSection(std::int32_t& Steps, double a, double b);
 
 // The same search, telling the observer what it does.
 double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer);
+
+} // namespace korvane

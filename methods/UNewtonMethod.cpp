@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 namespace {
@@ -100,3 +102,5 @@ double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& obs
     ObserverWatch watch{observer};
     return Newton(Steps, a, b, watch);
 }
+
+} // namespace korvane

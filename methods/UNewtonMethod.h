@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace korvane {
+
 // Newton's method on J': three golden-section reductions give the start point and the reduced
 // segment that bounds the iteration u := u - J'(u)/J''(u). Stops when |J'(u)| <= Eps or when u
 // comes within Eps of an end of the reduced segment or passes it; adds the number of Newton
@@ -13,3 +15,5 @@ double NewtonMethod(std::int32_t& Steps, double a, double b);
 
 // The same search, telling the observer what it does.
 double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& observer);
+
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 namespace {
@@ -243,3 +245,5 @@ double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observ
     ObserverWatch watch{observer};
     return SuccessiveParabolas(Steps, a, b, watch);
 }
+
+} // namespace korvane

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace korvane {
+
 // The parabola method (successive quadratic interpolation): three points x1, x2, x3, the
 // vertex of the parabola through them as the new point, and moves of x2 by Eps where the vertex
 // does not lie left of x2. Adds the number of main-loop steps to Steps and returns the final x2,
@@ -24,3 +26,5 @@ double ParabolaVertex(double x1, double x2, double x3, double d1, double d2);
 
 // A main-loop step limit that no segment of interest comes near; it only guarantees an end.
 inline constexpr std::int32_t kParabolaStepLimit = 10000;
+
+} // namespace korvane

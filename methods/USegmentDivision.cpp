@@ -5,6 +5,8 @@
 #include "methods/MethodWatch.h"
 #include "platform/FloatingPoint.h"
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 namespace {
@@ -60,3 +62,5 @@ double SegmentDivision(std::int32_t& Steps, double a, double b, MethodObserver& 
     ObserverWatch watch{observer};
     return Halving(Steps, a, b, watch);
 }
+
+} // namespace korvane

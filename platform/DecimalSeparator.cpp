@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace korvane {
+
 namespace platform {
 
 namespace {
@@ -65,3 +67,5 @@ void SetDecimalSeparator(char separator) {
 }
 
 } // namespace platform
+
+} // namespace korvane

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace korvane {
+
 namespace platform {
 
 // The decimal separator of a locale name such as "ru_RU.UTF-8", "de_CH" or "C".
@@ -18,3 +20,5 @@ char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
 } // namespace platform
+
+} // namespace korvane

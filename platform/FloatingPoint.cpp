@@ -3,6 +3,8 @@
 
 #include <cfenv>
 
+namespace korvane {
+
 namespace platform {
 
 namespace {
@@ -36,3 +38,5 @@ double RoundToDouble(long double value) {
 }
 
 } // namespace platform
+
+} // namespace korvane

@@ -6,6 +6,8 @@
 
 static_assert(LDBL_MANT_DIG == 64, "the numbers need the x87 80-bit extended format");
 
+namespace korvane {
+
 namespace platform {
 
 // An invalid operation, a division by zero or an overflow in the program's arithmetic.
@@ -34,3 +36,5 @@ void CheckFloatingPoint();
 double RoundToDouble(long double value);
 
 } // namespace platform
+
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace korvane {
+
 namespace platform {
 
 namespace {
@@ -177,3 +179,5 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 } // namespace platform
+
+} // namespace korvane

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace korvane {
+
 namespace platform {
 
 // A text that is not a number, or a number beyond the range of doubles.
@@ -34,3 +36,5 @@ std::string IntToText(std::int32_t value);
 std::string_view TrimBlanks(std::string_view text);
 
 } // namespace platform
+
+} // namespace korvane

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 namespace platform {
 
 // A list of text lines (UTF-8); whoever receives one owns it.
 using StringList = std::vector<std::string>;
 
 } // namespace platform
+
+} // namespace korvane

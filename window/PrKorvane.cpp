@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    TMainForm form;
-    MainForm = &form;
+    korvane::TMainForm form;
+    korvane::MainForm = &form;
     form.show();
     return QApplication::exec();
 }

@@ -18,11 +18,13 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+namespace korvane {
+
 TMainForm* MainForm = nullptr;
 
 namespace {
 
-using namespace korvane_layout;
+using namespace layout;
 
 // Fixed stand-ins for the system colours that the window's design names.
 const QColor kCream(255, 251, 240);
@@ -437,23 +439,23 @@ void TMainForm::FormCreate() {
 
 void TMainForm::FillHeaders() {
     GridCells table(*MainStringGrid);
-    ::FillHeaders(table);
+    korvane::FillHeaders(table);
 }
 
 void TMainForm::ClearGrid() {
     GridCells table(*MainStringGrid);
-    ::ClearGrid(table);
+    korvane::ClearGrid(table);
 }
 
 void TMainForm::ClearOutput() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
-    ::ClearOutput(table, report);
+    korvane::ClearOutput(table, report);
 }
 
 void TMainForm::RunMethod(int column, double a, double b) {
     GridCells table(*MainStringGrid);
-    ::RunMethod(table, NumberCellText, column, a, b);
+    korvane::RunMethod(table, NumberCellText, column, a, b);
 }
 
 bool TMainForm::InputsFilled() const {
@@ -461,3 +463,5 @@ bool TMainForm::InputsFilled() const {
         return false;
     return !platform::TrimBlanks(edt_b->text().toStdString()).empty();
 }
+
+} // namespace korvane

@@ -13,8 +13,10 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 
+namespace korvane {
+
 // The window's measures, in pixels at 96 dots per inch.
-namespace korvane_layout {
+namespace layout {
 inline constexpr int kLeft = 93;
 inline constexpr int kTop = 194;
 inline constexpr int kClientWidth = 862;
@@ -25,7 +27,7 @@ inline constexpr int kRowHeight = 35;
 // The grid draws a line of this width after every column and every row.
 inline constexpr int kGridLineWidth = 1;
 inline constexpr int kReportLineHeight = 20;
-} // namespace korvane_layout
+} // namespace layout
 
 // The one window of the program: the two fields, the button "Поиск", the report and the result
 // table, with the search run bound to them.
@@ -75,3 +77,5 @@ private:
 
 // The one window, set when the program creates it.
 extern TMainForm* MainForm;
+
+} // namespace korvane

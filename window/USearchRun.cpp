@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace korvane {
+
 namespace {
 
 // Leaves the arithmetic unit in its normal mode, with no fault pending, however the run ends.
@@ -154,3 +156,5 @@ void PlainResultTable::ClearRow(int row) {
 const std::string& PlainResultTable::Cell(int column, int row) const {
     return cells.at(static_cast<std::size_t>(column)).at(static_cast<std::size_t>(row));
 }
+
+} // namespace korvane

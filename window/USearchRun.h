@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvane {
+
 // The search run behind the button "Поиск", over four plain things: the two input texts, the
 // result table, the report and the message output. The window binds them to its controls; the
 // companion program holds them in the plain objects below.
@@ -140,3 +142,5 @@ struct PlainMessageOutput : MessageOutput {
     platform::StringList shown;
     void ShowMessage(const std::string& text) override { shown.push_back(text); }
 };
+
+} // namespace korvane

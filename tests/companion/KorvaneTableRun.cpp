@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace korvane {
+
 namespace {
 
 std::string ReadAll(int fd) {
@@ -80,3 +82,5 @@ std::vector<std::string> Cells(const std::string& line) {
     cells.push_back(line.substr(begin));
     return cells;
 }
+
+} // namespace korvane

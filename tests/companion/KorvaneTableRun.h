@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 // korvane-table run as a separate process, as scripts run it.
 
 struct Result {
@@ -20,3 +22,5 @@ Result RunTable(const std::string& locale, const std::vector<std::string>& args,
 // The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
 std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> Cells(const std::string& line);
+
+} // namespace korvane

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 namespace {
 
 const std::string kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
@@ -139,3 +141,5 @@ TEST(KorvaneTableTest, WrongArgumentsGiveTheUsage) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -229,3 +231,5 @@ TEST(TeachingOutputsTest, PlotNeedsAMethodThatRanAndAKnownKind) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 namespace {
 
 class FunctionTest : public ::testing::Test {
@@ -176,3 +178,5 @@ TEST_F(CheckUnimodalityTest, TheBoundIsTheExtendedSquareRootOfOneFifth) {
 }
 
 } // namespace
+
+} // namespace korvane

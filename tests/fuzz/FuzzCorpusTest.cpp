@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 namespace {
 
 std::vector<std::filesystem::path> CorpusFiles(const char* target) {
@@ -164,3 +166,5 @@ TEST(FuzzCorpusTest, Utf8CheckRejectsBrokenSequences) {
 }
 
 } // namespace
+
+} // namespace korvane

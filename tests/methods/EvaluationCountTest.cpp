@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace korvane {
+
 namespace {
 
 using Method = double (*)(std::int32_t&, double, double);
@@ -72,3 +74,5 @@ TEST(EvaluationCountTest, LongStartUpSearchesCostAHandfulOfEvaluations) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvane {
+
 // One segment of a method's table of cases: the step count and the texts that the result table
 // shows for u and J(u), with the comma.
 struct MethodCase {
@@ -35,3 +37,5 @@ inline void ExpectStepsAndShownResult(MethodUnderTest method, const MethodCase& 
 inline std::string MethodCaseName(const ::testing::TestParamInfo<MethodCase>& info) {
     return info.param.name;
 }
+
+} // namespace korvane

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace korvane {
+
 namespace {
 
 struct CountingObserver : MethodObserver {
@@ -125,3 +127,5 @@ TEST(MethodObserverTest, NewtonReportsItsDerivativesByKind) {
 }
 
 } // namespace
+
+} // namespace korvane

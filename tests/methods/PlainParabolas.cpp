@@ -5,6 +5,8 @@
 #include "methods/UParabolas.h"
 #include "platform/FloatingPoint.h"
 
+namespace korvane {
+
 using platform::RoundToDouble;
 
 double PlainParabolas(std::int32_t& steps, std::int64_t& moves, double a, double b) {
@@ -53,3 +55,5 @@ double PlainParabolas(std::int32_t& steps, std::int64_t& moves, double a, double
     }
     return x2;
 }
+
+} // namespace korvane

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvane {
+
 namespace {
 
 class GoldenSectionCases : public ::testing::TestWithParam<MethodCase> {};
@@ -87,3 +89,5 @@ TEST_F(GoldenSectionTest, AnOverflowOfJEndsTheMethod) {
 }
 
 } // namespace
+
+} // namespace korvane

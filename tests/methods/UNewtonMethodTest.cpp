@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace korvane {
+
 namespace {
 
 class NewtonMethodCases : public ::testing::TestWithParam<MethodCase> {};
@@ -82,3 +84,5 @@ TEST_F(NewtonMethodTest, AnOverflowEndsTheMethod) {
 }
 
 } // namespace
+
+} // namespace korvane

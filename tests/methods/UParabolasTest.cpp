@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvane {
+
 namespace {
 
 class ParabolasTest : public ::testing::Test {
@@ -196,3 +198,5 @@ TEST_F(ParabolasTest, ANearlyDoubledSegmentTakesManyStepsAndEnds) {
 }
 
 } // namespace
+
+} // namespace korvane

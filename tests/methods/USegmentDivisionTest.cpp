@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 namespace {
 
 class SegmentDivisionTest : public ::testing::Test {
@@ -129,3 +131,5 @@ TEST_F(SegmentDivisionTest, JBeyondTheDoubleRangeEndsTheSearchWithAFault) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace korvane {
+
 using platform::DecimalSeparatorOfEnvironment;
 using platform::DecimalSeparatorOfLocale;
 
@@ -40,3 +42,5 @@ TEST(DecimalSeparatorOfEnvironmentTest, TakesTheFirstOfLcAllLcNumericAndLangThat
 }
 
 } // namespace
+
+} // namespace korvane

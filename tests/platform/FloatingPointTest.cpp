@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace korvane {
+
 using platform::CheckFloatingPoint;
 using platform::FloatingPointFault;
 using platform::FloatingPointFaultPending;
@@ -75,3 +77,5 @@ TEST_F(FloatingPointTest, ResetRestoresExtendedPrecisionAndRoundingToNearest) {
 }
 
 } // namespace
+
+} // namespace korvane

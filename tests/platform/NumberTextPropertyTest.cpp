@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+
 using platform::FormatNumber;
 using platform::TextToNumber;
 
@@ -171,3 +173,5 @@ TEST(NumberTextReadBackTest, ReadingTheTextAddsItsOwnRounding) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+namespace korvane {
+
 using platform::FormatNumber;
 using platform::NumberTextError;
 using platform::TextToNumber;
@@ -151,3 +153,5 @@ TEST(TrimBlanksTest, RemovesCodesUpToSpaceAtBothEnds) {
 }
 
 } // namespace
+
+} // namespace korvane

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace korvane {
+
 // Counts the calls of FuncJ made from other units. A binary that links CountedJ.cpp and the
-// linker option -Wl,--wrap=_Z5FuncJd routes those calls through the counter.
+// linker option -Wl,--wrap=_ZN7korvane5FuncJEd routes those calls through the counter.
 std::int64_t FuncJCalls();
 void ResetFuncJCalls();
+
+} // namespace korvane

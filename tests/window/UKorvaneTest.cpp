@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace korvane {
+
 namespace {
 
 const QString kDescription = QStringLiteral("Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при "
@@ -291,10 +293,10 @@ private slots:
         QCOMPARE(grid->columnCount(), 5);
         for (int column = 0; column < kGridColumns; ++column)
             QCOMPARE(grid->columnWidth(column),
-                     korvane_layout::kColumnWidths.at(static_cast<std::size_t>(column)) +
-                         korvane_layout::kGridLineWidth);
+                     layout::kColumnWidths.at(static_cast<std::size_t>(column)) +
+                         layout::kGridLineWidth);
         for (int row = 0; row < kGridRows; ++row)
-            QCOMPARE(grid->rowHeight(row), 35 + korvane_layout::kGridLineWidth);
+            QCOMPARE(grid->rowHeight(row), 35 + layout::kGridLineWidth);
         QVERIFY(!grid->tabKeyNavigation());
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -783,5 +785,8 @@ private slots:
     }
 };
 
+} // namespace korvane
+
+using korvane::KorvaneWindowTest;
 QTEST_MAIN(KorvaneWindowTest)
 #include "UKorvaneTest.moc"

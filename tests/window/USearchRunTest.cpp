@@ -13,6 +13,8 @@
 #include <string>
 #include <tuple>
 
+namespace korvane {
+
 namespace {
 
 const char* const kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
@@ -351,3 +353,5 @@ TEST_F(SearchRunTest, ShowsAtMostOneMessage) {
 }
 
 } // namespace
+
+} // namespace korvane
