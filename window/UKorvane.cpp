@@ -191,10 +191,13 @@ bool TypesCharacters(const QKeyEvent& event) {
     return event.key() < Qt::Key_Escape || event.key() == Qt::Key_unknown;
 }
 
+bool IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
 bool IsDefaultButtonKey(const QKeyEvent& event) {
-    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    return enter && !(event.modifiers() & held);
+    return IsEnterKey(event) && !(event.modifiers() & held);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
@@ -271,7 +274,9 @@ void TMainForm::BuildControls() {
     btnRun->setAccessibleDescription(btnRun->objectName());
     btnRun->setGeometry(480, 11, 89, 23);
     btnRun->setFont(SansBold(16));
-    // Enter is the window's, for every control alike (see eventFilter).
+    // Drawn and announced as the default button; Enter is the window's, for every control alike
+    // (see eventFilter).
+    btnRun->setDefault(true);
     btnRun->setAutoDefault(false);
 
     lblCoord = MakeLabel(pnlMain, "lblCoord", QStringLiteral("Координаты отрезка (a < b):"),
@@ -358,6 +363,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // "Поиск" is the default button: Enter clicks it from every control of the window.
         if (IsDefaultButtonKey(key) && btnRun->isEnabled()) {
             btnRun->click();
+            return true;
+        }
+        // As the default button it would click itself on Enter with Shift, Ctrl or Alt too: that
+        // Enter goes on to its parents, as from any other control.
+        if (watched == btnRun && IsEnterKey(key)) {
+            event->ignore();
             return true;
         }
     }

@@ -266,6 +266,22 @@ private slots:
         QCOMPARE(access->text(QAccessible::Description), description);
     }
 
+    void searchIsTheDefaultButton() {
+        QVERIFY(form->btnRun->isDefault());
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(form->btnRun);
+        QVERIFY(access);
+        QVERIFY(access->state().defaultButton);
+        // The style draws it as the default: with the focus elsewhere it still looks different
+        // from the same button that is not the default.
+        form->edt_a->setFocus();
+        const QImage asDefault = form->btnRun->grab().toImage();
+        form->btnRun->setDefault(false);
+        const QImage plain = form->btnRun->grab().toImage();
+        form->btnRun->setDefault(true);
+        QVERIFY(asDefault != plain);
+        QCOMPARE(form->btnRun->grab().toImage(), asDefault);
+    }
+
     void cellsAndLinesThroughTheAccessibilityInterface() {
         QTest::keyClick(form->btnRun, Qt::Key_Return);
         QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->MainStringGrid);
