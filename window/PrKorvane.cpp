@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Without the catalogue Qt's own texts stay in English; the window works the same.
+    korvane::InstallQtTranslations();
     korvane::TMainForm form;
     korvane::MainForm = &form;
     form.show();

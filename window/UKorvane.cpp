@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTranslator>
+
+#include <memory>
 
 namespace korvane {
 
@@ -473,6 +477,14 @@ bool TMainForm::InputsFilled() const {
     if (platform::TrimBlanks(edt_a->text().toStdString()).empty())
         return false;
     return !platform::TrimBlanks(edt_b->text().toStdString()).empty();
+}
+
+bool InstallQtTranslations() {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 } // namespace korvane

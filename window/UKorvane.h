@@ -78,4 +78,9 @@ private:
 // The one window, set when the program creates it.
 extern TMainForm* MainForm;
 
+// Gives the running application Qt's own texts (the fields' context menu, the message box's
+// button) in Russian, whatever the regional settings. False when Qt's Russian catalogue is not
+// installed; those texts then stay in English.
+bool InstallQtTranslations();
+
 } // namespace korvane

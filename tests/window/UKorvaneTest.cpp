@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -45,6 +46,7 @@ public:
     QStringList texts;
     QStringList titles;
     QList<int> buttonCounts;
+    QStringList buttonTexts;
 
 private:
     void Answer() {
@@ -54,6 +56,8 @@ private:
         texts << box->text();
         titles << box->windowTitle();
         buttonCounts << static_cast<int>(box->buttons().size());
+        for (const QAbstractButton* button : box->buttons())
+            buttonTexts << button->text();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     }
     QTimer timer_;
@@ -142,7 +146,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen")); }
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        QVERIFY(InstallQtTranslations());
+    }
 
     void init() {
         platform::SetDecimalSeparator(',');
@@ -629,6 +636,48 @@ private slots:
         QTest::keyClick(form->edt_a, Qt::Key_Escape);
         QTest::keyClick(form.get(), Qt::Key_Escape);
         QVERIFY(form->isVisible());
+    }
+
+    // Qt's own texts in the window come from its Russian catalogue, whatever the regional
+    // settings of the test.
+    void theFieldsContextMenuIsRussian_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("edt_a") << "edt_a";
+        QTest::newRow("edt_b") << "edt_b";
+    }
+
+    void theFieldsContextMenuIsRussian() {
+        QFETCH(QString, field);
+        QWidget* edit = Control(field);
+        QStringList actions;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&actions] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !actions.isEmpty())
+                return;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    actions << action->text().section(QLatin1Char('\t'), 0, 0);
+            menu->close();
+        });
+        reader.start(5);
+        const QPoint middle = edit->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, middle, edit->mapToGlobal(middle));
+        QCoreApplication::sendEvent(edit, &event);
+        QTRY_VERIFY(!actions.isEmpty());
+        QCOMPARE(actions, (QStringList{"&Отменить действие", "&Повторить действие", "&Вырезать",
+                                       "&Копировать", "В&ставить", "Удалить", "Выделить всё"}));
+    }
+
+    void theMessageBoxButtonComesFromTheRussianCatalogue() {
+        MessageAnswerer answerer;
+        SetTexts("x", "y");
+        QTest::keyClick(form->edt_b, Qt::Key_Return);
+        QCOMPARE(answerer.texts, QStringList{kBadData});
+        // Qt's Russian catalogue keeps "OK" as it is; its neighbour shows that the catalogue
+        // answers for the box's standard buttons.
+        QCOMPARE(answerer.buttonTexts, QStringList{"OK"});
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     }
 
     void theDefaultRun_data() {
