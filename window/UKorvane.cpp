@@ -217,10 +217,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(QString::fromLatin1(name));
-    field->setAccessibleName(field->objectName());
     field->setGeometry(geometry);
     field->setFont(SansBold(15));
     return field;
+}
+
+// What a screen reader says of a control: its name and, when asked, more.
+void Describe(QWidget& control, const QString& name, const QString& description) {
+    control.setAccessibleName(name);
+    control.setAccessibleDescription(description);
 }
 
 void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
@@ -275,7 +280,6 @@ void TMainForm::BuildControls() {
 
     btnRun = new QPushButton(QStringLiteral("Поиск"), pnlMain);
     btnRun->setObjectName(QStringLiteral("btnRun"));
-    btnRun->setAccessibleDescription(btnRun->objectName());
     btnRun->setGeometry(480, 11, 89, 23);
     btnRun->setFont(SansBold(16));
     // Drawn and announced as the default button; Enter is the window's, for every control alike
@@ -292,7 +296,6 @@ void TMainForm::BuildControls() {
 
     ListBoxOutput = new QListWidget(pnlMain);
     ListBoxOutput->setObjectName(QStringLiteral("ListBoxOutput"));
-    ListBoxOutput->setAccessibleName(ListBoxOutput->objectName());
     ListBoxOutput->setGeometry(16, 40, 841, 57);
     ListBoxOutput->setFont(SansBold(16));
     ListBoxOutput->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -305,7 +308,6 @@ void TMainForm::BuildControls() {
 
     MainStringGrid = new QTableWidget(kGridRows, kGridColumns, this);
     MainStringGrid->setObjectName(QStringLiteral("MainStringGrid"));
-    MainStringGrid->setAccessibleName(MainStringGrid->objectName());
     MainStringGrid->setGeometry(0, kPanelHeight, kClientWidth, kClientHeight - kPanelHeight);
     MainStringGrid->setFont(SansBold(13));
     MainStringGrid->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -347,6 +349,15 @@ void TMainForm::BuildControls() {
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("b:"), QRect(16, 72, 16, 20), 16);
     Label1->stackUnder(pnlMain);
+
+    Describe(*edt_a, QStringLiteral("a"), QStringLiteral("Левый конец отрезка"));
+    Describe(*edt_b, QStringLiteral("b"), QStringLiteral("Правый конец отрезка"));
+    Describe(*btnRun, QStringLiteral("Поиск"),
+             QStringLiteral("Искать минимум на отрезке четырьмя методами"));
+    Describe(*ListBoxOutput, QStringLiteral("Отчёт"),
+             QStringLiteral("Унимодальность функции на отрезке"));
+    Describe(*MainStringGrid, QStringLiteral("Результаты"),
+             QStringLiteral("Точка минимума, минимум и число шагов каждого метода"));
 
     setTabOrder(btnRun, edt_a);
     setTabOrder(edt_a, edt_b);

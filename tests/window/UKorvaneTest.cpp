@@ -247,20 +247,20 @@ private slots:
         QTest::addColumn<QString>("accessibleName");
         QTest::addColumn<QString>("description");
         QTest::newRow("edt_a") << "edt_a"
-                               << "edt_a"
-                               << "";
+                               << "a"
+                               << "Левый конец отрезка";
         QTest::newRow("edt_b") << "edt_b"
-                               << "edt_b"
-                               << "";
+                               << "b"
+                               << "Правый конец отрезка";
         QTest::newRow("ListBoxOutput") << "ListBoxOutput"
-                                       << "ListBoxOutput"
-                                       << "";
+                                       << "Отчёт"
+                                       << "Унимодальность функции на отрезке";
         QTest::newRow("MainStringGrid") << "MainStringGrid"
-                                        << "MainStringGrid"
-                                        << "";
+                                        << "Результаты"
+                                        << "Точка минимума, минимум и число шагов каждого метода";
         QTest::newRow("btnRun") << "btnRun"
                                 << "Поиск"
-                                << "btnRun";
+                                << "Искать минимум на отрезке четырьмя методами";
     }
 
     void namesForTheAccessibilityInterface() {
