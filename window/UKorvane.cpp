@@ -59,6 +59,23 @@ bool IsHeaderCell(int column, int row) {
     return column == 0 || row == 0;
 }
 
+// The grid draws a cell's text this far in from the cell's left and top edges.
+constexpr int kCellTextInset = 2;
+
+// Writes a cell's text, with the whole text as its tooltip where the cell clips it. The header
+// row and column also give the grid's own (hidden) headers their texts, by which a screen reader
+// names the column and the row of a cell.
+void SetCellText(QTableWidget& grid, int column, int row, const QString& text) {
+    grid.item(row, column)->setText(text);
+    const int room = grid.columnWidth(column) - kGridLineWidth - kCellTextInset;
+    const bool clipped = QFontMetrics(grid.font()).horizontalAdvance(text) > room;
+    grid.item(row, column)->setData(Qt::ToolTipRole, clipped ? QVariant(text) : QVariant());
+    if (row == 0)
+        grid.horizontalHeaderItem(column)->setText(text);
+    if (column == 0)
+        grid.verticalHeaderItem(row)->setText(text);
+}
+
 // The four things of the search run, as views of the window's controls.
 
 class FieldTexts final : public InputTexts {
@@ -77,11 +94,11 @@ public:
     explicit GridCells(QTableWidget& grid) : grid_(grid) {}
     int RowCount() const override { return grid_.rowCount(); }
     void SetCell(int column, int row, const std::string& text) override {
-        grid_.item(row, column)->setText(FromUtf8(text));
+        SetCellText(grid_, column, row, FromUtf8(text));
     }
     void ClearRow(int row) override {
         for (int column = 0; column < grid_.columnCount(); ++column)
-            grid_.item(row, column)->setText(QString());
+            SetCellText(grid_, column, row, QString());
     }
 
 private:
@@ -148,7 +165,7 @@ public:
         painter->setClipRect(cell);
         painter->setFont(option.font);
         painter->setPen(selected ? kSelectionText : kWindowText);
-        painter->drawText(cell.adjusted(2, 2, 0, 0),
+        painter->drawText(cell.adjusted(kCellTextInset, kCellTextInset, 0, 0),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         if (!header && HasFocusRow(option, index))
@@ -335,6 +352,10 @@ void TMainForm::BuildControls() {
     MainStringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MainStringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MainStringGrid->setWordWrap(false);
+    for (int column = 0; column < kGridColumns; ++column)
+        MainStringGrid->setHorizontalHeaderItem(column, new QTableWidgetItem());
+    for (int row = 0; row < kGridRows; ++row)
+        MainStringGrid->setVerticalHeaderItem(row, new QTableWidgetItem());
     for (int row = 0; row < kGridRows; ++row) {
         for (int column = 0; column < kGridColumns; ++column) {
             auto* item = new QTableWidgetItem();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -308,6 +310,97 @@ private slots:
         for (int i = 0; i < report->childCount(); ++i)
             lines << report->child(i)->text(QAccessible::Name);
         QCOMPARE(lines, ReportLines());
+    }
+
+    // The header row and column are the table's column and row headers for a screen reader; the
+    // grid still shows them as its own cells.
+    void headersThroughTheAccessibilityInterface() {
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QVERIFY(form->MainStringGrid->horizontalHeader()->isHidden());
+        QVERIFY(form->MainStringGrid->verticalHeader()->isHidden());
+        const QStringList columns = {"", "Метод деления отрезка пополам",
+                                     "Метод \"золотого сечения\"", "Метод парабол",
+                                     "Метод Ньютона"};
+        const QStringList rows = {"", "Точка минимума (u):", "Минимум (J(u)):", "Число шагов:"};
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->MainStringGrid);
+        QVERIFY(grid && grid->tableInterface());
+        QAccessibleTableInterface* table = grid->tableInterface();
+        for (int column = 0; column < kGridColumns; ++column)
+            QCOMPARE(table->columnDescription(column), columns.at(column));
+        for (int row = 0; row < kGridRows; ++row)
+            QCOMPARE(table->rowDescription(row), rows.at(row));
+
+        QStringList columnHeaders;
+        QStringList rowHeaders;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child->role() == QAccessible::ColumnHeader)
+                columnHeaders << child->text(QAccessible::Name);
+            else if (child->role() == QAccessible::RowHeader)
+                rowHeaders << child->text(QAccessible::Name);
+        }
+        QCOMPARE(columnHeaders, columns);
+        QCOMPARE(rowHeaders, rows);
+
+        // A result cell names its column and its row by them.
+        QAccessibleTableCellInterface* cell = table->cellAt(2, 3)->tableCellInterface();
+        QVERIFY(cell);
+        const auto firstName = [](const QList<QAccessibleInterface*>& headers) {
+            const QString name =
+                headers.isEmpty() ? QString() : headers.at(0)->text(QAccessible::Name);
+            // The cell hands out header cells of its own: the cache takes them and lets them go.
+            for (QAccessibleInterface* header : headers)
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+            return name;
+        };
+        QCOMPARE(firstName(cell->columnHeaderCells()), QStringLiteral("Метод парабол"));
+        QCOMPARE(firstName(cell->rowHeaderCells()), QStringLiteral("Минимум (J(u)):"));
+    }
+
+    // The whole text of a cell is its tooltip only where the cell clips it.
+    void aClippedCellHasItsTextAsItsTooltip_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("clipped");
+        QTest::newRow("parabolas: J(u)") << 3 << 2 << "575890464444082816,00" << true;
+        QTest::newRow("Newton: J(u)") << 4 << 2 << "833339813958035200,00" << true;
+        QTest::newRow("halving: J(u) in exponent form")
+            << 1 << 2 << "3,12501340010674176E18" << false;
+        QTest::newRow("halving: u") << 1 << 1 << "5000,00" << false;
+        QTest::newRow("Newton: steps") << 4 << 3 << "1" << false;
+        QTest::newRow("header: halving") << 1 << 0 << "Метод деления отрезка пополам" << false;
+        QTest::newRow("header: point of minimum") << 0 << 1 << "Точка минимума (u):" << false;
+    }
+
+    void aClippedCellHasItsTextAsItsTooltip() {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(bool, clipped);
+        QTableWidget* grid = form->MainStringGrid;
+        SetTexts("5000", "6000");
+        QTest::keyClick(form->btnRun, Qt::Key_Space);
+        QCOMPARE(Cell(column, row), text);
+        const QVariant tooltip = grid->item(row, column)->data(Qt::ToolTipRole);
+        QCOMPARE(tooltip.isValid(), clipped);
+        if (clipped)
+            QCOMPARE(tooltip.toString(), text);
+
+        // The grid shows it where the mouse rests.
+        QToolTip::hideText();
+        const QPoint inCell = grid->visualItemRect(grid->item(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, inCell, grid->viewport()->mapToGlobal(inCell));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible(), clipped);
+        if (clipped)
+            QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+
+        // A change clears the results with their tooltips.
+        TypeCharacter(form->edt_b, '0');
+        if (row > 0 && column > 0)
+            QVERIFY(!grid->item(row, column)->data(Qt::ToolTipRole).isValid());
     }
 
     void gridSettings() {
