@@ -5,6 +5,7 @@
 #include "window/USearchRun.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -74,6 +75,26 @@ void SetCellText(QTableWidget& grid, int column, int row, const QString& text) {
         grid.horizontalHeaderItem(column)->setText(text);
     if (column == 0)
         grid.verticalHeaderItem(row)->setText(text);
+}
+
+// What Ctrl+C in the grid copies: the selected cells, a row to a line, TABs between the cells of
+// a line. When every result is selected (as after Ctrl+A), the headers go with them: the whole
+// table.
+QString SelectedCellsText(const QTableWidget& grid) {
+    bool everyResultSelected = true;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int column = 1; column < grid.columnCount(); ++column)
+            everyResultSelected = everyResultSelected && grid.item(row, column)->isSelected();
+    QStringList lines;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            if (everyResultSelected || grid.item(row, column)->isSelected())
+                cells << grid.item(row, column)->text();
+        if (!cells.isEmpty())
+            lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The four things of the search run, as views of the window's controls.
@@ -405,6 +426,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // Enter goes on to its parents, as from any other control.
         if (watched == btnRun && IsEnterKey(key)) {
             event->ignore();
+            return true;
+        }
+        if (watched == MainStringGrid && key.matches(QKeySequence::Copy)) {
+            const QString copied = SelectedCellsText(*MainStringGrid);
+            if (!copied.isEmpty())
+                QGuiApplication::clipboard()->setText(copied);
             return true;
         }
     }

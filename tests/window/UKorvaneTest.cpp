@@ -927,6 +927,59 @@ private slots:
         QCOMPARE(Cell(1, 2), QStringLiteral("3,33"));
     }
 
+    // Ctrl+C (or Ctrl+Insert) in the table copies the selected rows as lines of TAB-separated
+    // cells; after Ctrl+A the whole table, headers included.
+    void copyingFromTheTable_data() {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("copied");
+        const QString whole = QStringLiteral(
+            "\tМетод деления отрезка пополам\tМетод \"золотого сечения\"\tМетод парабол\tМетод "
+            "Ньютона\n"
+            "Точка минимума (u):\t1,00\t1,00\t1,00\t1,00\n"
+            "Минимум (J(u)):\t3,33\t3,33\t3,33\t3,33\n"
+            "Число шагов:\t9\t12\t7\t2");
+        QTest::newRow("the current row at start")
+            << "none" << int(Qt::Key_C) << "1,00\t1,00\t1,00\t1,00";
+        QTest::newRow("a clicked row") << "click row 3" << int(Qt::Key_C) << "9\t12\t7\t2";
+        QTest::newRow("two rows") << "rows 2 and 3" << int(Qt::Key_C)
+                                  << "3,33\t3,33\t3,33\t3,33\n9\t12\t7\t2";
+        QTest::newRow("two rows, Ctrl+Insert")
+            << "rows 2 and 3" << int(Qt::Key_Insert) << "3,33\t3,33\t3,33\t3,33\n9\t12\t7\t2";
+        QTest::newRow("every row by dragging") << "rows 1 to 3" << int(Qt::Key_C) << whole;
+        QTest::newRow("Ctrl+A") << "Ctrl+A" << int(Qt::Key_C) << whole;
+    }
+
+    void copyingFromTheTable() {
+        QFETCH(QString, selection);
+        QFETCH(int, key);
+        QFETCH(QString, copied);
+        QTableWidget* grid = form->MainStringGrid;
+        QTest::keyClick(form->btnRun, Qt::Key_Return);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        grid->setFocus();
+        const auto clickRow = [grid](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                              grid->visualItemRect(grid->item(row, 2)).center());
+        };
+        if (selection == QLatin1String("click row 3")) {
+            clickRow(3, {});
+        } else if (selection == QLatin1String("rows 2 and 3")) {
+            clickRow(2, {});
+            QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+        } else if (selection == QLatin1String("rows 1 to 3")) {
+            clickRow(1, {});
+            clickRow(3, Qt::ShiftModifier);
+        } else if (selection == QLatin1String("Ctrl+A")) {
+            QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        }
+        QTest::keyClick(grid, static_cast<Qt::Key>(key), Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        // Copying changes nothing in the window.
+        QCOMPARE(Cell(1, 1), QStringLiteral("1,00"));
+        QVERIFY(ReportShown());
+    }
+
     void dragExtendsTheSelectionOverRows() {
         QTableWidget* grid = form->MainStringGrid;
         QWidget* viewport = grid->viewport();
