@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/UKorvane.h"
 
+#include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
 #include "window/USearchRun.h"
 
@@ -213,11 +214,13 @@ private:
     }
 };
 
-// The key filter shared by both fields: control characters, the comma, the minus sign and the
-// digits pass; every other character is dropped.
-void KeyFilter(QChar& key) {
+// The key filter shared by both fields: control characters, the decimal separator, the minus
+// sign and the digits pass; every other character is dropped. Where the separator is the point,
+// the point passes in place of the comma, which could not be read there.
+void KeyFilter(QChar& key, char decimalSeparator) {
     const char16_t code = key.unicode();
-    if (code < 32 || code == u',' || code == u'-' || (code >= u'0' && code <= u'9'))
+    if (code < 32 || code == static_cast<unsigned char>(decimalSeparator) || code == u'-' ||
+        (code >= u'0' && code <= u'9'))
         return;
     key = QChar(0);
 }
@@ -280,10 +283,13 @@ void SetBevelColours(QWidget& widget, const QColor& face) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(QWidget* parent) : TMainForm(platform::DecimalSeparator(), parent) {}
+
+TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      decimalSeparator_(decimalSeparator) {
     BuildControls();
     FormCreate();
     // Connected only now, so that setting the initial texts is no change.
@@ -479,11 +485,11 @@ bool TMainForm::FilterTypedText(QLineEdit* field, QEvent* event) {
 }
 
 void TMainForm::edt_aKeyPress(QChar& key) {
-    KeyFilter(key);
+    KeyFilter(key, decimalSeparator_);
 }
 
 void TMainForm::edt_bKeyPress(QChar& key) {
-    KeyFilter(key);
+    KeyFilter(key, decimalSeparator_);
 }
 
 void TMainForm::btnRunClick() {

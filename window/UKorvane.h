@@ -35,7 +35,10 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
+    // The regional decimal separator is the one that the number conversions use now.
     explicit TMainForm(QWidget* parent = nullptr);
+    // The key filter of the fields passes decimalSeparator, the regional one.
+    explicit TMainForm(char decimalSeparator, QWidget* parent = nullptr);
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -70,6 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The mark of a fraction that the fields let through: the comma, or the point where the
+    // regional settings write fractions with it.
+    char decimalSeparator_;
+
     void BuildControls();
     void ChangeReaction();
     bool FilterTypedText(QLineEdit* field, QEvent* event);

@@ -141,6 +141,14 @@ private:
                             Qt::NoModifier);
     }
 
+    // Makes the window under test the program's window, and shows it.
+    void ShowWindow(std::unique_ptr<TMainForm> made) {
+        form = std::move(made);
+        MainForm = form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
     QWidget* Control(const QString& name) const {
         if (name == QLatin1String("MainForm"))
             return form.get();
@@ -155,10 +163,7 @@ private slots:
 
     void init() {
         platform::SetDecimalSeparator(',');
-        form = std::make_unique<TMainForm>();
-        MainForm = form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ShowWindow(std::make_unique<TMainForm>());
     }
 
     void cleanup() {
@@ -512,6 +517,71 @@ private slots:
             ExpectHeadersOnly();
         else
             QCOMPARE(Cell(1, 1), QStringLiteral("1,00"));
+    }
+
+    // The fields take the regional separator: the comma, or where fractions are written with the
+    // point, the point in its place. A window made without one takes the conversions' separator.
+    void keyFilterPassesTheRegionalSeparator_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const auto row = [](const char* name, char separator, bool given, const char* typed,
+                            const char* kept) {
+            QTest::newRow(name) << separator << given << QString::fromLatin1(typed)
+                                << QString::fromLatin1(kept);
+        };
+        row("comma: 0,5", ',', true, "0,5", "0,5");
+        row("comma: 0.5", ',', true, "0.5", "05");
+        row("comma: -1,2.3", ',', true, "-1,2.3", "-1,23");
+        row("comma: a second comma", ',', true, "1,2,3", "1,2,3");
+        row("point: 0.5", '.', true, "0.5", "0.5");
+        row("point: 0,5", '.', true, "0,5", "05");
+        row("point: -1,2.3", '.', true, "-1,2.3", "-12.3");
+        row("point: a second point", '.', true, "1.2.3", "1.2.3");
+        row("point: letters and signs", '.', true, "+1e.x ", "1.");
+        row("comma from the conversions", ',', false, "2,5.", "2,5");
+        row("point from the conversions", '.', false, "2,5.", "25.");
+    }
+
+    void keyFilterPassesTheRegionalSeparator() {
+        QFETCH(char, separator);
+        QFETCH(bool, given);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        // A separator given to the window wins over the conversions' one.
+        const char other = separator == ',' ? '.' : ',';
+        platform::SetDecimalSeparator(given ? other : separator);
+        ShowWindow(given ? std::make_unique<TMainForm>(separator) : std::make_unique<TMainForm>());
+        for (QLineEdit* field : {form->edt_a, form->edt_b}) {
+            field->clear();
+            for (QChar character : typed)
+                TypeCharacter(field, character);
+            QCOMPARE(field->text(), kept);
+        }
+    }
+
+    // What is typed with the regional separator is read by the search run.
+    void aTypedFractionIsRead_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("comma") << ',' << "Промежуток унимодальности: [0,50; 3,00]";
+        QTest::newRow("point") << '.' << "Промежуток унимодальности: [0.50; 3.00]";
+    }
+
+    void aTypedFractionIsRead() {
+        QFETCH(char, separator);
+        QFETCH(QString, segment);
+        platform::SetDecimalSeparator(separator);
+        ShowWindow(std::make_unique<TMainForm>(separator));
+        MessageAnswerer answerer;
+        form->edt_a->clear();
+        for (QChar character : {QChar('0'), QChar('.'), QChar(','), QChar('5')})
+            TypeCharacter(form->edt_a, character);
+        QCOMPARE(form->edt_a->text(), QStringLiteral("0") + QChar(separator) + QStringLiteral("5"));
+        QTest::keyClick(form->edt_a, Qt::Key_Return);
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(ReportLines().value(1), segment);
     }
 
     void keyFilterLetsASecondCommaAndAMiddleMinusThrough() {
