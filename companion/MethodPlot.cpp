@@ -37,8 +37,8 @@ std::vector<PlotPoint> Iterates(const MethodTrace& trace) {
 
 bool EndsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() &&
-           std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == y;
+           std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
            });
 }
 

@@ -136,11 +136,12 @@ std::string ParseSize(const std::string& text, std::optional<PlotSize>& size) {
 // or nothing with what is wrong in `error`.
 std::optional<Options> ParseArguments(int argc, char** argv, std::string& error) {
     Options options;
-    const std::string_view none;
+    bool optionsEnded = false;
     int index = 1;
     for (; index < argc; ++index) {
         const std::string_view argument = argv[index];
         if (argument == "--") {
+            optionsEnded = true;
             ++index;
             break;
         }
@@ -184,7 +185,6 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             return std::nullopt;
         }
     }
-    const bool optionsEnded = index > 1 && std::string_view(argv[index - 1]) == "--";
     for (; index < argc; ++index) {
         if (!optionsEnded && std::string_view(argv[index]).starts_with("--")) {
             error = std::string(argv[index]) + " must come before the texts";
@@ -225,7 +225,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
 
 // With stdout closed, the next file opened would take its place and receive the output: keep
 // the place taken by a descriptor that cannot be written, so that writing fails and says so.
-void HoldStandardOutputsPlace() {
+void ReserveStandardOutput() {
     if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
         return;
     const int descriptor = open("/dev/null", O_RDONLY);
@@ -416,7 +416,7 @@ int WritePlot(const std::vector<MethodTrace>& traces, const Options& options) {
 
 int main(int argc, char** argv) {
     using namespace korvane;
-    HoldStandardOutputsPlace();
+    ReserveStandardOutput();
     StandardOutput output;
     std::string error;
     const std::optional<Options> options = ParseArguments(argc, argv, error);
