@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -232,9 +232,16 @@ TEST(KorvaneTableTest, VersionOnStdout) {
     const Result r = RunTable("C", {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::regex_match(
-        r.out, std::regex("korvane-table \\(Korvane\\) [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << r.out;
+    const std::string prefix = "korvane-table (Korvane) ";
+    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    // the version: three numbers joined by points
+    const std::string version = r.out.substr(prefix.size());
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
+    EXPECT_EQ(version.back(), '\n');
+    EXPECT_NE(version.front(), '.');
+    EXPECT_EQ(version.find(".."), std::string::npos) << version;
+    EXPECT_EQ(version.find(".\n"), std::string::npos) << version;
 }
 
 struct TextCase {
