@@ -2,27 +2,16 @@
 #include "companion/MethodPlot.h"
 
 #include "function/UFunction.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
 #include "window/USearchRun.h"
 
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
-#include <QtSvg/QSvgGenerator>
-
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <optional>
+#include <cctype>
 
 namespace korvane {
 
 namespace {
 
-// the colours of the four result columns' methods
-const QColor kMethodColours[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
-                                 QColor(214, 39, 40)};
 constexpr int kCurveSamples = 600;
 
 std::optional<double> ValueOfJ(double u) {
@@ -35,213 +24,62 @@ std::optional<double> ValueOfJ(double u) {
     }
 }
 
-QString Number(double value) {
-    QString text = QString::number(value, 'g', 6);
-    return text.replace('.', QChar(platform::DecimalSeparator()));
-}
-
-// A tick spacing of 1, 2 or 5 times a power of ten giving about `count` ticks over the span.
-double TickStep(double span, int count) {
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0})
-        if (raw <= factor * power)
-            return factor * power;
-    return 10 * power;
-}
-
-// The iterates of a method: the point it would return after its start and after each step.
-std::vector<QPointF> Iterates(const MethodTrace& trace) {
-    std::vector<QPointF> points;
+std::vector<PlotPoint> Iterates(const MethodTrace& trace) {
+    std::vector<PlotPoint> points;
     for (const RecordedStep& step : trace.records) {
         if (step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip)
             continue;
         if (const auto value = ValueOfJ(step.estimate))
-            points.emplace_back(step.estimate, *value);
+            points.push_back({step.estimate, *value});
     }
     return points;
 }
 
-struct Frame {
-    QRectF area; // the plot area in the picture
-    double xMin, xMax, yMin, yMax;
-    QPointF Map(QPointF p) const {
-        return {area.left() + (p.x() - xMin) / (xMax - xMin) * area.width(),
-                area.bottom() - (p.y() - yMin) / (yMax - yMin) * area.height()};
-    }
-    bool HoldsX(double x) const { return x >= xMin && x <= xMax; }
-};
-
-void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF size) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    QFont font("DejaVu Sans");
-    font.setPixelSize(13);
-    painter.setFont(font);
-
-    std::vector<std::vector<QPointF>> iterates;
-    double xMin = traces.front().a;
-    double xMax = traces.front().b;
-    for (const MethodTrace& trace : traces) {
-        iterates.push_back(Iterates(trace));
-        for (const QPointF& p : iterates.back()) {
-            xMin = std::min(xMin, p.x());
-            xMax = std::max(xMax, p.x());
-        }
-    }
-    const double xMargin = (xMax - xMin) * 0.03;
-    Frame frame{QRectF(80, 50, size.width() - 380, size.height() - 110), xMin - xMargin,
-                xMax + xMargin, std::numeric_limits<double>::max(),
-                std::numeric_limits<double>::lowest()};
-    std::vector<QPointF> curve;
-    for (int i = 0; i <= kCurveSamples; ++i) {
-        const double u = frame.xMin + (frame.xMax - frame.xMin) * i / kCurveSamples;
-        if (const auto value = ValueOfJ(u))
-            curve.emplace_back(u, *value);
-    }
-    auto widen = [&frame](const std::vector<QPointF>& points) {
-        for (const QPointF& p : points) {
-            frame.yMin = std::min(frame.yMin, p.y());
-            frame.yMax = std::max(frame.yMax, p.y());
-        }
-    };
-    widen(curve);
-    for (const auto& points : iterates)
-        widen(points);
-    if (!(frame.yMax > frame.yMin)) {
-        frame.yMin -= 1;
-        frame.yMax += 1;
-    }
-    const double yMargin = (frame.yMax - frame.yMin) * 0.05;
-    frame.yMin -= yMargin;
-    frame.yMax += yMargin;
-
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, 10, size.width(), 30), Qt::AlignHCenter,
-                     QString("J(u) = u^5 - (2/3)u^3 - 3u + 6 на [%1; %2]")
-                         .arg(Number(traces.front().a), Number(traces.front().b)));
-
-    // axes and ticks
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(frame.area);
-    const double xStep = TickStep(frame.xMax - frame.xMin, 8);
-    for (double x = std::ceil(frame.xMin / xStep) * xStep; x <= frame.xMax; x += xStep) {
-        const QPointF at = frame.Map({x, frame.yMin});
-        painter.drawLine(at, at + QPointF(0, 5));
-        painter.drawText(QRectF(at.x() - 50, at.y() + 6, 100, 18), Qt::AlignHCenter,
-                         Number(std::fabs(x) < xStep / 1e6 ? 0 : x));
-    }
-    const double yStep = TickStep(frame.yMax - frame.yMin, 6);
-    for (double y = std::ceil(frame.yMin / yStep) * yStep; y <= frame.yMax; y += yStep) {
-        const QPointF at = frame.Map({frame.xMin, y});
-        painter.drawLine(at, at - QPointF(5, 0));
-        painter.drawText(QRectF(0, at.y() - 9, at.x() - 8, 18), Qt::AlignRight | Qt::AlignVCenter,
-                         Number(std::fabs(y) < yStep / 1e6 ? 0 : y));
-    }
-    painter.drawText(QRectF(frame.area.right() - 40, frame.area.bottom() + 24, 40, 18),
-                     Qt::AlignRight, "u");
-    painter.drawText(QRectF(8, frame.area.top() - 22, 70, 18), Qt::AlignLeft, "J(u)");
-
-    painter.setClipRect(frame.area);
-    // the exact minimiser and the unimodality bound
-    const double bound = static_cast<double>(UnimodalityBound());
-    struct Mark {
-        double x;
-        Qt::PenStyle style;
-        QColor colour;
-        QString label;
-    };
-    const Mark marks[] = {
-        {1.0, Qt::DashLine, QColor(90, 90, 90), "u = 1 (точное решение)"},
-        {bound, Qt::DotLine, QColor(148, 103, 189), "√(1/5) (граница унимодальности)"}};
-    for (const Mark& mark : marks)
-        if (frame.HoldsX(mark.x)) {
-            painter.setPen(QPen(mark.colour, 1.5, mark.style));
-            painter.drawLine(frame.Map({mark.x, frame.yMin}), frame.Map({mark.x, frame.yMax}));
-        }
-
-    // J, then each method's iterates and its returned point
-    QPolygonF curveLine;
-    for (const QPointF& p : curve)
-        curveLine << frame.Map(p);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawPolyline(curveLine);
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        const QColor colour = kMethodColours[(traces[i].column - 1) % 4];
-        QPolygonF path;
-        for (const QPointF& p : iterates[i])
-            path << frame.Map(p);
-        painter.setPen(QPen(colour, 1.2));
-        painter.drawPolyline(path);
-        painter.setBrush(colour);
-        for (const QPointF& p : path)
-            painter.drawEllipse(p, 2.5, 2.5);
-        if (!traces[i].Failed()) {
-            const QPointF result = frame.Map({traces[i].u, traces[i].valueAtU});
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawEllipse(result, 6, 6);
-        }
-        painter.setBrush(Qt::NoBrush);
-    }
-    painter.setClipping(false);
-
-    // the legend
-    double y = frame.area.top();
-    const double x = frame.area.right() + 20;
-    auto entry = [&](const QPen& pen, const QString& text) {
-        painter.setPen(pen);
-        painter.drawLine(QPointF(x, y + 9), QPointF(x + 28, y + 9));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x + 36, y, size.width() - x - 40, 18), Qt::AlignLeft, text);
-        y += 24;
-    };
-    entry(QPen(Qt::black, 2), "J(u)");
-    for (const MethodTrace& trace : traces) {
-        const QString result =
-            trace.Failed() ? "сбой вычислений" : QString("u = %1").arg(Number(trace.u));
-        entry(QPen(kMethodColours[(trace.column - 1) % 4], 2),
-              QString::fromUtf8(MethodHeader(trace.column)));
-        painter.drawText(QRectF(x + 36, y - 6, size.width() - x - 40, 18), Qt::AlignLeft,
-                         "   " + result + ", шагов: " + QString::number(trace.steps));
-        y += 18;
-    }
-    for (const Mark& mark : marks)
-        entry(QPen(mark.colour, 1.5, mark.style),
-              mark.label + (frame.HoldsX(mark.x) ? "" : " — вне графика"));
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(x, y + 6, size.width() - x - 4, 36), Qt::AlignLeft | Qt::TextWordWrap,
-                     "○ — точка, которую вернул метод");
+bool EndsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
 }
 
 } // namespace
 
-std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string& path,
-                      PlotSize size) {
-    if (traces.empty())
-        return "nothing to plot: no method ran";
-    const QString name = QString::fromStdString(path);
-    if (name.endsWith(".svg", Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setFileName(name);
-        svg.setSize(QSize(size.width, size.height));
-        svg.setViewBox(QRect(0, 0, size.width, size.height));
-        svg.setTitle("Одномерная минимизация");
-        svg.setDescription("J(u) и шаги четырёх методов");
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return "cannot write " + path;
-        Paint(painter, traces, QSizeF(size.width, size.height));
-        painter.end();
-        return "";
+std::optional<PlotKind> PlotKindOfName(const std::string& path) {
+    if (EndsWith(path, ".svg"))
+        return PlotKind::Svg;
+    if (EndsWith(path, ".png"))
+        return PlotKind::Png;
+    return std::nullopt;
+}
+
+PlotData MakePlotData(const std::vector<MethodTrace>& traces, char separator) {
+    PlotData data;
+    data.a = traces.front().a;
+    data.b = traces.front().b;
+    data.bound = static_cast<double>(UnimodalityBound());
+    data.separator = separator;
+    double xMin = data.a;
+    double xMax = data.b;
+    for (const MethodTrace& trace : traces) {
+        PlotMethod method{trace.column,    MethodHeader(trace.column),
+                          Iterates(trace), trace.Failed(),
+                          trace.u,         trace.valueAtU,
+                          trace.steps};
+        for (const PlotPoint& p : method.iterates) {
+            xMin = std::min(xMin, p.x);
+            xMax = std::max(xMax, p.x);
+        }
+        data.methods.push_back(std::move(method));
     }
-    if (name.endsWith(".png", Qt::CaseInsensitive)) {
-        QImage image(size.width, size.height, QImage::Format_RGB32);
-        QPainter painter(&image);
-        Paint(painter, traces, QSizeF(size.width, size.height));
-        painter.end();
-        return image.save(name, "PNG") ? "" : "cannot write " + path;
+    const double xMargin = (xMax - xMin) * 0.03;
+    data.xMin = xMin - xMargin;
+    data.xMax = xMax + xMargin;
+    for (int i = 0; i <= kCurveSamples; ++i) {
+        const double u = data.xMin + (data.xMax - data.xMin) * i / kCurveSamples;
+        if (const auto value = ValueOfJ(u))
+            data.curve.push_back({u, *value});
     }
-    return "the plot's name must end in .svg or .png";
+    return data;
 }
 
 } // namespace korvane

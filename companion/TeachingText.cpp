@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/TeachingText.h"
 
+#include "platform/Utf8.h"
 #include "window/USearchRun.h"
 
 #include <cmath>
@@ -112,10 +113,11 @@ platform::StringList TraceBlock(const MethodTrace& trace, const std::string& met
 }
 
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
+    const std::string valid = platform::ValidUtf8(text);
+    if (valid.find_first_of(",\"\n\r") == std::string::npos)
+        return valid;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : valid) {
         if (c == '"')
             quoted += '"';
         quoted += c;

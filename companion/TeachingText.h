@@ -18,7 +18,8 @@ std::string ExactText(double value);
 // long start-up search shows its first and last tests with the number of moves in between.
 platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName);
 
-// The header line of the CSV table, and one field quoted as CSV needs it.
+// The header line of the CSV table, and one field quoted as CSV needs it, as valid UTF-8 (an
+// ill-formed byte becomes U+FFFD).
 std::string CsvHeader();
 std::string CsvField(const std::string& text);
 

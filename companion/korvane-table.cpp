@@ -2,8 +2,9 @@
 // korvane-table: the search run of the window, printed. For tabulating many segments from
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
-//   korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] A B
+//   korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] [--] A B
 //   korvane-table --sweep FILE
+//   korvane-table --help | --version
 //
 // A and B are the texts of the two fields, exactly as typed. On stdout: the report's two lines
 // when it is shown, then the result table, row 0 to row 3, the five cells of a row joined by
@@ -11,18 +12,29 @@
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws J and the methods' iterates into an SVG or PNG file; --sweep runs every
-// pair of texts of a file (- for stdin) into one CSV table.
+// pair of texts of a file (- for stdin) into one CSV table. Wrong arguments give status 2, a
+// file or stdout that cannot be read or written status 3.
 
 #include "companion/MethodPlot.h"
 #include "companion/MethodTrace.h"
+#include "companion/PlotModule.h"
 #include "companion/TeachingText.h"
+#include "platform/AppIdentity.h"
+#include "platform/DecimalSeparator.h"
 #include "window/USearchRun.h"
 
-#include <QtGui/QGuiApplication>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -32,67 +44,288 @@ namespace korvane {
 
 namespace {
 
+// One meaning per exit status.
+constexpr int kDone = 0;
+constexpr int kRunMessage = 1; // the run ended with a message
+constexpr int kUsageError = 2;
+constexpr int kInputOutputFailure = 3;
+
 constexpr const char* kUsage = "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
-                               "[--size WxH]] A B | korvane-table --sweep FILE\n";
+                               "[--size WxH]] [--] A B | korvane-table --sweep FILE\n";
+
+std::string SizeText(PlotSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string HelpText() {
+    return "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] [--] A B\n"
+           "   or: korvane-table --sweep FILE\n"
+           "Runs the search of the Korvane window on the texts A and B of its fields a and b and\n"
+           "prints what the window shows: the report's two lines, when it is shown, and the "
+           "result\n"
+           "table, a row a line, its cells joined by TAB. A run that ends with a message writes "
+           "the\n"
+           "message to stderr. A and B are read as the window reads them, with the decimal\n"
+           "separator of the regional settings (LC_ALL, LC_NUMERIC, LANG).\n"
+           "\n"
+           "  --exact       write each number cell as the double in round-trip form (%.17g)\n"
+           "  --trace       add a block per method with each of its steps\n"
+           "  --csv         print a CSV line per method in place of the table\n"
+           "  --plot FILE   draw J and the methods' iterates into FILE, SVG or PNG by its name\n"
+           "  --size WxH    the plot's size in pixels, " +
+           SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
+           SizeText(PlotSize{}) +
+           ")\n"
+           "  --sweep FILE  run every line of FILE (- for stdin), two texts, into one CSV table\n"
+           "  --help        print this help and exit\n"
+           "  --version     print the version and exit\n"
+           "  --            end the options: the texts that follow may begin with --\n"
+           "A text that begins with one minus sign, such as -5, is a text, not an option.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  done\n"
+           "  1  the run ended with a message (or, with --plot, no method ran)\n"
+           "  2  wrong arguments\n"
+           "  3  a file, the standard input or the standard output could not be read or written\n";
+}
 
 struct Options {
+    bool help = false;
+    bool version = false;
     bool exact = false;
     bool trace = false;
     bool csv = false;
     std::optional<std::string> sweep;
     std::optional<std::string> plot;
+    std::optional<std::string> sizeText;
+    PlotKind plotKind = PlotKind::Svg;
     std::optional<PlotSize> size;
     std::vector<std::string> texts;
 };
 
-std::optional<PlotSize> ParseSize(std::string_view text) {
-    PlotSize size;
-    char tail = 0;
-    const std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%dx%d%c", &size.width, &size.height, &tail) != 2 ||
-        size.width < 320 || size.height < 240 || size.width > 8000 || size.height > 8000)
+std::optional<int> Dimension(std::string_view& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data())
         return std::nullopt;
-    return size;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return value;
 }
 
-// A leading "--" marks an option: no number text begins with two signs. Options come first.
-std::optional<Options> ParseArguments(int argc, char** argv) {
+// WxH in decimal digits, within the sizes at which the picture is drawn correctly.
+std::string ParseSize(const std::string& text, std::optional<PlotSize>& size) {
+    std::string_view rest = text;
+    const std::optional<int> width = rest.starts_with('-') ? std::nullopt : Dimension(rest);
+    const bool times = width && rest.starts_with('x');
+    if (times)
+        rest.remove_prefix(1);
+    const std::optional<int> height =
+        times && !rest.starts_with('-') ? Dimension(rest) : std::nullopt;
+    if (!height || !rest.empty())
+        return "--size needs WxH, got '" + text + "'";
+    if (*width < kSmallestPlot.width || *height < kSmallestPlot.height ||
+        *width > kLargestPlot.width || *height > kLargestPlot.height)
+        return "--size needs WxH from " + SizeText(kSmallestPlot) + " to " +
+               SizeText(kLargestPlot) + ", got '" + text + "'";
+    size = PlotSize{*width, *height};
+    return "";
+}
+
+// Options come first, each an argument that begins with "--" (no number text begins with two
+// signs), their values as the next argument or after '='; "--" ends them. Returns the options,
+// or nothing with what is wrong in `error`.
+std::optional<Options> ParseArguments(int argc, char** argv, std::string& error) {
     Options options;
+    bool optionsEnded = false;
     int index = 1;
-    for (; index < argc && std::string_view(argv[index]).starts_with("--"); ++index) {
-        const std::string_view option = argv[index];
-        bool* flag = option == "--exact"   ? &options.exact
-                     : option == "--trace" ? &options.trace
-                     : option == "--csv"   ? &options.csv
+    for (; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == "--") {
+            optionsEnded = true;
+            ++index;
+            break;
+        }
+        if (!argument.starts_with("--"))
+            break;
+        const std::size_t equals = argument.find('=');
+        const std::string name(argument.substr(0, equals));
+        bool* flag = name == "--help"      ? &options.help
+                     : name == "--version" ? &options.version
+                     : name == "--exact"   ? &options.exact
+                     : name == "--trace"   ? &options.trace
+                     : name == "--csv"     ? &options.csv
                                            : nullptr;
+        std::optional<std::string>* value = name == "--sweep"  ? &options.sweep
+                                            : name == "--plot" ? &options.plot
+                                            : name == "--size" ? &options.sizeText
+                                                               : nullptr;
+        if (!flag && !value) {
+            error = "unknown option '" + std::string(argument) + "'";
+            return std::nullopt;
+        }
+        if (flag ? *flag : value->has_value()) {
+            error = name + " given twice";
+            return std::nullopt;
+        }
+        if (flag && equals != std::string_view::npos) {
+            error = name + " takes no value, got '" + std::string(argument) + "'";
+            return std::nullopt;
+        }
         if (flag) {
-            if (*flag)
-                return std::nullopt;
             *flag = true;
-        } else if (option == "--sweep" && !options.sweep && index + 1 < argc) {
-            options.sweep = argv[++index];
-        } else if (option == "--plot" && !options.plot && index + 1 < argc) {
-            options.plot = argv[++index];
-        } else if (option == "--size" && !options.size && index + 1 < argc) {
-            options.size = ParseSize(argv[++index]);
-            if (!options.size)
-                return std::nullopt;
+            // the help and the version are what was asked for, whatever follows
+            if (options.help || options.version)
+                return options;
+        } else if (equals != std::string_view::npos) {
+            *value = std::string(argument.substr(equals + 1));
+        } else if (index + 1 < argc) {
+            *value = argv[++index];
         } else {
+            error = name + (name == "--size" ? " needs WxH" : " needs a file name");
             return std::nullopt;
         }
     }
-    for (; index < argc; ++index)
+    for (; index < argc; ++index) {
+        if (!optionsEnded && std::string_view(argv[index]).starts_with("--")) {
+            error = std::string(argv[index]) + " must come before the texts";
+            return std::nullopt;
+        }
         options.texts.emplace_back(argv[index]);
-    if (options.sweep)
-        return !options.exact && !options.trace && !options.csv && !options.plot && !options.size &&
-                       options.texts.empty()
-                   ? std::optional(options)
-                   : std::nullopt;
-    if (options.texts.size() != 2 || (options.trace && options.csv) ||
-        (options.size && !options.plot))
-        return std::nullopt;
-    return options;
+    }
+
+    if (options.sweep) {
+        const char* other = options.exact      ? "--exact"
+                            : options.trace    ? "--trace"
+                            : options.csv      ? "--csv"
+                            : options.plot     ? "--plot"
+                            : options.sizeText ? "--size"
+                                               : nullptr;
+        if (other)
+            error = std::string("--sweep cannot be combined with ") + other;
+        else if (!options.texts.empty())
+            error = "--sweep takes no texts, got '" + options.texts.front() + "'";
+        return error.empty() ? std::optional(options) : std::nullopt;
+    }
+    if (options.trace && options.csv)
+        error = "--trace and --csv exclude each other";
+    else if (options.sizeText && !options.plot)
+        error = "--size needs --plot";
+    else if (options.sizeText)
+        error = ParseSize(*options.sizeText, options.size);
+    if (error.empty() && options.plot) {
+        if (const std::optional<PlotKind> kind = PlotKindOfName(*options.plot))
+            options.plotKind = *kind;
+        else
+            error = "--plot needs a file name ending in .svg or .png, got '" + *options.plot + "'";
+    }
+    if (error.empty() && options.texts.size() != 2)
+        error = "expected two texts A and B, got " + std::to_string(options.texts.size());
+    return error.empty() ? std::optional(options) : std::nullopt;
 }
+
+// With stdout closed, the next file opened would take its place and receive the output: keep
+// the place taken by a descriptor that cannot be written, so that writing fails and says so.
+void ReserveStandardOutput() {
+    if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    const int descriptor = open("/dev/null", O_RDONLY);
+    if (descriptor == STDIN_FILENO)
+        dup2(descriptor, STDOUT_FILENO);
+}
+
+// stdout, written through write(2) so that the reason of the first failure is kept, whenever
+// the failing write happens; after it nothing more is written. Takes the place of std::cout's
+// buffer while it lives.
+class StandardOutput : public std::streambuf {
+public:
+    StandardOutput() : replaced_(std::cout.rdbuf(this)) { setp(buffer_, buffer_ + sizeof buffer_); }
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+    ~StandardOutput() override {
+        Drain();
+        std::cout.rdbuf(replaced_);
+    }
+
+    // Everything written so far, out; the reason it could not be, or 0.
+    int Flush() {
+        std::cout.flush();
+        return error_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        for (const char* next = pbase(); next < pptr() && !error_;) {
+            const ssize_t written =
+                write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
+            if (written >= 0)
+                next += written;
+            else if (errno != EINTR)
+                error_ = errno;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return !error_;
+    }
+
+    std::streambuf* replaced_;
+    int error_ = 0;
+    char buffer_[1 << 16];
+};
+
+// Ends the program with everything written to stdout, or with the reason it could not be.
+int Finish(StandardOutput& output, int status) {
+    if (const int reason = output.Flush()) {
+        std::cerr << "korvane-table: write error: " << std::strerror(reason) << '\n';
+        return kInputOutputFailure;
+    }
+    return status;
+}
+
+int CannotRead(const std::string& name, int reason) {
+    std::cerr << "korvane-table: cannot read " << name << ": " << std::strerror(reason) << '\n';
+    return kInputOutputFailure;
+}
+
+// The lines of a file, with the reason when one could not be read.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file) {}
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() { std::free(buffer_); }
+
+    bool Next(std::string& line) {
+        errno = 0;
+        const ssize_t length = getline(&buffer_, &capacity_, file_);
+        if (length < 0) {
+            if (std::ferror(file_))
+                error_ = errno ? errno : EIO;
+            return false;
+        }
+        line.assign(buffer_, static_cast<std::size_t>(length));
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        return true;
+    }
+    int Error() const { return error_; }
+
+private:
+    std::FILE* file_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    int error_ = 0;
+};
 
 // One line of a sweep file: two texts separated by a TAB, or, without a TAB, by spaces.
 std::vector<std::string> SweepTexts(const std::string& line) {
@@ -111,19 +344,24 @@ std::vector<std::string> SweepTexts(const std::string& line) {
 }
 
 int Sweep(const std::string& path) {
-    std::ifstream file;
-    if (path != "-") {
-        file.open(path);
-        if (!file) {
-            std::cerr << "korvane-table: cannot read " << path << '\n';
-            return 2;
-        }
-    }
-    std::istream& in = path == "-" ? std::cin : file;
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "standard input" : path;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(
+        standardInput ? nullptr : std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!standardInput && !opened)
+        return CannotRead(name, errno);
+    LineReader reader(standardInput ? stdin : opened.get());
+    // the header only once the file turned out readable: a directory opens, but is not read
+    std::string line;
+    bool more = reader.Next(line);
+    if (reader.Error())
+        return CannotRead(name, reader.Error());
     std::cout << CsvHeader() << '\n';
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (; more && std::cout; more = reader.Next(line)) {
         ++number;
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line.front() == '#')
@@ -137,7 +375,39 @@ int Sweep(const std::string& path) {
         for (const std::string& row : CsvRows(number, texts[0], texts[1]))
             std::cout << row << '\n';
     }
-    return 0;
+    return reader.Error() ? CannotRead(name, reader.Error()) : kDone;
+}
+
+// Writes the bytes to a new file at path; returns an empty text, or the system's reason.
+std::string WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return std::strerror(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    if (std::fclose(file) != 0 && written)
+        return std::strerror(errno);
+    return written ? "" : std::strerror(writeError);
+}
+
+int WritePlot(const std::vector<MethodTrace>& traces, const Options& options) {
+    if (traces.empty()) {
+        std::cerr << "korvane-table: nothing to plot: no method ran\n";
+        return kRunMessage;
+    }
+    const PlotData data = MakePlotData(traces, platform::DecimalSeparator());
+    std::string file;
+    if (const std::string error =
+            DrawPlot(data, options.plotKind, options.size.value_or(PlotSize{}), file);
+        !error.empty()) {
+        std::cerr << "korvane-table: " << error << '\n';
+        return kInputOutputFailure;
+    }
+    if (const std::string reason = WriteFile(*options.plot, file); !reason.empty()) {
+        std::cerr << "korvane-table: cannot write " << *options.plot << ": " << reason << '\n';
+        return kInputOutputFailure;
+    }
+    return kDone;
 }
 
 } // namespace
@@ -146,13 +416,25 @@ int Sweep(const std::string& path) {
 
 int main(int argc, char** argv) {
     using namespace korvane;
-    const std::optional<Options> options = ParseArguments(argc, argv);
+    ReserveStandardOutput();
+    StandardOutput output;
+    std::string error;
+    const std::optional<Options> options = ParseArguments(argc, argv, error);
     if (!options) {
-        std::cerr << kUsage;
-        return 2;
+        std::cerr << "korvane-table: " << error << '\n'
+                  << kUsage << "Try 'korvane-table --help'.\n";
+        return kUsageError;
+    }
+    if (options->help) {
+        std::cout << HelpText();
+        return Finish(output, kDone);
+    }
+    if (options->version) {
+        std::cout << "korvane-table (" << kAppName << ") " << kAppVersion << '\n';
+        return Finish(output, kDone);
     }
     if (options->sweep)
-        return Sweep(*options->sweep);
+        return Finish(output, Sweep(*options->sweep));
 
     const PlainInputTexts inputs(options->texts[0], options->texts[1]);
     PlainResultTable table;
@@ -197,20 +479,9 @@ int main(int argc, char** argv) {
         }
     std::cout.flush();
     int status = messages.shown.empty() ? 0 : 1;
-    if (options->plot) {
-        // drawn off screen: the companion needs no display
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int qtArgc = 1;
-        char* qtArgv[] = {argv[0], nullptr};
-        const QGuiApplication application(qtArgc, qtArgv);
-        const std::string error =
-            WritePlot(traces, *options->plot, options->size.value_or(PlotSize{}));
-        if (!error.empty()) {
-            std::cerr << "korvane-table: " << error << '\n';
-            status = 2;
-        }
-    }
+    if (options->plot)
+        status = std::max(status, WritePlot(traces, *options));
     for (const std::string& message : messages.shown)
         std::cerr << message << '\n';
-    return status;
+    return Finish(output, status);
 }

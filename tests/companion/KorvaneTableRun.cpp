@@ -22,14 +22,25 @@ std::string ReadAll(int fd) {
 
 } // namespace
 
+std::string TablePath() {
+    return KORVANE_TABLE;
+}
+
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input) {
+    RunSetup setup;
+    setup.input = input;
+    return RunTable(locale, args, setup);
+}
+
+Result RunTable(const std::string& locale, const std::vector<std::string>& args,
+                const RunSetup& setup) {
     std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string program = KORVANE_TABLE;
+    const std::string program = setup.program.empty() ? TablePath() : setup.program;
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -43,12 +54,17 @@ Result RunTable(const std::string& locale, const std::vector<std::string>& args,
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (setup.output == StandardOutput::Captured)
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    else if (setup.output == StandardOutput::Full)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    if (!input.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    if (!setup.input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, setup.input.c_str(), O_RDONLY, 0);
     pid_t pid;
     const int spawned =
         posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());

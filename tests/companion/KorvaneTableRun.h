@@ -14,10 +14,27 @@ struct Result {
     std::string err;
 };
 
-// Runs the program with the locale in LC_ALL and the given arguments, and the file input (when
-// given) on its standard input.
+enum class StandardOutput {
+    Captured,
+    Full, // /dev/full: every write fails for want of space
+    Closed,
+};
+
+struct RunSetup {
+    std::string input; // a file on stdin, when given
+    StandardOutput output = StandardOutput::Captured;
+    std::string program; // the built korvane-table, unless given
+};
+
+// Runs the program with the locale in LC_ALL (and nothing else of the environment but PATH)
+// and the given arguments, and the file input (when given) on its standard input.
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input = "");
+Result RunTable(const std::string& locale, const std::vector<std::string>& args,
+                const RunSetup& setup);
+
+// The built korvane-table.
+std::string TablePath();
 
 // The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
 std::vector<std::string> Lines(const std::string& text);

@@ -182,7 +182,9 @@ TEST(TeachingOutputsTest, SweepRunsEveryLineAndGoesOnAfterABadOne) {
             0u);
     }
     const Result missing = RunTable("C", {"--sweep", TempPath("no-such-file")});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.err, "korvane-table: cannot read " + TempPath("no-such-file") +
+                               ": No such file or directory\n");
 }
 
 TEST(TeachingOutputsTest, SvgPlotHoldsTheCurveTheSeriesAndTheMarks) {
@@ -224,7 +226,9 @@ TEST(TeachingOutputsTest, PngPlotHasTheSizeAsked) {
 }
 
 TEST(TeachingOutputsTest, PlotNeedsAMethodThatRanAndAKnownKind) {
-    EXPECT_EQ(RunTable("C", {"--plot", TempPath("p.svg"), "-5", "0.3"}).status, 2);
+    const Result notUnimodal = RunTable("C", {"--plot", TempPath("p.svg"), "-5", "0.3"});
+    EXPECT_EQ(notUnimodal.status, 1);
+    EXPECT_EQ(notUnimodal.err, "korvane-table: nothing to plot: no method ran\n");
     EXPECT_EQ(RunTable("C", {"--plot", TempPath("p.gif"), "0", "3"}).status, 2);
     EXPECT_EQ(RunTable("C", {"--size", "800x500", "0", "3"}).status, 2);
     EXPECT_EQ(RunTable("C", {"--plot", TempPath("p.png"), "--size", "8x5", "0", "3"}).status, 2);
