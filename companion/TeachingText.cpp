@@ -14,12 +14,6 @@ namespace {
 constexpr std::size_t kShownFirst = 3;
 constexpr std::size_t kShownLast = 2;
 
-std::string ErrorText(double estimate) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - 1));
-    return buffer;
-}
-
 std::string PhaseText(const RecordedStep& step) {
     switch (step.phase) {
     case Phase::Start:
@@ -36,17 +30,6 @@ std::string PhaseText(const RecordedStep& step) {
         return "остановка";
     }
     return "";
-}
-
-std::string RecordLine(const RecordedStep& step) {
-    std::string line = "  " + PhaseText(step) + ":";
-    for (const RecordedValue& value : step.values)
-        line += " " + value.name + "=" + ExactText(value.value);
-    line += " | L=" + ExactText(static_cast<double>(step.length));
-    if (!step.rule.empty())
-        line += " | " + step.rule;
-    line += " | u=" + ExactText(step.estimate) + " |u-1|=" + ErrorText(step.estimate);
-    return line;
 }
 
 bool StartUp(const RecordedStep& step) {
@@ -68,9 +51,40 @@ std::string ExactText(double value) {
     return buffer;
 }
 
-platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName) {
-    platform::StringList lines{methodName + " на [" + ExactText(trace.a) + "; " +
-                               ExactText(trace.b) + "]"};
+std::string ErrorText(double estimate) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - 1));
+    return buffer;
+}
+
+TraceLineParts RecordParts(const RecordedStep& step) {
+    TraceLineParts parts{PhaseText(step),
+                         "",
+                         ExactText(static_cast<double>(step.length)),
+                         step.rule,
+                         ExactText(step.estimate),
+                         ErrorText(step.estimate)};
+    for (const RecordedValue& value : step.values)
+        parts.values +=
+            (parts.values.empty() ? "" : " ") + value.name + "=" + ExactText(value.value);
+    return parts;
+}
+
+std::string TraceLine(const TraceLineParts& parts) {
+    std::string line = "  " + parts.phase + ":";
+    if (!parts.values.empty())
+        line += " " + parts.values;
+    line += " | L=" + parts.length;
+    if (!parts.rule.empty())
+        line += " | " + parts.rule;
+    return line + " | u=" + parts.estimate + " |u-1|=" + parts.error;
+}
+
+std::string LeftOutLine(std::size_t leftOut) {
+    return "  … ещё " + std::to_string(leftOut) + " сдвигов x2 на Eps …";
+}
+
+std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     const auto& records = trace.records;
     std::size_t firstStartUp = records.size();
     std::size_t startUpCount = 0;
@@ -80,19 +94,22 @@ platform::StringList TraceBlock(const MethodTrace& trace, const std::string& met
             ++startUpCount;
         }
     const bool shortened = startUpCount > kShownFirst + kShownLast + 1;
+    std::vector<TraceEntry> entries;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (shortened && StartUp(records[i])) {
             const std::size_t index = i - firstStartUp;
-            if (index == kShownFirst) {
-                // the tests left out lie between the shown ones; each was one move
-                const std::size_t leftOut = startUpCount - kShownFirst - kShownLast;
-                lines.push_back("  … ещё " + std::to_string(leftOut) + " сдвигов x2 на Eps …");
-            }
+            // the tests left out lie between the shown ones; each was one move
+            if (index == kShownFirst)
+                entries.push_back({i, startUpCount - kShownFirst - kShownLast});
             if (index >= kShownFirst && index < startUpCount - kShownLast)
                 continue;
         }
-        lines.push_back(RecordLine(records[i]));
+        entries.push_back({i, 0});
     }
+    return entries;
+}
+
+std::string ClosingLine(const MethodTrace& trace) {
     std::string closing = "  итог: ";
     if (trace.failedInMethod) {
         closing += "метод прерван";
@@ -107,7 +124,16 @@ platform::StringList TraceBlock(const MethodTrace& trace, const std::string& met
                ", J'': " + std::to_string(trace.evaluations[2]) + "; конец: " + EndText(trace);
     if (trace.OutsideSegment())
         closing += "; u вне отрезка";
-    lines.push_back(closing);
+    return closing;
+}
+
+platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName) {
+    platform::StringList lines{methodName + " на [" + ExactText(trace.a) + "; " +
+                               ExactText(trace.b) + "]"};
+    for (const TraceEntry& entry : TraceEntries(trace))
+        lines.push_back(entry.leftOut ? LeftOutLine(entry.leftOut)
+                                      : TraceLine(RecordParts(trace.records[entry.record])));
+    lines.push_back(ClosingLine(trace));
     return lines;
 }
 
