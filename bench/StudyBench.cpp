@@ -36,6 +36,15 @@ StudyRunInput TracesOf(const Segment& segment) {
     return run;
 }
 
+void StudyModelOfRun(benchmark::State& state) {
+    const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
+    for (auto _ : state) {
+        const StudyModel model = StudyFromTrace(run);
+        benchmark::DoNotOptimize(model.methods[2].steps.data());
+    }
+}
+BENCHMARK(StudyModelOfRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void OpenStudyWindow(benchmark::State& state) {
     const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
     for (auto _ : state) {

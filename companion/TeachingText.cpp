@@ -3,6 +3,7 @@
 
 #include "window/USearchRun.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -45,10 +46,12 @@ std::string Joined(const platform::StringList& fields) {
 
 } // namespace
 
+// The same text as printf's %.17g, several times faster: long traces print many of them.
 std::string ExactText(double value) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, written.ptr);
 }
 
 std::string ErrorText(double estimate) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace korvane {
 
@@ -148,6 +150,12 @@ void MarkExactAndBound(QCustomPlot& plot) {
     MarkU(plot, std::sqrt(1.0 / 5), QStringLiteral("√(1/5)"));
 }
 
+long long GridCell(double value, const QCPRange& range) {
+    constexpr double kCells = 2000;
+    const double cell = std::floor((value - range.lower) / range.size() * kCells);
+    return static_cast<long long>(std::clamp(cell, -kCells, 2 * kCells));
+}
+
 QCPGraph* PointGraph(QCustomPlot& plot, const QColor& colour, QCPScatterStyle::ScatterShape shape,
                      double size, bool filled) {
     QCPGraph* graph = plot.addGraph();
@@ -178,9 +186,8 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model) {
         QCPGraph* iterates = PointGraph(plot, colour, QCPScatterStyle::ssDisc, 6, true);
         iterates->setName(Utf8(method.header));
         for (const StudyStep& step : method.steps)
-            if (step.iterate)
-                if (const std::optional<double> j = JWhereDefined(step.estimate))
-                    iterates->addData(step.estimate, *j);
+            if (step.iterate && step.estimateJ)
+                iterates->addData(step.estimate, *step.estimateJ);
         if (!method.fault.empty() || method.steps.empty())
             continue;
         const double u = method.steps.back().estimate;
@@ -229,11 +236,21 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, int methodInde
 
     QColor faded = colour;
     faded.setAlpha(70);
+    // One disc per cell of a fine grid over the view: thousands of steps on a segment a few
+    // doubles long fall on one place, and drawing each would make a step slow.
     QCPGraph* earlier = PointGraph(plot, faded, QCPScatterStyle::ssDisc, 6, true);
-    for (std::size_t i = 0; i < stepIndex; ++i)
-        if (method.steps[i].iterate)
-            if (const std::optional<double> j = JWhereDefined(method.steps[i].estimate))
-                earlier->addData(method.steps[i].estimate, *j);
+    const QCPRange xRange = plot.xAxis->range();
+    const QCPRange yRange = plot.yAxis->range();
+    std::set<std::pair<long long, long long>> taken;
+    for (std::size_t i = 0; i < stepIndex; ++i) {
+        const StudyStep& earlierStep = method.steps[i];
+        if (!earlierStep.iterate || !earlierStep.estimateJ)
+            continue;
+        const auto cell = std::pair{GridCell(earlierStep.estimate, xRange),
+                                    GridCell(*earlierStep.estimateJ, yRange)};
+        if (taken.insert(cell).second)
+            earlier->addData(earlierStep.estimate, *earlierStep.estimateJ);
+    }
 
     QCPGraph* held = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 10, false);
     for (const StudyPoint& point : step.points) {
@@ -283,7 +300,10 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
         graph->setName(Utf8(method.header) + QStringLiteral(": ") +
                        RateText(method, model.separator));
         graph->setPen(QPen(colour, 2));
-        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 5));
+        // a disc per point while they can be told apart; the line alone for thousands
+        constexpr std::size_t kMostDiscs = 300;
+        if (method.convergence.size() <= kMostDiscs)
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 5));
         for (const ConvergencePoint& point : method.convergence) {
             graph->addData(point.evaluations, point.error);
             evaluations.Take(point.evaluations);

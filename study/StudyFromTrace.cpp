@@ -91,6 +91,16 @@ bool StartUp(const RecordedStep& step) {
     return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
 }
 
+// J at a point, as the record holds it where the value follows the point's own (a parabola
+// step lists the values of J before its points move).
+std::optional<double> JAt(const RecordedStep& record, std::string_view name, double x) {
+    const auto& values = record.values;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        if (values[i].name == name && values[i + 1].name == "J(" + std::string(name) + ")")
+            return values[i + 1].value;
+    return JWhereDefined(x);
+}
+
 // The points a record holds, labelled as the plot shows them, and the segment it keeps.
 void PlaceRecord(const RecordedStep& record, StudyStep& step) {
     const RecordedValue* a = Find(record, "a");
@@ -103,14 +113,15 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step) {
         step.kept = std::array<double, 2>{x1->value, x3->value};
     for (const char* name : {"x1", "x2", "x3"})
         if (const RecordedValue* value = Find(record, name))
-            step.points.push_back({name, value->value, JWhereDefined(value->value)});
+            step.points.push_back({name, value->value, JAt(record, name, value->value)});
     if (const RecordedValue* moved = Find(record, "x2'"))
         step.points.push_back({"x2", moved->value, JWhereDefined(moved->value)});
-    const RecordedValue* u = Find(record, "u'");
-    if (!u)
-        u = Find(record, "u");
+    const RecordedValue* newton = Find(record, "u'");
+    const RecordedValue* u = newton ? newton : Find(record, "u");
     const double where = u ? u->value : record.estimate;
-    step.points.push_back({"u", where, JWhereDefined(where)});
+    step.points.push_back({"u", where, newton ? JWhereDefined(where) : JAt(record, "u", where)});
+    step.estimateJ =
+        where == record.estimate ? step.points.back().j : JWhereDefined(record.estimate);
 }
 
 std::string CurrentText(const TraceLineParts& parts, const RecordedStep& record, int steps) {
@@ -217,14 +228,13 @@ StudyMethod MethodFromTrace(const MethodTrace& trace, char separator) {
         StudyStep step;
         if (entry.leftOut) {
             // the row of the moves left out shows where the search stood at the first of them
-            step.traceLine = LeftOutLine(entry.leftOut);
-            step.cells[kStepColumn] = step.traceLine.substr(2);
+            step.leftOut = true;
+            step.cells[kStepColumn] = LeftOutLine(entry.leftOut).substr(2);
             step.currentText = step.cells[kStepColumn];
         } else {
             const TraceLineParts parts = RecordParts(record);
             step.cells = {parts.phase, parts.values,   parts.length,
                           parts.rule,  parts.estimate, parts.error};
-            step.traceLine = TraceLine(parts);
             step.currentText = CurrentText(parts, record, trace.steps);
         }
         PlaceRecord(record, step);
@@ -263,6 +273,14 @@ StudyMethod MethodFromTrace(const MethodTrace& trace, char separator) {
 }
 
 } // namespace
+
+std::string StepTraceLine(const StudyStep& step) {
+    if (step.leftOut)
+        return "  " + step.cells[kStepColumn];
+    return TraceLine({step.cells[kStepColumn], step.cells[kValuesColumn], step.cells[kLengthColumn],
+                      step.cells[kRuleColumn], step.cells[kEstimateColumn],
+                      step.cells[kErrorColumn]});
+}
 
 std::optional<double> JWhereDefined(double u) {
     platform::ClearFloatingPointFaults();

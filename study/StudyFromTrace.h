@@ -23,6 +23,9 @@ struct StudyRunInput {
 // J at u, or none where computing it faults; leaves the arithmetic in its normal mode.
 std::optional<double> JWhereDefined(double u);
 
+// The line of the trace that a row of the steps table shows.
+std::string StepTraceLine(const StudyStep& step);
+
 // The one bridge from the traces to what the study window shows.
 StudyModel StudyFromTrace(const StudyRunInput& run);
 

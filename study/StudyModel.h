@@ -33,8 +33,8 @@ struct StudyPoint {
 
 struct StudyStep {
     std::array<std::string, kStudyColumns> cells;
-    // the whole line as the trace prints it
-    std::string traceLine;
+    // the row that stands for start-up tests left out, its text in the first cell
+    bool leftOut = false;
     // "шаг 3 из 12: J(x1) < J(x2): b := x2"
     std::string currentText;
     // the segment the method keeps, where it keeps one
@@ -43,6 +43,7 @@ struct StudyStep {
     // the point the method would return now, and whether it counts as one of its iterates (the
     // start-up tests do not)
     double estimate = 0;
+    std::optional<double> estimateJ;
     bool iterate = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "companion/TeachingText.h"
 #include "plot/StudyPlot.h"
+#include "study/StudyFromTrace.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -67,7 +68,7 @@ public:
             return {};
         const StudyStep& step = method_->steps[static_cast<std::size_t>(index.row())];
         if (role == Qt::ToolTipRole)
-            return Utf8(step.traceLine.substr(2));
+            return Utf8(StepTraceLine(step).substr(2));
         return Utf8(step.cells[static_cast<std::size_t>(index.column())]);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
