@@ -334,6 +334,7 @@ void StudyWindow::FillResults() {
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setForeground(column == 0 ? QBrush(MethodColour(method.column)) : QBrush());
+            item->setToolTip(Utf8(method.closingLine));
             resultsTable->setItem(row, column, item);
         }
     }
