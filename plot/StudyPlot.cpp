@@ -334,8 +334,12 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
         plot.yAxis->setRange(errors.low / 3, errors.high * 3);
     else
         plot.yAxis->setRange(1e-4, 1);
+    // the legend's lines are long: a row of their own under the axes
+    if (plot.plotLayout()->rowCount() == 1) {
+        plot.plotLayout()->addElement(1, 0, plot.legend);
+        plot.plotLayout()->setRowStretchFactor(1, 0.001);
+    }
     plot.legend->setVisible(true);
-    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignLeft);
 }
 
 QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) {

@@ -93,7 +93,7 @@ void StudyWindow::BuildControls() {
     setObjectName(QStringLiteral("StudyWindow"));
     setAccessibleName(QStringLiteral("Ход методов"));
     setWindowTitle(QStringLiteral("Ход методов"));
-    resize(1200, 760);
+    resize(1240, 800);
 
     auto* methodLabel = new QLabel(QStringLiteral("Метод:"), this);
     methodBox = new QComboBox(this);
@@ -131,7 +131,7 @@ void StudyWindow::BuildControls() {
           static_cast<QWidget*>(forwardButton), static_cast<QWidget*>(lastButton),
           static_cast<QWidget*>(playButton), static_cast<QWidget*>(speedBox)})
         stepRow->addWidget(control);
-    stepRow->addWidget(stepSlider, 1);
+    stepRow->addStretch(1);
 
     currentStepLabel = new QLabel(this);
     currentStepLabel->setAccessibleName(QStringLiteral("Текущий шаг"));
@@ -147,6 +147,7 @@ void StudyWindow::BuildControls() {
     leftLayout->addLayout(methodRow);
     leftLayout->addWidget(plotJ, 1);
     leftLayout->addLayout(stepRow);
+    leftLayout->addWidget(stepSlider);
     leftLayout->addWidget(currentStepLabel);
 
     steps_ = new StudyStepsModel(this);
@@ -180,7 +181,11 @@ void StudyWindow::BuildControls() {
     resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
     resultsTable->setColumnWidth(0, 260);
-    resultsTable->setMaximumHeight(150);
+    for (int column = 1; column <= 3; ++column)
+        resultsTable->setColumnWidth(column, 150);
+    resultsTable->setColumnWidth(4, 160);
+    resultsTable->setMaximumHeight(132);
+    resultsTable->verticalHeader()->setDefaultSectionSize(24);
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить сходимость…"), this);
@@ -197,12 +202,12 @@ void StudyWindow::BuildControls() {
     auto* stepsLabel = new QLabel(QStringLiteral("Шаги"), this);
     stepsLabel->setBuddy(stepsTable);
     stepsLayout->addWidget(stepsLabel);
-    stepsLayout->addWidget(stepsTable);
+    stepsLayout->addWidget(stepsTable, 1);
     auto* convergenceBox = new QWidget(this);
     auto* convergenceLayout = new QVBoxLayout(convergenceBox);
     convergenceLayout->setContentsMargins(0, 0, 0, 0);
     convergenceLayout->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
-    convergenceLayout->addWidget(convergencePlot);
+    convergenceLayout->addWidget(convergencePlot, 1);
 
     auto* right = new QSplitter(Qt::Vertical, this);
     right->addWidget(stepsBox);
@@ -210,8 +215,8 @@ void StudyWindow::BuildControls() {
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->setSizes({560, 640});
+    right->setSizes({280, 440});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
