@@ -490,13 +490,14 @@ namespace {
 class StudyEntryFilter final : public QObject {
 public:
     StudyEntryFilter(TMainForm& form, QTableWidget& grid)
-        : QObject(&grid), form_(form), grid_(grid) {}
+        : QObject(&grid), form_(form), grid_(grid), viewport_(grid.viewport()) {}
 
     std::function<void(QPoint, int)> offerMenu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == grid_.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // Only the two kinds of event concern the grid: others come while it is being destroyed.
+        if (event->type() == QEvent::MouseButtonDblClick && watched == viewport_) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QModelIndex index = grid_.indexAt(at);
             if (index.isValid() && index.row() == 0 && index.column() > 0) {
@@ -504,7 +505,7 @@ protected:
                 return true;
             }
         }
-        if (watched == &grid_ && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress && watched == &grid_) {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             const bool menuKey = key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier;
             const bool shiftF10 = key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
@@ -520,6 +521,7 @@ protected:
 private:
     TMainForm& form_;
     QTableWidget& grid_;
+    const QObject* viewport_;
 };
 
 } // namespace
