@@ -500,7 +500,10 @@ private slots:
         const QList<QAccessibleInterface*> headers =
             table->cellAt(0, 3)->tableCellInterface()->columnHeaderCells();
         QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers[0]->text(QAccessible::Name), QStringLiteral("Правило"));
+        const QString headerName = headers[0]->text(QAccessible::Name);
+        // the header cells come new and unregistered, for the caller to release
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(headers[0]));
+        QCOMPARE(headerName, QStringLiteral("Правило"));
     }
 };
 
