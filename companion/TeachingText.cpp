@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 #include "window/USearchRun.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,12 +15,6 @@ namespace {
 // start-up tests shown at the beginning and at the end of a long search
 constexpr std::size_t kShownFirst = 3;
 constexpr std::size_t kShownLast = 2;
-
-std::string ErrorText(double estimate) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - 1));
-    return buffer;
-}
 
 std::string PhaseText(const RecordedStep& step) {
     switch (step.phase) {
@@ -39,17 +34,6 @@ std::string PhaseText(const RecordedStep& step) {
     return "";
 }
 
-std::string RecordLine(const RecordedStep& step) {
-    std::string line = "  " + PhaseText(step) + ":";
-    for (const RecordedValue& value : step.values)
-        line += " " + value.name + "=" + ExactText(value.value);
-    line += " | L=" + ExactText(static_cast<double>(step.length));
-    if (!step.rule.empty())
-        line += " | " + step.rule;
-    line += " | u=" + ExactText(step.estimate) + " |u-1|=" + ErrorText(step.estimate);
-    return line;
-}
-
 bool StartUp(const RecordedStep& step) {
     return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
 }
@@ -63,15 +47,48 @@ std::string Joined(const platform::StringList& fields) {
 
 } // namespace
 
+// The same text as printf's %.17g, several times faster: long traces print many of them.
 std::string ExactText(double value) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, written.ptr);
+}
+
+std::string ErrorText(double estimate) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - 1));
     return buffer;
 }
 
-platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName) {
-    platform::StringList lines{methodName + " на [" + ExactText(trace.a) + "; " +
-                               ExactText(trace.b) + "]"};
+TraceLineParts RecordParts(const RecordedStep& step) {
+    TraceLineParts parts{PhaseText(step),
+                         "",
+                         ExactText(static_cast<double>(step.length)),
+                         step.rule,
+                         ExactText(step.estimate),
+                         ErrorText(step.estimate)};
+    for (const RecordedValue& value : step.values)
+        parts.values +=
+            (parts.values.empty() ? "" : " ") + value.name + "=" + ExactText(value.value);
+    return parts;
+}
+
+std::string TraceLine(const TraceLineParts& parts) {
+    std::string line = "  " + parts.phase + ":";
+    if (!parts.values.empty())
+        line += " " + parts.values;
+    line += " | L=" + parts.length;
+    if (!parts.rule.empty())
+        line += " | " + parts.rule;
+    return line + " | u=" + parts.estimate + " |u-1|=" + parts.error;
+}
+
+std::string LeftOutLine(std::size_t leftOut) {
+    return "  … ещё " + std::to_string(leftOut) + " сдвигов x2 на Eps …";
+}
+
+std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     const auto& records = trace.records;
     std::size_t firstStartUp = records.size();
     std::size_t startUpCount = 0;
@@ -81,19 +98,22 @@ platform::StringList TraceBlock(const MethodTrace& trace, const std::string& met
             ++startUpCount;
         }
     const bool shortened = startUpCount > kShownFirst + kShownLast + 1;
+    std::vector<TraceEntry> entries;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (shortened && StartUp(records[i])) {
             const std::size_t index = i - firstStartUp;
-            if (index == kShownFirst) {
-                // the tests left out lie between the shown ones; each was one move
-                const std::size_t leftOut = startUpCount - kShownFirst - kShownLast;
-                lines.push_back("  … ещё " + std::to_string(leftOut) + " сдвигов x2 на Eps …");
-            }
+            // the tests left out lie between the shown ones; each was one move
+            if (index == kShownFirst)
+                entries.push_back({i, startUpCount - kShownFirst - kShownLast});
             if (index >= kShownFirst && index < startUpCount - kShownLast)
                 continue;
         }
-        lines.push_back(RecordLine(records[i]));
+        entries.push_back({i, 0});
     }
+    return entries;
+}
+
+std::string ClosingLine(const MethodTrace& trace) {
     std::string closing = "  итог: ";
     if (trace.failedInMethod) {
         closing += "метод прерван";
@@ -108,7 +128,16 @@ platform::StringList TraceBlock(const MethodTrace& trace, const std::string& met
                ", J'': " + std::to_string(trace.evaluations[2]) + "; конец: " + EndText(trace);
     if (trace.OutsideSegment())
         closing += "; u вне отрезка";
-    lines.push_back(closing);
+    return closing;
+}
+
+platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName) {
+    platform::StringList lines{methodName + " на [" + ExactText(trace.a) + "; " +
+                               ExactText(trace.b) + "]"};
+    for (const TraceEntry& entry : TraceEntries(trace))
+        lines.push_back(entry.leftOut ? LeftOutLine(entry.leftOut)
+                                      : TraceLine(RecordParts(trace.records[entry.record])));
+    lines.push_back(ClosingLine(trace));
     return lines;
 }
 

@@ -4,7 +4,9 @@
 #include "companion/MethodTrace.h"
 #include "platform/StringList.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -12,6 +14,32 @@ namespace korvane {
 
 // A double in round-trip form, with a point.
 std::string ExactText(double value);
+
+// The error |u - 1| of a point, with three decimals in exponent form.
+std::string ErrorText(double estimate);
+
+// The pieces of a record's line in a trace: what the record is ("шаг 3"), the values with their
+// names, L, the rule that fired, the point the method would return now and its error.
+struct TraceLineParts {
+    std::string phase;
+    std::string values;
+    std::string length;
+    std::string rule;
+    std::string estimate;
+    std::string error;
+};
+TraceLineParts RecordParts(const RecordedStep& step);
+std::string TraceLine(const TraceLineParts& parts);
+
+// The lines of a trace between its heading and its closing line: each shows a record, or, with
+// leftOut moves, stands for the start-up tests left out of a long search from that record on.
+struct TraceEntry {
+    std::size_t record;
+    std::size_t leftOut;
+};
+std::vector<TraceEntry> TraceEntries(const MethodTrace& trace);
+std::string LeftOutLine(std::size_t leftOut);
+std::string ClosingLine(const MethodTrace& trace);
 
 // One block: a heading with the method and its segment, one line per record in the same format
 // for every method, and a closing line with the result, the evaluations by kind and the end. A

@@ -2,7 +2,7 @@
 # The Debian packages that the scripts need; sourced by them.
 # Building, and the tests on Qt's offscreen platform.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-svg-dev libx11-dev
-    fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
+    libqcustomplot-dev fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
 # A real X server and the tools that find, measure and close a window on it (the smoke test).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
 # Taking the screenshot of the window.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/UKorvane.h"
 
+#include "companion/MethodTrace.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
+#include "study/StudyFromTrace.h"
+#include "study/StudyWindow.h"
 #include "window/USearchRun.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -22,6 +26,8 @@
 #include <QTableWidget>
 #include <QTranslator>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace korvane {
@@ -296,6 +302,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     connect(edt_a, &QLineEdit::textChanged, this, &TMainForm::edt_aChange);
     connect(edt_b, &QLineEdit::textChanged, this, &TMainForm::edt_bChange);
     connect(btnRun, &QPushButton::clicked, this, &TMainForm::btnRunClick);
+    AttachStudyWindow();
 }
 
 TMainForm::~TMainForm() {
@@ -497,7 +504,24 @@ void TMainForm::btnRunClick() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
     BoxMessages messages(*this);
-    SearchRun({inputs, table, report, messages});
+    const RunOutcome outcome = SearchRun({inputs, table, report, messages});
+
+    // The place that takes the run's traces for the study window: the methods of the columns
+    // that ran, observed once more on the segment as searched.
+    studyRun_.reset();
+    const int lastColumn = outcome.end == RunEnd::AllMethodsDone   ? kGridColumns - 1
+                           : outcome.end == RunEnd::FailedInColumn ? outcome.failedColumn
+                                                                   : 0;
+    if (lastColumn == 0)
+        return;
+    studyRun_ = std::make_unique<StudyRunInput>();
+    studyRun_->a = outcome.searchedA;
+    studyRun_->b = outcome.searchedB;
+    studyRun_->separator = platform::DecimalSeparator();
+    if (outcome.end == RunEnd::FailedInColumn)
+        studyRun_->message = kMessageBadData;
+    for (int column = 1; column <= lastColumn; ++column)
+        studyRun_->traces.push_back(TraceColumn(column, outcome.searchedA, outcome.searchedB));
 }
 
 void TMainForm::edt_aChange() {
@@ -536,6 +560,90 @@ void TMainForm::ClearOutput() {
 void TMainForm::RunMethod(int column, double a, double b) {
     GridCells table(*MainStringGrid);
     korvane::RunMethod(table, NumberCellText, column, a, b);
+}
+
+namespace {
+
+// Double-clicks on the method headers, and the keys that ask the grid for its menu.
+class StudyEntryFilter final : public QObject {
+public:
+    StudyEntryFilter(TMainForm& form, QTableWidget& grid)
+        : QObject(&grid), form_(form), grid_(grid), viewport_(grid.viewport()) {}
+
+    std::function<void(QPoint, int)> offerMenu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only the two kinds of event concern the grid: others come while it is being destroyed.
+        if (event->type() == QEvent::MouseButtonDblClick && watched == viewport_) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QModelIndex index = grid_.indexAt(at);
+            if (index.isValid() && index.row() == 0 && index.column() > 0) {
+                form_.OpenStudyWindow(index.column());
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress && watched == &grid_) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            const bool menuKey = key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier;
+            const bool shiftF10 = key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
+            if (menuKey || shiftF10) {
+                const QRect cell = grid_.visualRect(grid_.currentIndex());
+                offerMenu(cell.center(), std::max(1, grid_.currentColumn()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TMainForm& form_;
+    QTableWidget& grid_;
+    const QObject* viewport_;
+};
+
+} // namespace
+
+void TMainForm::AttachStudyWindow() {
+    for (int column = 1; column < kGridColumns; ++column)
+        MainStringGrid->item(0, column)->setToolTip(
+            QStringLiteral("Двойной щелчок или «Ход методов…» в меню таблицы: как метод шёл к "
+                           "ответу"));
+    MainStringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MainStringGrid, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        const QModelIndex index = MainStringGrid->indexAt(at);
+        OfferStudyMenu(at, index.isValid() && index.column() > 0 ? index.column() : 1);
+    });
+    auto* filter = new StudyEntryFilter(*this, *MainStringGrid);
+    filter->offerMenu = [this](QPoint at, int column) { OfferStudyMenu(at, column); };
+    MainStringGrid->installEventFilter(filter);
+    MainStringGrid->viewport()->installEventFilter(filter);
+}
+
+// A run that computed at least one column, still shown in the table.
+bool TMainForm::StudyOffered() const {
+    return studyRun_ && !MainStringGrid->item(1, 1)->text().isEmpty();
+}
+
+void TMainForm::OfferStudyMenu(QPoint where, int column) {
+    if (!StudyOffered())
+        return;
+    QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("Меню таблицы"));
+    menu.addAction(QStringLiteral("Ход методов…"), this,
+                   [this, column] { OpenStudyWindow(column); });
+    menu.exec(MainStringGrid->viewport()->mapToGlobal(where));
+}
+
+void TMainForm::OpenStudyWindow(int column) {
+    if (!StudyOffered())
+        return;
+    if (!studyWindow_)
+        studyWindow_ = new StudyWindow(this);
+    studyWindow_->ShowRun(StudyFromTrace(*studyRun_), std::clamp(column, 1, kGridColumns - 1) - 1);
+    studyWindow_->show();
+    studyWindow_->raise();
+    studyWindow_->activateWindow();
 }
 
 bool TMainForm::InputsFilled() const {

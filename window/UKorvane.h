@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QChar;
 class QFrame;
@@ -14,6 +15,9 @@ class QPushButton;
 class QTableWidget;
 
 namespace korvane {
+
+class StudyWindow;
+struct StudyRunInput;
 
 // The window's measures, in pixels at 96 dots per inch.
 namespace layout {
@@ -69,6 +73,10 @@ public:
     void RunMethod(int column, double a, double b);
     bool InputsFilled() const;
 
+    // "Ход методов…": the study window of the latest run, at the method of the column (1 to 4).
+    void OpenStudyWindow(int column);
+    StudyWindow* StudyWindowShown() const { return studyWindow_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -80,6 +88,12 @@ private:
     void BuildControls();
     void ChangeReaction();
     bool FilterTypedText(QLineEdit* field, QEvent* event);
+    void AttachStudyWindow();
+    bool StudyOffered() const;
+    void OfferStudyMenu(QPoint where, int column);
+
+    std::unique_ptr<StudyRunInput> studyRun_;
+    StudyWindow* studyWindow_ = nullptr;
 };
 
 // The one window, set when the program creates it.

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The study window on the slowest inputs: opening it (the traces taken into its model, and the
+// window built and drawn) and one step of it.
+
+#include "companion/MethodTrace.h"
+#include "platform/NumberText.h"
+#include "study/StudyFromTrace.h"
+#include "study/StudyWindow.h"
+#include "window/USearchRun.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace korvane {
+
+namespace {
+
+struct Segment {
+    const char* a;
+    const char* b;
+};
+
+// the parabolas' step limit, and the longest start-up search
+const Segment kSegments[] = {
+    {"144276194791376,03", "144276194791376,06"}, {"0", "1e6"}, {"0", "3"}};
+
+StudyRunInput TracesOf(const Segment& segment) {
+    StudyRunInput run;
+    run.a = platform::TextToNumber(segment.a, ',');
+    run.b = platform::TextToNumber(segment.b, ',');
+    if (run.a < 0.44)
+        run.a = 0.44;
+    for (int column = 1; column < kGridColumns; ++column)
+        run.traces.push_back(TraceColumn(column, run.a, run.b));
+    return run;
+}
+
+void StudyModelOfRun(benchmark::State& state) {
+    const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
+    for (auto _ : state) {
+        const StudyModel model = StudyFromTrace(run);
+        benchmark::DoNotOptimize(model.methods[2].steps.data());
+    }
+}
+BENCHMARK(StudyModelOfRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void OpenStudyWindow(benchmark::State& state) {
+    const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
+    for (auto _ : state) {
+        StudyWindow window;
+        window.ShowRun(StudyFromTrace(run), 2);
+        window.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(OpenStudyWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void StudyStep(benchmark::State& state) {
+    StudyWindow window;
+    window.ShowRun(StudyFromTrace(TracesOf(kSegments[state.range(0)])), 2);
+    window.show();
+    QApplication::processEvents();
+    int step = window.StepCount() - 2;
+    for (auto _ : state) {
+        window.GoToStep(step);
+        QApplication::processEvents();
+        step = step == window.StepCount() - 2 ? window.StepCount() - 1 : window.StepCount() - 2;
+    }
+}
+BENCHMARK(StudyStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace korvane
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

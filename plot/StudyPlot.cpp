@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plot/StudyPlot.h"
+
+#include "study/StudyFromTrace.h"
+
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kCurveSamples = 600;
+const QColor kCurveColour(60, 60, 60);
+const QColor kMarkColour(120, 120, 120);
+
+QFont PlotFont(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Decimal(double value, int decimals, char separator) {
+    QString text = QString::number(value, 'f', decimals);
+    return text.replace(QLatin1Char('.'), QChar::fromLatin1(separator));
+}
+
+// The locale whose numbers have the run's separator, for the tick labels.
+QLocale SeparatorLocale(char separator) {
+    QLocale locale = separator == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+void ResetPlot(QCustomPlot& plot, const StudyModel& model) {
+    plot.clearItems();
+    plot.clearGraphs();
+    plot.clearPlottables();
+    plot.setLocale(SeparatorLocale(model.separator));
+    plot.setBackground(Qt::white);
+    for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+        axis->setTickLabelFont(PlotFont(12));
+        axis->setLabelFont(PlotFont(13));
+        axis->setNumberFormat(QStringLiteral("g"));
+        axis->setNumberPrecision(6);
+        axis->setScaleType(QCPAxis::stLinear);
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+    plot.legend->setVisible(false);
+    plot.legend->setFont(PlotFont(12));
+}
+
+struct Span {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void Take(double x) {
+        if (std::isfinite(x)) {
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+    }
+    // a little room on each side, at least a few units of the last place
+    QCPRange Padded() const {
+        const double room = std::max((high - low) * 0.05,
+                                     8 * (std::nextafter(std::max(std::fabs(low), std::fabs(high)),
+                                                         std::numeric_limits<double>::infinity()) -
+                                          std::max(std::fabs(low), std::fabs(high))));
+        return {low - room, high + room};
+    }
+};
+
+// The range of u: the segment, widened to the method's points where they leave it.
+Span USpan(const StudyModel& model, const StudyMethod* only) {
+    Span span;
+    span.Take(model.a);
+    span.Take(model.b);
+    for (const StudyMethod& method : model.methods) {
+        if (only && &method != only)
+            continue;
+        for (const StudyStep& step : method.steps) {
+            span.Take(step.estimate);
+            for (const StudyPoint& point : step.points)
+                span.Take(point.x);
+        }
+    }
+    return span;
+}
+
+// Draws J over the range and fits the value axis to it.
+void DrawCurve(QCustomPlot& plot, const QCPRange& range, bool fit) {
+    QVector<double> xs;
+    QVector<double> ys;
+    Span values;
+    for (int i = 0; i <= kCurveSamples; ++i) {
+        const double x = range.lower + (range.upper - range.lower) * i / kCurveSamples;
+        const std::optional<double> j = JWhereDefined(x);
+        xs.push_back(x);
+        ys.push_back(j ? *j : std::numeric_limits<double>::quiet_NaN());
+        if (j)
+            values.Take(*j);
+    }
+    QCPGraph* curve = plot.addGraph();
+    curve->setName(QStringLiteral("J(u)"));
+    curve->setPen(QPen(kCurveColour, 2));
+    curve->setData(xs, ys, true);
+    plot.xAxis->setLabel(QStringLiteral("u"));
+    plot.yAxis->setLabel(QStringLiteral("J(u)"));
+    if (!fit)
+        return;
+    plot.xAxis->setRange(range);
+    if (values.low <= values.high)
+        plot.yAxis->setRange(values.Padded());
+}
+
+QCPItemText* Note(QCustomPlot& plot, const QString& text, const QColor& colour) {
+    auto* note = new QCPItemText(&plot);
+    note->setText(text);
+    note->setFont(PlotFont(12, true));
+    note->setColor(colour);
+    note->setClipToAxisRect(true);
+    return note;
+}
+
+// A vertical line at u with its name at the top of the plot.
+void MarkU(QCustomPlot& plot, double u, const QString& name) {
+    auto* line = new QCPItemStraightLine(&plot);
+    line->point1->setCoords(u, 0);
+    line->point2->setCoords(u, 1);
+    line->setPen(QPen(kMarkColour, 1, Qt::DashLine));
+    QCPItemText* label = Note(plot, name, kMarkColour);
+    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    label->position->setCoords(u, 0.02);
+    label->setPositionAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label->setPadding(QMargins(4, 0, 0, 0));
+}
+
+void MarkExactAndBound(QCustomPlot& plot) {
+    MarkU(plot, 1, QStringLiteral("u = 1"));
+    MarkU(plot, std::sqrt(1.0 / 5), QStringLiteral("√(1/5)"));
+}
+
+long long GridCell(double value, const QCPRange& range) {
+    constexpr double kCells = 2000;
+    const double cell = std::floor((value - range.lower) / range.size() * kCells);
+    return static_cast<long long>(std::clamp(cell, -kCells, 2 * kCells));
+}
+
+QCPGraph* PointGraph(QCustomPlot& plot, const QColor& colour, QCPScatterStyle::ScatterShape shape,
+                     double size, bool filled) {
+    QCPGraph* graph = plot.addGraph();
+    graph->setLineStyle(QCPGraph::lsNone);
+    graph->setPen(QPen(colour, 1.5));
+    graph->setScatterStyle(QCPScatterStyle(shape, QPen(colour, 1.5),
+                                           filled ? QBrush(colour) : QBrush(Qt::white), size));
+    return graph;
+}
+
+} // namespace
+
+QColor MethodColour(int column) {
+    static const QColor colours[] = {QColor(31, 119, 180), QColor(255, 127, 14),
+                                     QColor(44, 160, 44), QColor(214, 39, 40)};
+    return colours[std::clamp(column, 1, kStudyMethods) - 1];
+}
+
+void DrawIterates(QCustomPlot& plot, const StudyModel& model) {
+    ResetPlot(plot, model);
+    const QCPRange range = USpan(model, nullptr).Padded();
+    DrawCurve(plot, range, true);
+    MarkExactAndBound(plot);
+    for (const StudyMethod& method : model.methods) {
+        if (!method.ran)
+            continue;
+        const QColor colour = MethodColour(method.column);
+        QCPGraph* iterates = PointGraph(plot, colour, QCPScatterStyle::ssDisc, 6, true);
+        iterates->setName(Utf8(method.header));
+        for (const StudyStep& step : method.steps)
+            if (step.iterate && step.estimateJ)
+                iterates->addData(step.estimate, *step.estimateJ);
+        if (!method.fault.empty() || method.steps.empty())
+            continue;
+        const double u = method.steps.back().estimate;
+        if (const std::optional<double> j = JWhereDefined(u)) {
+            QCPGraph* result = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 14, false);
+            result->setBrush(Qt::NoBrush);
+            result->setScatterStyle(
+                QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour, 2), Qt::NoBrush, 14));
+            result->addData(u, *j);
+            result->removeFromLegend();
+        }
+    }
+    plot.legend->setVisible(true);
+    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+}
+
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, int methodIndex,
+                      std::size_t stepIndex, bool keepView) {
+    const QCPRange xView = plot.xAxis->range();
+    const QCPRange yView = plot.yAxis->range();
+    ResetPlot(plot, model);
+    const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
+    const QColor colour = MethodColour(method.column);
+    DrawCurve(plot, USpan(model, &method).Padded(), !keepView);
+    if (keepView) {
+        plot.xAxis->setRange(xView);
+        plot.yAxis->setRange(yView);
+    }
+    MarkExactAndBound(plot);
+    if (stepIndex >= method.steps.size())
+        return;
+    const StudyStep& step = method.steps[stepIndex];
+
+    if (step.kept) {
+        auto* kept = new QCPItemRect(&plot);
+        kept->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        kept->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        kept->topLeft->setCoords((*step.kept)[0], 0);
+        kept->bottomRight->setCoords((*step.kept)[1], 1);
+        QColor shade = colour;
+        shade.setAlpha(45);
+        kept->setBrush(shade);
+        kept->setPen(QPen(colour, 1));
+        kept->setLayer(QStringLiteral("background"));
+    }
+
+    QColor faded = colour;
+    faded.setAlpha(70);
+    // One disc per cell of a fine grid over the view: thousands of steps on a segment a few
+    // doubles long fall on one place, and drawing each would make a step slow.
+    QCPGraph* earlier = PointGraph(plot, faded, QCPScatterStyle::ssDisc, 6, true);
+    const QCPRange xRange = plot.xAxis->range();
+    const QCPRange yRange = plot.yAxis->range();
+    std::set<std::pair<long long, long long>> taken;
+    for (std::size_t i = 0; i < stepIndex; ++i) {
+        const StudyStep& earlierStep = method.steps[i];
+        if (!earlierStep.iterate || !earlierStep.estimateJ)
+            continue;
+        const auto cell = std::pair{GridCell(earlierStep.estimate, xRange),
+                                    GridCell(*earlierStep.estimateJ, yRange)};
+        if (taken.insert(cell).second)
+            earlier->addData(earlierStep.estimate, *earlierStep.estimateJ);
+    }
+
+    QCPGraph* held = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 10, false);
+    for (const StudyPoint& point : step.points) {
+        QCPItemText* label = Note(plot, Utf8(point.label), colour);
+        if (point.j) {
+            held->addData(point.x, *point.j);
+            label->position->setCoords(point.x, *point.j);
+            label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+            label->setPadding(QMargins(0, 0, 0, 8));
+        } else {
+            label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            label->position->setCoords(point.x, 0.95);
+        }
+    }
+}
+
+QString RateText(const StudyMethod& method, char separator) {
+    const QString theory = QStringLiteral(" (теория ") + Utf8(method.theoreticalText) + ")";
+    if (method.rateKind == RateKind::PerEvaluation)
+        return QStringLiteral("наблюдаемая ") +
+               (method.observedRate ? Decimal(*method.observedRate, 3, separator)
+                                    : QStringLiteral("—")) +
+               QStringLiteral(" за вычисление") + theory;
+    return QStringLiteral("наблюдаемый порядок ") +
+           (method.observedRate ? Decimal(*method.observedRate, 2, separator)
+                                : QStringLiteral("—")) +
+           theory;
+}
+
+void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
+    ResetPlot(plot, model);
+    plot.yAxis->setScaleType(QCPAxis::stLogarithmic);
+    auto ticker = QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog);
+    plot.yAxis->setTicker(ticker);
+    plot.yAxis->setNumberFormat(QStringLiteral("eb"));
+    plot.yAxis->setNumberPrecision(0);
+    plot.xAxis->setLabel(QStringLiteral("вычисления J, J′, J″"));
+    plot.yAxis->setLabel(QStringLiteral("|u − 1|"));
+    Span evaluations;
+    Span errors;
+    evaluations.Take(0);
+    for (const StudyMethod& method : model.methods) {
+        if (!method.ran)
+            continue;
+        const QColor colour = MethodColour(method.column);
+        QCPGraph* graph = plot.addGraph();
+        graph->setName(Utf8(method.header) + QStringLiteral(": ") +
+                       RateText(method, model.separator));
+        graph->setPen(QPen(colour, 2));
+        // a disc per point while they can be told apart; the line alone for thousands
+        constexpr std::size_t kMostDiscs = 300;
+        if (method.convergence.size() <= kMostDiscs)
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 5));
+        for (const ConvergencePoint& point : method.convergence) {
+            graph->addData(point.evaluations, point.error);
+            evaluations.Take(point.evaluations);
+            errors.Take(point.error);
+        }
+        if (method.convergence.empty())
+            continue;
+        if (method.leavesSegmentAt) {
+            const ConvergencePoint& at = method.convergence[*method.leavesSegmentAt];
+            QCPItemText* note = Note(plot, QStringLiteral("u вне отрезка"), colour);
+            note->position->setCoords(at.evaluations, at.error);
+            note->setPositionAlignment(Qt::AlignBottom | Qt::AlignLeft);
+            note->setPadding(QMargins(4, 0, 0, 4));
+        }
+        const QString end = !method.fault.empty() ? Utf8(method.fault)
+                            : method.guardEnd ? QStringLiteral("конец: ") + Utf8(method.endText)
+                                              : QString();
+        if (!end.isEmpty()) {
+            const ConvergencePoint& last = method.convergence.back();
+            QCPItemText* note = Note(plot, end, colour);
+            note->position->setCoords(last.evaluations, last.error);
+            note->setPositionAlignment(Qt::AlignTop | Qt::AlignRight);
+            note->setPadding(QMargins(0, 4, 4, 0));
+        }
+    }
+    plot.xAxis->setRange(evaluations.low - 0.5, evaluations.high + 0.5);
+    if (errors.low <= errors.high)
+        plot.yAxis->setRange(errors.low / 3, errors.high * 3);
+    else
+        plot.yAxis->setRange(1e-4, 1);
+    // the legend's lines are long: a row of their own under the axes
+    if (plot.plotLayout()->rowCount() == 1) {
+        plot.plotLayout()->addElement(1, 0, plot.legend);
+        plot.plotLayout()->setRowStretchFactor(1, 0.001);
+    }
+    plot.legend->setVisible(true);
+}
+
+QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) {
+    const int w = width > 0 ? width : plot.width();
+    const int h = height > 0 ? height : plot.height();
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return plot.savePng(path, w, h) ? QString() : QStringLiteral("не записать ") + path;
+    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return QStringLiteral("ожидается файл .png или .svg: ") + path;
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(w, h));
+    svg.setViewBox(QRect(0, 0, w, h));
+    svg.setResolution(96);
+    svg.setTitle(QStringLiteral("Korvane"));
+    QCPPainter painter;
+    if (!painter.begin(&svg))
+        return QStringLiteral("не записать ") + path;
+    plot.toPainter(&painter, w, h);
+    painter.end();
+    return QString();
+}
+
+QString WriteIteratesPlot(const StudyModel& model, const QString& path, int width, int height) {
+    QCustomPlot plot;
+    plot.resize(width, height);
+    DrawIterates(plot, model);
+    return SavePlot(plot, path, width, height);
+}
+
+QString WriteConvergencePlot(const StudyModel& model, const QString& path, int width, int height) {
+    QCustomPlot plot;
+    plot.resize(width, height);
+    DrawConvergence(plot, model);
+    return SavePlot(plot, path, width, height);
+}
+
+} // namespace korvane

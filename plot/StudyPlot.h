@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "study/StudyModel.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstddef>
+
+class QCustomPlot;
+
+namespace korvane {
+
+// The pictures of a run, drawn on QCustomPlot: J with the methods' iterates, one method at one
+// of its steps, and the convergence of all four. The same code draws into the study window's
+// plots and, off screen, into PNG or SVG files (a QApplication must exist).
+
+QColor MethodColour(int column);
+
+// J over the segment, or over the range the iterates cover where they leave it, with every
+// method's iterates in its colour and its returned point circled.
+void DrawIterates(QCustomPlot& plot, const StudyModel& model);
+
+// The method at the step (a row of its steps table): the kept segment shaded, the points it
+// holds labelled, the earlier iterates faded, u = 1 and √(1/5) marked. With keepView the axes
+// keep the ranges they have, so that zoom and pan survive a step.
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, int methodIndex, std::size_t step,
+                      bool keepView);
+
+// |u_k - 1| against the evaluations so far for the four methods, on a logarithmic axis, with
+// the observed and the theoretical rates in the legend and notes where u leaves the segment or
+// a method ends by a guard.
+void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
+
+// The legend text of a method's rate: "наблюдаемая 0,714 за вычисление (теория 1/√2 ≈ 0,707)".
+QString RateText(const StudyMethod& method, char separator);
+
+// Writes what the plot shows to path, SVG for a name ending in .svg, PNG for .png, at the size
+// given (0: the widget's). Returns an empty text, or what went wrong.
+QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height);
+
+// The pictures as files, for the companion program.
+QString WriteIteratesPlot(const StudyModel& model, const QString& path, int width, int height);
+QString WriteConvergencePlot(const StudyModel& model, const QString& path, int width, int height);
+
+} // namespace korvane

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// What the study window shows of one run: per method the lines of its trace as table rows, the
+// points it holds at each step, its convergence and its result. Plain data, ready to show.
+
+inline constexpr int kStudyMethods = 4;
+
+// The columns of the steps table, in the order of a trace line.
+enum StudyColumn {
+    kStepColumn,
+    kValuesColumn,
+    kLengthColumn,
+    kRuleColumn,
+    kEstimateColumn,
+    kErrorColumn,
+    kStudyColumns
+};
+
+struct StudyPoint {
+    std::string label; // x1, x2, x3 or u
+    double x;
+    std::optional<double> j; // none where J cannot be computed
+};
+
+struct StudyStep {
+    std::array<std::string, kStudyColumns> cells;
+    // the row that stands for start-up tests left out, its text in the first cell
+    bool leftOut = false;
+    // "шаг 3 из 12: J(x1) < J(x2): b := x2"
+    std::string currentText;
+    // the segment the method keeps, where it keeps one
+    std::optional<std::array<double, 2>> kept;
+    std::vector<StudyPoint> points;
+    // the point the method would return now, and whether it counts as one of its iterates (the
+    // start-up tests do not)
+    double estimate = 0;
+    std::optional<double> estimateJ;
+    bool iterate = false;
+};
+
+// |u_k - 1| after the evaluations made so far.
+struct ConvergencePoint {
+    double evaluations;
+    double error;
+};
+
+enum class RateKind { PerEvaluation, Order };
+
+struct StudyMethod {
+    int column = 0;
+    std::string header;
+    bool ran = false; // the run got to this method
+    std::vector<StudyStep> steps;
+    std::vector<ConvergencePoint> convergence;
+    // the index in convergence of the first point outside the segment
+    std::optional<std::size_t> leavesSegmentAt;
+    // the cells of the main table: u, J(u) and the steps
+    std::array<std::string, 3> resultCells;
+    std::string endText;
+    std::string closingLine;
+    bool outside = false;
+    // ended by one of the program's ways out rather than by the method's own test
+    bool guardEnd = false;
+    // empty, or the fault and where it happened
+    std::string fault;
+    RateKind rateKind = RateKind::PerEvaluation;
+    std::optional<double> observedRate;
+    double theoreticalRate = 0;
+    std::string theoreticalText; // "1/√2 ≈ 0,707"
+};
+
+struct StudyModel {
+    double a = 0; // the segment as searched
+    double b = 0;
+    char separator = ',';
+    std::string title;   // "Ход методов на [0,44; 3,00]"
+    std::string message; // the run's message, or empty
+    std::array<StudyMethod, kStudyMethods> methods;
+};
+
+} // namespace korvane

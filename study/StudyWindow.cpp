@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "study/StudyWindow.h"
+
+#include "companion/TeachingText.h"
+#include "plot/StudyPlot.h"
+#include "study/StudyFromTrace.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kStepMilliseconds = 1000;
+
+const char* const kStepHeaders[kStudyColumns] = {"Шаг", "Точки и значения", "L", "Правило",
+                                                 "u",   "|u − 1|"};
+const char* const kCsvHeaders[kStudyColumns] = {"step", "values", "L", "rule", "u", "|u-1|"};
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QPushButton* MakeButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    return button;
+}
+
+} // namespace
+
+// The rows of the selected method's steps table, taken from the model as they are.
+class StudyStepsModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Show(const StudyMethod* method) {
+        beginResetModel();
+        method_ = method;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() || !method_ ? 0 : static_cast<int>(method_->steps.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : kStudyColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!method_ || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        const StudyStep& step = method_->steps[static_cast<std::size_t>(index.row())];
+        if (role == Qt::ToolTipRole)
+            return Utf8(StepTraceLine(step).substr(2));
+        return Utf8(step.cells[static_cast<std::size_t>(index.column())]);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return QString::fromUtf8(kStepHeaders[section]);
+        return section + 1;
+    }
+
+private:
+    const StudyMethod* method_ = nullptr;
+};
+
+StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    BuildControls();
+}
+
+StudyWindow::~StudyWindow() = default;
+
+void StudyWindow::BuildControls() {
+    setObjectName(QStringLiteral("StudyWindow"));
+    setAccessibleName(QStringLiteral("Ход методов"));
+    setWindowTitle(QStringLiteral("Ход методов"));
+    resize(1240, 800);
+
+    auto* methodLabel = new QLabel(QStringLiteral("Метод:"), this);
+    methodBox = new QComboBox(this);
+    methodBox->setAccessibleName(QStringLiteral("Метод"));
+    methodLabel->setBuddy(methodBox);
+    fitButton = MakeButton(QStringLiteral("Вписать график"), this);
+    auto* methodRow = new QHBoxLayout;
+    methodRow->addWidget(methodLabel);
+    methodRow->addWidget(methodBox, 1);
+    methodRow->addWidget(fitButton);
+
+    plotJ = new QCustomPlot(this);
+    plotJ->setAccessibleName(QStringLiteral("График J"));
+    plotJ->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plotJ->setMinimumSize(320, 240);
+
+    firstButton = MakeButton(QStringLiteral("В начало"), this);
+    backButton = MakeButton(QStringLiteral("Назад"), this);
+    forwardButton = MakeButton(QStringLiteral("Вперёд"), this);
+    lastButton = MakeButton(QStringLiteral("В конец"), this);
+    playButton = MakeButton(QStringLiteral("Пуск"), this);
+    speedBox = new QComboBox(this);
+    speedBox->setAccessibleName(QStringLiteral("Скорость"));
+    for (const auto& [text, factor] :
+         {std::pair{"0,5 шага в секунду", 0.5}, std::pair{"1 шаг в секунду", 1.0},
+          std::pair{"2 шага в секунду", 2.0}, std::pair{"5 шагов в секунду", 5.0}})
+        speedBox->addItem(QString::fromUtf8(text), factor);
+    speedBox->setCurrentIndex(1);
+    stepSlider = new QSlider(Qt::Horizontal, this);
+    stepSlider->setAccessibleName(QStringLiteral("Шаг"));
+    stepSlider->setPageStep(1);
+    auto* stepRow = new QHBoxLayout;
+    for (QWidget* control :
+         {static_cast<QWidget*>(firstButton), static_cast<QWidget*>(backButton),
+          static_cast<QWidget*>(forwardButton), static_cast<QWidget*>(lastButton),
+          static_cast<QWidget*>(playButton), static_cast<QWidget*>(speedBox)})
+        stepRow->addWidget(control);
+    stepRow->addStretch(1);
+
+    currentStepLabel = new QLabel(this);
+    currentStepLabel->setAccessibleName(QStringLiteral("Текущий шаг"));
+    currentStepLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    currentStepLabel->setWordWrap(true);
+    QFont bold = currentStepLabel->font();
+    bold.setBold(true);
+    currentStepLabel->setFont(bold);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(methodRow);
+    leftLayout->addWidget(plotJ, 1);
+    leftLayout->addLayout(stepRow);
+    leftLayout->addWidget(stepSlider);
+    leftLayout->addWidget(currentStepLabel);
+
+    steps_ = new StudyStepsModel(this);
+    stepsTable = new QTableView(this);
+    stepsTable->setAccessibleName(QStringLiteral("Шаги"));
+    stepsTable->setModel(steps_);
+    stepsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    stepsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    stepsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stepsTable->setWordWrap(false);
+    stepsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stepsTable->verticalHeader()->setDefaultSectionSize(22);
+    stepsTable->horizontalHeader()->setStretchLastSection(true);
+    const int widths[kStudyColumns] = {150, 420, 150, 260, 150, 80};
+    for (int column = 0; column < kStudyColumns; ++column)
+        stepsTable->setColumnWidth(column, widths[column]);
+    stepsTable->installEventFilter(this);
+
+    convergencePlot = new QCustomPlot(this);
+    convergencePlot->setAccessibleName(QStringLiteral("Сходимость"));
+    convergencePlot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    convergencePlot->setMinimumSize(320, 240);
+
+    resultsTable = new QTableWidget(kStudyMethods, 6, this);
+    resultsTable->setAccessibleName(QStringLiteral("Итоги"));
+    resultsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Метод"), QStringLiteral("Точка минимума (u)"),
+         QStringLiteral("Минимум (J(u))"), QStringLiteral("Число шагов"), QStringLiteral("Конец"),
+         QStringLiteral("Примечание")});
+    resultsTable->verticalHeader()->hide();
+    resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable->horizontalHeader()->setStretchLastSection(true);
+    resultsTable->setColumnWidth(0, 260);
+    for (int column = 1; column <= 3; ++column)
+        resultsTable->setColumnWidth(column, 150);
+    resultsTable->setColumnWidth(4, 160);
+    resultsTable->setMaximumHeight(132);
+    resultsTable->verticalHeader()->setDefaultSectionSize(24);
+
+    savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
+    saveConvergenceButton = MakeButton(QStringLiteral("Сохранить сходимость…"), this);
+    saveStepsButton = MakeButton(QStringLiteral("Сохранить шаги (CSV)…"), this);
+    auto* exportRow = new QHBoxLayout;
+    exportRow->addStretch(1);
+    exportRow->addWidget(savePlotButton);
+    exportRow->addWidget(saveConvergenceButton);
+    exportRow->addWidget(saveStepsButton);
+
+    auto* stepsBox = new QWidget(this);
+    auto* stepsLayout = new QVBoxLayout(stepsBox);
+    stepsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* stepsLabel = new QLabel(QStringLiteral("Шаги"), this);
+    stepsLabel->setBuddy(stepsTable);
+    stepsLayout->addWidget(stepsLabel);
+    stepsLayout->addWidget(stepsTable, 1);
+    auto* convergenceBox = new QWidget(this);
+    auto* convergenceLayout = new QVBoxLayout(convergenceBox);
+    convergenceLayout->setContentsMargins(0, 0, 0, 0);
+    convergenceLayout->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
+    convergenceLayout->addWidget(convergencePlot, 1);
+
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(stepsBox);
+    right->addWidget(convergenceBox);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setSizes({560, 640});
+    right->setSizes({280, 440});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addWidget(resultsTable);
+    layout->addLayout(exportRow);
+
+    player_ = new QTimer(this);
+    connect(player_, &QTimer::timeout, this, &StudyWindow::PlayStep);
+    connect(methodBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!moving_ && index >= 0)
+            SelectMethod(index);
+    });
+    connect(fitButton, &QPushButton::clicked, this, [this] { ShowStep(false); });
+    connect(firstButton, &QPushButton::clicked, this, [this] { GoToStep(0); });
+    connect(backButton, &QPushButton::clicked, this, [this] { GoToStep(step_ - 1); });
+    connect(forwardButton, &QPushButton::clicked, this, [this] { GoToStep(step_ + 1); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { GoToStep(StepCount() - 1); });
+    connect(playButton, &QPushButton::clicked, this, &StudyWindow::TogglePlay);
+    connect(speedBox, &QComboBox::currentIndexChanged, this, [this] {
+        player_->setInterval(
+            static_cast<int>(kStepMilliseconds / speedBox->currentData().toDouble()));
+    });
+    player_->setInterval(kStepMilliseconds);
+    connect(stepSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!moving_)
+            GoToStep(value);
+    });
+    connect(stepsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!moving_ && current.isValid())
+                    GoToStep(current.row());
+            });
+    for (QPushButton* button : {savePlotButton, saveConvergenceButton, saveStepsButton})
+        connect(button, &QPushButton::clicked, this, [this, button] { AskAndSave(button); });
+}
+
+void StudyWindow::ShowRun(StudyModel model, int methodIndex) {
+    SetPlaying(false);
+    model_ = std::move(model);
+    setWindowTitle(Utf8(model_.title));
+    moving_ = true;
+    methodBox->clear();
+    for (const StudyMethod& method : model_.methods)
+        methodBox->addItem(Utf8(method.header));
+    moving_ = false;
+    FillResults();
+    DrawConvergence(*convergencePlot, model_);
+    convergencePlot->replot();
+    SelectMethod(methodIndex);
+}
+
+void StudyWindow::SelectMethod(int methodIndex) {
+    SetPlaying(false);
+    method_ = std::clamp(methodIndex, 0, kStudyMethods - 1);
+    moving_ = true;
+    methodBox->setCurrentIndex(method_);
+    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)]);
+    stepSlider->setRange(0, std::max(0, StepCount() - 1));
+    moving_ = false;
+    step_ = 0;
+    ShowStep(false);
+}
+
+int StudyWindow::StepCount() const {
+    return static_cast<int>(model_.methods[static_cast<std::size_t>(method_)].steps.size());
+}
+
+void StudyWindow::GoToStep(int step) {
+    if (StepCount() == 0)
+        return;
+    const int wanted = std::clamp(step, 0, StepCount() - 1);
+    if (wanted == step_ && stepSlider->value() == wanted &&
+        stepsTable->currentIndex().row() == wanted)
+        return;
+    step_ = wanted;
+    ShowStep(true);
+}
+
+void StudyWindow::ShowStep(bool keepView) {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    moving_ = true;
+    stepSlider->setValue(step_);
+    if (StepCount() > 0) {
+        const QModelIndex row = steps_->index(step_, 0);
+        stepsTable->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+        stepsTable->scrollTo(row);
+    }
+    moving_ = false;
+    QString line;
+    if (!method.ran)
+        line = QStringLiteral("метод не выполнялся: прогон окончился раньше");
+    else if (StepCount() > 0)
+        line = Utf8(method.steps[static_cast<std::size_t>(step_)].currentText);
+    if (!method.fault.empty() && step_ == StepCount() - 1)
+        line += QStringLiteral("; затем ") + Utf8(method.fault);
+    currentStepLabel->setText(line);
+    firstButton->setEnabled(step_ > 0);
+    backButton->setEnabled(step_ > 0);
+    forwardButton->setEnabled(step_ + 1 < StepCount());
+    lastButton->setEnabled(step_ + 1 < StepCount());
+    playButton->setEnabled(step_ + 1 < StepCount() || player_->isActive());
+    DrawMethodAtStep(*plotJ, model_, method_, static_cast<std::size_t>(step_), keepView);
+    plotJ->replot();
+}
+
+void StudyWindow::FillResults() {
+    for (int row = 0; row < kStudyMethods; ++row) {
+        const StudyMethod& method = model_.methods[static_cast<std::size_t>(row)];
+        QString note;
+        if (!method.fault.empty())
+            note = Utf8(method.fault);
+        else if (!method.ran)
+            note = QStringLiteral("не выполнялся");
+        else if (method.outside)
+            note = QStringLiteral("u вне отрезка");
+        const QStringList cells = {Utf8(method.header),         Utf8(method.resultCells[0]),
+                                   Utf8(method.resultCells[1]), Utf8(method.resultCells[2]),
+                                   Utf8(method.endText),        note};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setForeground(column == 0 ? QBrush(MethodColour(method.column)) : QBrush());
+            item->setToolTip(Utf8(method.closingLine));
+            resultsTable->setItem(row, column, item);
+        }
+    }
+}
+
+void StudyWindow::TogglePlay() {
+    SetPlaying(!player_->isActive());
+}
+
+void StudyWindow::SetPlaying(bool playing) {
+    if (playing && step_ + 1 >= StepCount())
+        playing = false;
+    if (playing)
+        player_->start();
+    else
+        player_->stop();
+    const QString text = playing ? QStringLiteral("Пауза") : QStringLiteral("Пуск");
+    playButton->setText(text);
+    playButton->setAccessibleName(text);
+}
+
+void StudyWindow::PlayStep() {
+    GoToStep(step_ + 1);
+    if (step_ + 1 >= StepCount())
+        SetPlaying(false);
+}
+
+QString StudyWindow::ExportPlot(const QString& path) {
+    return SavePlot(*plotJ, path, 0, 0);
+}
+
+QString StudyWindow::ExportConvergence(const QString& path) {
+    return SavePlot(*convergencePlot, path, 0, 0);
+}
+
+QString StudyWindow::ExportSteps(const QString& path) const {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    std::string text = "method";
+    for (const char* header : kCsvHeaders)
+        text += std::string(",") + CsvField(header);
+    text += "\n";
+    for (const StudyStep& step : method.steps) {
+        text += CsvField(method.header);
+        for (const std::string& cell : step.cells)
+            text += "," + CsvField(cell);
+        text += "\n";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()))
+        return QStringLiteral("не записать ") + path;
+    return QString();
+}
+
+QString StudyWindow::SelectedStepsText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : stepsTable->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    QString text;
+    for (const int row : rows) {
+        QStringList cells;
+        for (const std::string& cell : method.steps[static_cast<std::size_t>(row)].cells)
+            cells.push_back(Utf8(cell));
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stepsTable && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(SelectedStepsText());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StudyWindow::AskAndSave(QPushButton* button) {
+    const bool steps = button == saveStepsButton;
+    const QString filter =
+        steps ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
+    const QString path = QFileDialog::getSaveFileName(this, button->text(), QString(), filter);
+    if (path.isEmpty())
+        return;
+    const QString error = steps                             ? ExportSteps(path)
+                          : button == saveConvergenceButton ? ExportConvergence(path)
+                                                            : ExportPlot(path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+} // namespace korvane
