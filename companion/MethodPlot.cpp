@@ -2,7 +2,6 @@
 #include "companion/MethodPlot.h"
 
 #include "function/UFunction.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
 #include "window/USearchRun.h"
 
@@ -20,9 +19,6 @@ namespace korvane {
 
 namespace {
 
-// the colours of the four result columns' methods
-const QColor kMethodColours[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
-                                 QColor(214, 39, 40)};
 constexpr int kCurveSamples = 600;
 
 std::optional<double> ValueOfJ(double u) {
@@ -35,9 +31,14 @@ std::optional<double> ValueOfJ(double u) {
     }
 }
 
-QString Number(double value) {
+QString Number(double value, char separator) {
     QString text = QString::number(value, 'g', 6);
-    return text.replace('.', QChar(platform::DecimalSeparator()));
+    return text.replace('.', QChar(separator));
+}
+
+QColor ColourOf(const ColumnResult& column) {
+    const PlotColour& colour = column.method->colour;
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
 // A tick spacing of 1, 2 or 5 times a power of ten giving about `count` ticks over the span.
@@ -51,9 +52,9 @@ double TickStep(double span, int count) {
 }
 
 // The iterates of a method: the point it would return after its start and after each step.
-std::vector<QPointF> Iterates(const MethodTrace& trace) {
+std::vector<QPointF> Iterates(const ColumnResult& column) {
     std::vector<QPointF> points;
-    for (const RecordedStep& step : trace.records) {
+    for (const RecordedStep& step : column.trace->records) {
         if (step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip)
             continue;
         if (const auto value = ValueOfJ(step.estimate))
@@ -72,7 +73,10 @@ struct Frame {
     bool HoldsX(double x) const { return x >= xMin && x <= xMax; }
 };
 
-void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF size) {
+void Paint(QPainter& painter, const RunResult& run, QSizeF size, char separator) {
+    const auto number = [separator](double value) { return Number(value, separator); };
+    const std::vector<ColumnResult>& traces = run.columns;
+    const Segment searched = *run.searched;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     QFont font("DejaVu Sans");
@@ -80,9 +84,9 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
     painter.setFont(font);
 
     std::vector<std::vector<QPointF>> iterates;
-    double xMin = traces.front().a;
-    double xMax = traces.front().b;
-    for (const MethodTrace& trace : traces) {
+    double xMin = searched.a;
+    double xMax = searched.b;
+    for (const ColumnResult& trace : traces) {
         iterates.push_back(Iterates(trace));
         for (const QPointF& p : iterates.back()) {
             xMin = std::min(xMin, p.x());
@@ -119,7 +123,7 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 10, size.width(), 30), Qt::AlignHCenter,
                      QString("J(u) = u^5 - (2/3)u^3 - 3u + 6 на [%1; %2]")
-                         .arg(Number(traces.front().a), Number(traces.front().b)));
+                         .arg(number(searched.a), number(searched.b)));
 
     // axes and ticks
     painter.setPen(QPen(Qt::black, 1));
@@ -129,14 +133,14 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
         const QPointF at = frame.Map({x, frame.yMin});
         painter.drawLine(at, at + QPointF(0, 5));
         painter.drawText(QRectF(at.x() - 50, at.y() + 6, 100, 18), Qt::AlignHCenter,
-                         Number(std::fabs(x) < xStep / 1e6 ? 0 : x));
+                         number(std::fabs(x) < xStep / 1e6 ? 0 : x));
     }
     const double yStep = TickStep(frame.yMax - frame.yMin, 6);
     for (double y = std::ceil(frame.yMin / yStep) * yStep; y <= frame.yMax; y += yStep) {
         const QPointF at = frame.Map({frame.xMin, y});
         painter.drawLine(at, at - QPointF(5, 0));
         painter.drawText(QRectF(0, at.y() - 9, at.x() - 8, 18), Qt::AlignRight | Qt::AlignVCenter,
-                         Number(std::fabs(y) < yStep / 1e6 ? 0 : y));
+                         number(std::fabs(y) < yStep / 1e6 ? 0 : y));
     }
     painter.drawText(QRectF(frame.area.right() - 40, frame.area.bottom() + 24, 40, 18),
                      Qt::AlignRight, "u");
@@ -167,7 +171,7 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
     painter.setPen(QPen(Qt::black, 2));
     painter.drawPolyline(curveLine);
     for (std::size_t i = 0; i < traces.size(); ++i) {
-        const QColor colour = kMethodColours[(traces[i].column - 1) % 4];
+        const QColor colour = ColourOf(traces[i]);
         QPolygonF path;
         for (const QPointF& p : iterates[i])
             path << frame.Map(p);
@@ -176,8 +180,8 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
         painter.setBrush(colour);
         for (const QPointF& p : path)
             painter.drawEllipse(p, 2.5, 2.5);
-        if (!traces[i].Failed()) {
-            const QPointF result = frame.Map({traces[i].u, traces[i].valueAtU});
+        if (!traces[i].failedAt) {
+            const QPointF result = frame.Map({*traces[i].u, *traces[i].valueAtU});
             painter.setPen(QPen(Qt::black, 1));
             painter.drawEllipse(result, 6, 6);
         }
@@ -196,13 +200,12 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
         y += 24;
     };
     entry(QPen(Qt::black, 2), "J(u)");
-    for (const MethodTrace& trace : traces) {
+    for (const ColumnResult& trace : traces) {
         const QString result =
-            trace.Failed() ? "сбой вычислений" : QString("u = %1").arg(Number(trace.u));
-        entry(QPen(kMethodColours[(trace.column - 1) % 4], 2),
-              QString::fromUtf8(MethodHeader(trace.column)));
+            trace.failedAt ? "сбой вычислений" : QString("u = %1").arg(number(*trace.u));
+        entry(QPen(ColourOf(trace), 2), QString::fromUtf8(trace.method->header));
         painter.drawText(QRectF(x + 36, y - 6, size.width() - x - 40, 18), Qt::AlignLeft,
-                         "   " + result + ", шагов: " + QString::number(trace.steps));
+                         "   " + result + ", шагов: " + QString::number(trace.trace->steps));
         y += 18;
     }
     for (const Mark& mark : marks)
@@ -215,9 +218,9 @@ void Paint(QPainter& painter, const std::vector<MethodTrace>& traces, QSizeF siz
 
 } // namespace
 
-std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string& path,
-                      PlotSize size) {
-    if (traces.empty())
+std::string WritePlot(const RunResult& run, const std::string& path, PlotSize size,
+                      char separator) {
+    if (run.columns.empty())
         return "nothing to plot: no method ran";
     const QString name = QString::fromStdString(path);
     if (name.endsWith(".svg", Qt::CaseInsensitive)) {
@@ -230,14 +233,14 @@ std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string&
         QPainter painter;
         if (!painter.begin(&svg))
             return "cannot write " + path;
-        Paint(painter, traces, QSizeF(size.width, size.height));
+        Paint(painter, run, QSizeF(size.width, size.height), separator);
         painter.end();
         return "";
     }
     if (name.endsWith(".png", Qt::CaseInsensitive)) {
         QImage image(size.width, size.height, QImage::Format_RGB32);
         QPainter painter(&image);
-        Paint(painter, traces, QSizeF(size.width, size.height));
+        Paint(painter, run, QSizeF(size.width, size.height), separator);
         painter.end();
         return image.save(name, "PNG") ? "" : "cannot write " + path;
     }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "companion/MethodTrace.h"
+#include "window/USearchRun.h"
 
 #include <string>
-#include <vector>
 
 namespace korvane {
 
@@ -18,9 +17,9 @@ struct PlotSize {
     int height = 640;
 };
 
-// Writes the plot of the traces (one per method that ran, in column order) to path: SVG for a
-// name ending in .svg, PNG for .png. Returns an empty text, or what went wrong.
-std::string WritePlot(const std::vector<MethodTrace>& traces, const std::string& path,
-                      PlotSize size);
+// Writes the plot of a traced run (a series per method that ran) to path, its numbers with the
+// separator: SVG for a name ending in .svg, PNG for .png. Returns an empty text, or what went
+// wrong.
+std::string WritePlot(const RunResult& run, const std::string& path, PlotSize size, char separator);
 
 } // namespace korvane

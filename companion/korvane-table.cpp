@@ -14,9 +14,9 @@
 // pair of texts of a file (- for stdin) into one CSV table.
 
 #include "companion/MethodPlot.h"
-#include "companion/MethodTrace.h"
+#include "companion/TableOutput.h"
 #include "companion/TeachingText.h"
-#include "window/USearchRun.h"
+#include "window/RegionalSeparator.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -110,7 +110,7 @@ std::vector<std::string> SweepTexts(const std::string& line) {
     return texts;
 }
 
-int Sweep(const std::string& path) {
+int Sweep(const std::string& path, char separator) {
     std::ifstream file;
     if (path != "-") {
         file.open(path);
@@ -128,14 +128,7 @@ int Sweep(const std::string& path) {
             line.pop_back();
         if (line.empty() || line.front() == '#')
             continue;
-        const std::vector<std::string> texts = SweepTexts(line);
-        if (texts.size() != 2) {
-            std::cout << number << ',' << CsvField(line) << ",,,,,,,,,,,,,"
-                      << CsvField("ожидаются два текста") << '\n';
-            continue;
-        }
-        for (const std::string& row : CsvRows(number, texts[0], texts[1]))
-            std::cout << row << '\n';
+        PrintSweepLine(std::cout, number, line, SweepTexts(line), separator);
     }
     return 0;
 }
@@ -151,52 +144,15 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    const char separator = RegionalSeparator();
     if (options->sweep)
-        return Sweep(*options->sweep);
+        return Sweep(*options->sweep, separator);
 
-    const PlainInputTexts inputs(options->texts[0], options->texts[1]);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    FillHeaders(table);
-    const RunOutcome outcome =
-        SearchRun({inputs, table, report, messages, options->exact ? ExactText : NumberCellText});
-
-    if (options->csv) {
-        std::cout << CsvHeader() << '\n';
-        for (const std::string& row : CsvRows(1, inputs.a, inputs.b))
-            std::cout << row << '\n';
-    } else {
-        if (report.shown)
-            for (const std::string& line : report.lines)
-                std::cout << line << '\n';
-        for (int row = 0; row < kGridRows; ++row) {
-            for (int column = 0; column < kGridColumns; ++column) {
-                if (column > 0)
-                    std::cout << '\t';
-                std::cout << table.Cell(column, row);
-            }
-            std::cout << '\n';
-        }
-    }
-    std::vector<MethodTrace> traces;
-    if (options->trace || options->plot) {
-        int lastColumn = 0;
-        if (outcome.end == RunEnd::AllMethodsDone)
-            lastColumn = kGridColumns - 1;
-        else if (outcome.end == RunEnd::FailedInColumn)
-            lastColumn = outcome.failedColumn;
-        for (int column = 1; column <= lastColumn; ++column)
-            traces.push_back(TraceColumn(column, outcome.searchedA, outcome.searchedB));
-    }
-    if (options->trace)
-        for (const MethodTrace& trace : traces) {
-            std::cout << '\n';
-            for (const std::string& line : TraceBlock(trace, MethodHeader(trace.column)))
-                std::cout << line << '\n';
-        }
+    const SegmentRun run = PrintSegment(
+        std::cout, options->texts[0], options->texts[1],
+        {options->exact, options->trace, options->csv, options->plot.has_value()}, separator);
     std::cout.flush();
-    int status = messages.shown.empty() ? 0 : 1;
+    int status = run.messages.shown.empty() ? 0 : 1;
     if (options->plot) {
         // drawn off screen: the companion needs no display
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -204,13 +160,13 @@ int main(int argc, char** argv) {
         char* qtArgv[] = {argv[0], nullptr};
         const QGuiApplication application(qtArgc, qtArgv);
         const std::string error =
-            WritePlot(traces, *options->plot, options->size.value_or(PlotSize{}));
+            WritePlot(run.result, *options->plot, options->size.value_or(PlotSize{}), separator);
         if (!error.empty()) {
             std::cerr << "korvane-table: " << error << '\n';
             status = 2;
         }
     }
-    for (const std::string& message : messages.shown)
+    for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return status;
 }

@@ -230,10 +230,11 @@ void SetBevelColours(QWidget& widget, const QColor& face) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(char separator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      separator_(separator) {
     BuildControls();
     FormCreate();
     // Connected only now, so that setting the initial texts is no change.
@@ -417,7 +418,7 @@ void TMainForm::btnRunClick() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
     BoxMessages messages(*this);
-    SearchRun({inputs, table, report, messages});
+    SearchRun({inputs, table, report, messages, separator_});
 }
 
 void TMainForm::edt_aChange() {
@@ -442,20 +443,10 @@ void TMainForm::FillHeaders() {
     korvane::FillHeaders(table);
 }
 
-void TMainForm::ClearGrid() {
-    GridCells table(*MainStringGrid);
-    korvane::ClearGrid(table);
-}
-
 void TMainForm::ClearOutput() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
     korvane::ClearOutput(table, report);
-}
-
-void TMainForm::RunMethod(int column, double a, double b) {
-    GridCells table(*MainStringGrid);
-    korvane::RunMethod(table, NumberCellText, column, a, b);
 }
 
 bool TMainForm::InputsFilled() const {

@@ -35,7 +35,8 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // separator: the decimal separator of the regional settings, for the search run
+    explicit TMainForm(char separator, QWidget* parent = nullptr);
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -61,9 +62,7 @@ public:
     void FormCreate();
 
     void FillHeaders();
-    void ClearGrid();
     void ClearOutput();
-    void RunMethod(int column, double a, double b);
     bool InputsFilled() const;
 
 protected:
@@ -73,6 +72,8 @@ private:
     void BuildControls();
     void ChangeReaction();
     bool FilterTypedText(QLineEdit* field, QEvent* event);
+
+    char separator_;
 };
 
 // The one window, set when the program creates it.

@@ -5,7 +5,6 @@
 
 #include "window/UKorvane.h"
 
-#include "platform/DecimalSeparator.h"
 #include "window/USearchRun.h"
 
 #include <QAccessible>
@@ -65,10 +64,10 @@ struct PlainRun {
     PlainReport report;
     PlainMessageOutput messages;
 
-    PlainRun(const QString& a, const QString& b) {
+    PlainRun(const QString& a, const QString& b, char separator = ',') {
         const PlainInputTexts inputs(a.toStdString(), b.toStdString());
         FillHeaders(table);
-        SearchRun({inputs, table, report, messages});
+        SearchRun({inputs, table, report, messages, separator});
     }
 };
 
@@ -141,21 +140,21 @@ private:
         return form->findChild<QWidget*>(name);
     }
 
-private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen")); }
-
-    void init() {
-        platform::SetDecimalSeparator(',');
-        form = std::make_unique<TMainForm>();
+    // The window afresh, with the separator of the regional settings.
+    void OpenForm(char separator) {
+        form.reset();
+        form = std::make_unique<TMainForm>(separator);
         MainForm = form.get();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
-    void cleanup() {
-        form.reset();
-        platform::SetDecimalSeparator(',');
-    }
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen")); }
+
+    void init() { OpenForm(','); }
+
+    void cleanup() { form.reset(); }
 
     void startUpState() {
         QCOMPARE(MainForm, form.get());
@@ -633,7 +632,7 @@ private slots:
         QFETCH(QString, segment);
         QFETCH(QString, u);
         QFETCH(QString, j);
-        platform::SetDecimalSeparator(separator);
+        OpenForm(separator);
         MessageAnswerer answerer;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(ReportShown());
@@ -641,12 +640,12 @@ private slots:
         QCOMPARE(Cell(1, 1), u);
         QCOMPARE(Cell(1, 2), j);
         QCOMPARE(Cell(1, 3), QStringLiteral("9"));
-        ExpectSameAs(PlainRun("0", "3"), answerer);
+        ExpectSameAs(PlainRun("0", "3", separator), answerer);
         QVERIFY(answerer.texts.isEmpty());
 
         // A second run first clears what the first wrote, and shows the same.
         QTest::keyClick(form->btnRun, Qt::Key_Space);
-        ExpectSameAs(PlainRun("0", "3"), answerer);
+        ExpectSameAs(PlainRun("0", "3", separator), answerer);
     }
 
     // The ways in which a run can end, as the window shows them.
