@@ -24,7 +24,13 @@ std::string ReadAll(int fd) {
 
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input) {
-    std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+    return RunTableIn({"LC_ALL=" + locale}, args, input);
+}
+
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const std::string& input) {
+    std::vector<std::string> env = environment;
+    env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

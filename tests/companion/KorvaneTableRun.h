@@ -19,6 +19,10 @@ struct Result {
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input = "");
 
+// The same with exactly this environment (NAME=value entries) besides PATH.
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const std::string& input = "");
+
 // The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
 std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> Cells(const std::string& line);
