@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,10 @@ struct NumberTextCase {
     const char* text;
     bool valid;
 };
+
+void PrintTo(const NumberTextCase& c, std::ostream* out) {
+    *out << c.name << " \"" << c.text << "\"";
+}
 
 class IsNumberTextTest : public ::testing::TestWithParam<NumberTextCase> {};
 

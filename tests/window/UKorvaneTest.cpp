@@ -290,12 +290,12 @@ private slots:
         QTableWidget* grid = form->MainStringGrid;
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->columnCount(), 5);
-        for (int column = 0; column < kGridColumns; ++column)
-            QCOMPARE(grid->columnWidth(column),
-                     layout::kColumnWidths.at(static_cast<std::size_t>(column)) +
-                         layout::kGridLineWidth);
-        for (int row = 0; row < kGridRows; ++row)
-            QCOMPARE(grid->rowHeight(row), 35 + layout::kGridLineWidth);
+        // each column and row as designed, and the line of 1 pixel after it
+        const int widths[] = {155, 253, 203, 120, 120};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(grid->columnWidth(column), widths[column] + 1);
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(grid->rowHeight(row), 35 + 1);
         QVERIFY(!grid->tabKeyNavigation());
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
