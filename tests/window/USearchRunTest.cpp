@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -490,6 +492,42 @@ std::vector<Segment> NearTwoToThe47(unsigned seed) {
     return segments;
 }
 
+// What a method may evaluate in a run of steps counted steps and startUpTests tests of the
+// parabola method's start-up search, and whether its result stays in [a, b].
+struct Bound {
+    const char* header;
+    bool insideSegment;
+    bool (*holds)(const Evaluations& e, std::int64_t steps, std::int64_t startUpTests);
+};
+
+const Bound kBounds[] = {
+    // two trial points a step
+    {"Метод деления отрезка пополам", true,
+     [](const Evaluations& e, std::int64_t steps, std::int64_t) {
+         return e.j == 2 * steps && e.dj == 0 && e.d2j == 0;
+     }},
+    // two inner points, then one a step, or two after a tie
+    {"Метод \"золотого сечения\"", true,
+     [](const Evaluations& e, std::int64_t steps, std::int64_t) {
+         return e.j >= 2 + steps && e.j <= 2 + 2 * steps && e.dj == 0 && e.d2j == 0;
+     }},
+    // three a start-up test, at most five a step, and at most 10 000 steps
+    {"Метод парабол", false,
+     [](const Evaluations& e, std::int64_t steps, std::int64_t startUpTests) {
+         return e.j <= 3 * startUpTests + 5 * steps && steps <= 10000 && e.dj == 0 && e.d2j == 0;
+     }},
+    // two points and three reductions; J' before every step and at the end, J'' in every step
+    {"Метод Ньютона", false, [](const Evaluations& e, std::int64_t steps, std::int64_t) {
+         return e.j == 5 && e.dj == steps + 1 && e.d2j == steps;
+     }}};
+
+const Bound& MethodBound(const std::string& header) {
+    for (const Bound& bound : kBounds)
+        if (header == bound.header)
+            return bound;
+    throw std::logic_error("a method without its bound: " + header);
+}
+
 class MethodInvariants : public ::testing::TestWithParam<SegmentFamily> {};
 
 // For every method and segment: the plain and the observed form give the same bits, steps and
@@ -504,19 +542,19 @@ TEST_P(MethodInvariants, HoldForEveryMethod) {
             platform::ResetFloatingPoint();
             const ColumnResult observed = RunMethod(table, method, segment, ',', true);
             platform::ResetFloatingPoint();
-            const std::string where = std::string(method.header) + " on [" +
-                                      std::to_string(segment.a) + ", " + std::to_string(segment.b) +
-                                      "]";
-            ASSERT_EQ(plain.failedAt, observed.failedAt) << where;
-            ASSERT_EQ(plain.u.has_value(), observed.u.has_value()) << where;
+            std::ostringstream where;
+            where << method.header << " on [" << std::setprecision(17) << segment.a << ", "
+                  << segment.b << "]";
+            ASSERT_EQ(plain.failedAt, observed.failedAt) << where.str();
+            ASSERT_EQ(plain.u.has_value(), observed.u.has_value()) << where.str();
             if (plain.u) {
-                EXPECT_EQ(Bits(*plain.u), Bits(*observed.u)) << where;
+                EXPECT_EQ(Bits(*plain.u), Bits(*observed.u)) << where.str();
             }
-            EXPECT_EQ(plain.steps, observed.steps) << where;
+            EXPECT_EQ(plain.steps, observed.steps) << where.str();
             if (plain.failedAt)
                 continue;
-            EXPECT_TRUE(std::isfinite(*plain.u) && std::isfinite(*plain.valueAtU)) << where;
-            EXPECT_EQ(Bits(*plain.valueAtU), Bits(*observed.valueAtU)) << where;
+            EXPECT_TRUE(std::isfinite(*plain.u) && std::isfinite(*plain.valueAtU)) << where.str();
+            EXPECT_EQ(Bits(*plain.valueAtU), Bits(*observed.valueAtU)) << where.str();
 
             const MethodTrace& trace = *observed.trace;
             const auto count = [&trace](Phase phase) {
@@ -524,33 +562,13 @@ TEST_P(MethodInvariants, HoldForEveryMethod) {
                                      [phase](const RecordedStep& r) { return r.phase == phase; });
             };
             const std::int64_t steps = *plain.steps;
-            EXPECT_EQ(count(Phase::Step), steps) << where;
-            EXPECT_TRUE(trace.end) << where;
-            const Evaluations& e = trace.evaluations;
-            switch (method.column) {
-            case 1: // two trial points a step
-                EXPECT_TRUE(segment.a <= *plain.u && *plain.u <= segment.b) << where;
-                EXPECT_EQ(e.j, 2 * steps) << where;
-                EXPECT_EQ(e.dj + e.d2j, 0) << where;
-                break;
-            case 2: // two inner points, then one a step, or two after a tie
-                EXPECT_TRUE(segment.a <= *plain.u && *plain.u <= segment.b) << where;
-                EXPECT_GE(e.j, 2 + steps) << where;
-                EXPECT_LE(e.j, 2 + 2 * steps) << where;
-                EXPECT_EQ(e.dj + e.d2j, 0) << where;
-                break;
-            case 3: // three a start-up test, at most five a step
-                EXPECT_LE(e.j, 3 * count(Phase::StartUpTest) + 5 * steps) << where;
-                EXPECT_LE(steps, 10000) << where;
-                EXPECT_EQ(e.dj + e.d2j, 0) << where;
-                break;
-            case 4: // two points and three reductions; J' before and J'' in every step
-                EXPECT_EQ(e.j, 5) << where;
-                EXPECT_EQ(e.dj, steps + 1) << where;
-                EXPECT_EQ(e.d2j, steps) << where;
-                break;
-            default:
-                ADD_FAILURE() << "a method without its bound: " << method.header;
+            EXPECT_EQ(count(Phase::Step), steps) << where.str();
+            EXPECT_TRUE(trace.end) << where.str();
+            EXPECT_TRUE(MethodBound(method.header)
+                            .holds(trace.evaluations, steps, count(Phase::StartUpTest)))
+                << where.str();
+            if (MethodBound(method.header).insideSegment) {
+                EXPECT_TRUE(segment.a <= *plain.u && *plain.u <= segment.b) << where.str();
             }
         }
     }
