@@ -144,11 +144,13 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
 
     platform::StringList rows;
     if (!run.searched) {
+        // the message, or the report's outcome line
+        const std::string outcome = run.message             ? message
+                                    : run.report.size() > 1 ? run.report[1]
+                                                            : "";
         platform::StringList fields = start;
         fields.resize(14);
-        fields.push_back(CsvField(run.message             ? message
-                                  : run.report.size() > 1 ? run.report[1]
-                                                          : ""));
+        fields.push_back(CsvField(outcome));
         rows.push_back(Joined(fields));
         return rows;
     }

@@ -103,7 +103,8 @@ struct RecordedStep {
     double estimate;
 };
 
-// What a method told while it ran in its observed form.
+// What a method told while it ran in its observed form; only that form can tell how it ended
+// and how often it evaluated J, J' and J''.
 struct MethodTrace {
     std::vector<RecordedStep> records;
     Evaluations evaluations;
@@ -118,6 +119,7 @@ enum class FailedAt { Method, ValueAtU };
 
 // One method's numbers, as its column got them.
 struct ColumnResult {
+    // the method's description, one of Methods(); never null in a run's result
     const MethodDescription* method;
     // the point the method returned; absent when it failed
     std::optional<double> u;
