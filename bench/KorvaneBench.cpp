@@ -4,7 +4,6 @@
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
 #include "support/CountedJ.h"
 #include "window/USearchRun.h"
@@ -90,7 +89,6 @@ BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_1e6, Parabolas, 0.44, 1e6);
 
 // A whole run, as the button makes it, on the texts of the two fields.
 void BM_SearchRun(benchmark::State& state, const char* a, const char* b) {
-    platform::SetDecimalSeparator(',');
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
@@ -98,7 +96,7 @@ void BM_SearchRun(benchmark::State& state, const char* a, const char* b) {
     FillHeaders(table);
     ResetFuncJCalls();
     for (auto _ : state) {
-        SearchRun({inputs, table, report, messages});
+        SearchRun({inputs, table, report, messages, ','});
         benchmark::ClobberMemory();
     }
     state.counters["J/run"] =

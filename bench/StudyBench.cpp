@@ -2,9 +2,7 @@
 // The study window on the slowest inputs: opening it (the traces taken into its model, and the
 // window built and drawn) and one step of it.
 
-#include "companion/MethodTrace.h"
-#include "platform/NumberText.h"
-#include "study/StudyFromTrace.h"
+#include "study/StudyFromRun.h"
 #include "study/StudyWindow.h"
 #include "window/USearchRun.h"
 
@@ -16,40 +14,37 @@ namespace korvane {
 
 namespace {
 
-struct Segment {
+struct Texts {
     const char* a;
     const char* b;
 };
 
 // the parabolas' step limit, and the longest start-up search
-const Segment kSegments[] = {
-    {"144276194791376,03", "144276194791376,06"}, {"0", "1e6"}, {"0", "3"}};
+const Texts kSegments[] = {{"144276194791376,03", "144276194791376,06"}, {"0", "1e6"}, {"0", "3"}};
 
-StudyRunInput TracesOf(const Segment& segment) {
-    StudyRunInput run;
-    run.a = platform::TextToNumber(segment.a, ',');
-    run.b = platform::TextToNumber(segment.b, ',');
-    if (run.a < 0.44)
-        run.a = 0.44;
-    for (int column = 1; column < kGridColumns; ++column)
-        run.traces.push_back(TraceColumn(column, run.a, run.b));
-    return run;
+// The traced run that the window's button makes.
+RunResult TracesOf(const Texts& texts) {
+    const PlainInputTexts inputs(texts.a, texts.b);
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    return SearchRun({inputs, table, report, messages, ',', true});
 }
 
 void StudyModelOfRun(benchmark::State& state) {
-    const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
+    const RunResult run = TracesOf(kSegments[state.range(0)]);
     for (auto _ : state) {
-        const StudyModel model = StudyFromTrace(run);
+        const StudyModel model = StudyFromRun(run, ',');
         benchmark::DoNotOptimize(model.methods[2].steps.data());
     }
 }
 BENCHMARK(StudyModelOfRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void OpenStudyWindow(benchmark::State& state) {
-    const StudyRunInput run = TracesOf(kSegments[state.range(0)]);
+    const RunResult run = TracesOf(kSegments[state.range(0)]);
     for (auto _ : state) {
         StudyWindow window;
-        window.ShowRun(StudyFromTrace(run), 2);
+        window.ShowRun(StudyFromRun(run, ','), 2);
         window.show();
         QApplication::processEvents();
     }
@@ -58,7 +53,7 @@ BENCHMARK(OpenStudyWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void StudyStep(benchmark::State& state) {
     StudyWindow window;
-    window.ShowRun(StudyFromTrace(TracesOf(kSegments[state.range(0)])), 2);
+    window.ShowRun(StudyFromRun(TracesOf(kSegments[state.range(0)]), ','), 2);
     window.show();
     QApplication::processEvents();
     int step = window.StepCount() - 2;

@@ -52,19 +52,19 @@ std::optional<PlotKind> PlotKindOfName(const std::string& path) {
     return std::nullopt;
 }
 
-PlotData MakePlotData(const std::vector<MethodTrace>& traces, char separator) {
+PlotData MakePlotData(const RunResult& run, char separator) {
     PlotData data;
-    data.a = traces.front().a;
-    data.b = traces.front().b;
+    data.a = run.searched->a;
+    data.b = run.searched->b;
     data.bound = static_cast<double>(UnimodalityBound());
     data.separator = separator;
     double xMin = data.a;
     double xMax = data.b;
-    for (const MethodTrace& trace : traces) {
-        PlotMethod method{trace.column,    MethodHeader(trace.column),
-                          Iterates(trace), trace.Failed(),
-                          trace.u,         trace.valueAtU,
-                          trace.steps};
+    for (const ColumnResult& column : run.columns) {
+        PlotMethod method{column.method->colour,   column.method->header,
+                          Iterates(*column.trace), column.failedAt.has_value(),
+                          column.u.value_or(0),    column.valueAtU.value_or(0),
+                          column.trace->steps};
         for (const PlotPoint& p : method.iterates) {
             xMin = std::min(xMin, p.x);
             xMax = std::max(xMax, p.x);

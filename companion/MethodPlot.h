@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "companion/MethodTrace.h"
+#include "window/USearchRun.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +36,7 @@ struct PlotPoint {
 };
 
 struct PlotMethod {
-    int column = 0; // the result column, which gives the colour
+    PlotColour colour;
     std::string header;
     std::vector<PlotPoint> iterates; // the point it would return after its start and each step
     bool failed = false;
@@ -56,9 +56,9 @@ struct PlotData {
     char separator = '.';
 };
 
-// The plot of the traces (one per method that ran, in column order, at least one), its numbers
-// written with the separator.
-PlotData MakePlotData(const std::vector<MethodTrace>& traces, char separator);
+// The plot of a traced run in which at least one method ran, its numbers written with the
+// separator.
+PlotData MakePlotData(const RunResult& run, char separator);
 
 // The plot module's one entry point: draws the data as a file of the kind and size and puts
 // its bytes into `file`; on failure returns false with what went wrong in `error`.

@@ -19,12 +19,13 @@ namespace korvane {
 
 namespace {
 
-// the colours of the four result columns' methods
-const QColor kMethodColours[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
-                                 QColor(214, 39, 40)};
 // the room a tick label takes along each axis
 constexpr double kPixelsPerXTick = 72;
 constexpr double kPixelsPerYTick = 88;
+
+QColor ColourOf(const PlotMethod& method) {
+    return QColor(method.colour.red, method.colour.green, method.colour.blue);
+}
 
 QString Number(double value, char separator) {
     QString text = QString::number(value, 'g', 6);
@@ -135,7 +136,7 @@ void Paint(QPainter& painter, const PlotData& data, QSizeF size) {
     painter.setPen(QPen(Qt::black, 2));
     painter.drawPolyline(curveLine);
     for (const PlotMethod& method : data.methods) {
-        const QColor colour = kMethodColours[(method.column - 1) % 4];
+        const QColor colour = ColourOf(method);
         QPolygonF path;
         for (const PlotPoint& p : method.iterates)
             path << frame.Map(p);
@@ -172,8 +173,7 @@ void Paint(QPainter& painter, const PlotData& data, QSizeF size) {
     for (const PlotMethod& method : data.methods) {
         const QString result =
             method.failed ? "сбой вычислений" : QString("u = %1").arg(number(method.u));
-        entry(QPen(kMethodColours[(method.column - 1) % 4], 2),
-              QString::fromStdString(method.header));
+        entry(QPen(ColourOf(method), 2), QString::fromStdString(method.header));
         secondLine(result + ", шагов: " + QString::number(method.steps));
     }
     for (const Mark& mark : marks) {

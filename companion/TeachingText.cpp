@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/TeachingText.h"
 
+#include "platform/NumberText.h"
 #include "platform/Utf8.h"
-#include "window/USearchRun.h"
 
 #include <charconv>
 #include <cmath>
@@ -113,31 +113,41 @@ std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     return entries;
 }
 
-std::string ClosingLine(const MethodTrace& trace) {
+std::string EndText(const ColumnResult& column) {
+    if (column.failedAt == FailedAt::Method)
+        return "сбой вычислений в методе";
+    if (column.failedAt == FailedAt::ValueAtU)
+        return "сбой вычислений J(u)";
+    return column.trace && column.trace->end ? EndText(*column.method, *column.trace->end) : "";
+}
+
+std::string ClosingLine(const ColumnResult& column, Segment searched) {
+    const MethodTrace& trace = *column.trace;
     std::string closing = "  итог: ";
-    if (trace.failedInMethod) {
+    if (!column.u) {
         closing += "метод прерван";
     } else {
-        closing += "u=" + ExactText(trace.u);
+        closing += "u=" + ExactText(*column.u);
         closing +=
-            trace.failedAtResult ? ", J(u) не вычисляется" : ", J(u)=" + ExactText(trace.valueAtU);
-        closing += ", |u-1|=" + ErrorText(trace.u) + ", шагов: " + std::to_string(trace.steps);
+            column.valueAtU ? ", J(u)=" + ExactText(*column.valueAtU) : ", J(u) не вычисляется";
+        closing += ", |u-1|=" + ErrorText(*column.u) + ", шагов: " + std::to_string(*column.steps);
     }
-    closing += "; вычислений J: " + std::to_string(trace.evaluations[0]) +
-               ", J': " + std::to_string(trace.evaluations[1]) +
-               ", J'': " + std::to_string(trace.evaluations[2]) + "; конец: " + EndText(trace);
-    if (trace.OutsideSegment())
+    closing += "; вычислений J: " + std::to_string(trace.evaluations.j) +
+               ", J': " + std::to_string(trace.evaluations.dj) +
+               ", J'': " + std::to_string(trace.evaluations.d2j) + "; конец: " + EndText(column);
+    if (column.OutsideSegment(searched))
         closing += "; u вне отрезка";
     return closing;
 }
 
-platform::StringList TraceBlock(const MethodTrace& trace, const std::string& methodName) {
-    platform::StringList lines{methodName + " на [" + ExactText(trace.a) + "; " +
-                               ExactText(trace.b) + "]"};
+platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
+    platform::StringList lines{std::string(column.method->header) + " на [" +
+                               ExactText(searched.a) + "; " + ExactText(searched.b) + "]"};
+    const MethodTrace& trace = *column.trace;
     for (const TraceEntry& entry : TraceEntries(trace))
         lines.push_back(entry.leftOut ? LeftOutLine(entry.leftOut)
                                       : TraceLine(RecordParts(trace.records[entry.record])));
-    lines.push_back(ClosingLine(trace));
+    lines.push_back(ClosingLine(column, searched));
     return lines;
 }
 
@@ -159,42 +169,37 @@ std::string CsvHeader() {
            "outside,message";
 }
 
-platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB) {
-    const PlainInputTexts inputs(textA, textB);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    FillHeaders(table);
-    const RunOutcome outcome = SearchRun({inputs, table, report, messages});
+platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
+                             const RunResult& run) {
     const platform::StringList start{std::to_string(line), CsvField(textA), CsvField(textB)};
+    const std::string message = run.message.value_or("");
 
     platform::StringList rows;
-    if (outcome.end != RunEnd::AllMethodsDone && outcome.end != RunEnd::FailedInColumn) {
+    if (!run.searched) {
+        // the message, or the report's outcome line
+        const std::string outcome = run.message             ? message
+                                    : run.report.size() > 1 ? run.report[1]
+                                                            : "";
         platform::StringList fields = start;
         fields.resize(14);
-        const std::string message = messages.shown.empty()
-                                        ? (report.lines.size() > 1 ? report.lines[1] : "")
-                                        : messages.shown.front();
-        fields.push_back(CsvField(message));
+        fields.push_back(CsvField(outcome));
         rows.push_back(Joined(fields));
         return rows;
     }
-    const int lastColumn =
-        outcome.end == RunEnd::FailedInColumn ? outcome.failedColumn : kGridColumns - 1;
-    for (int column = 1; column <= lastColumn; ++column) {
-        const MethodTrace trace = TraceColumn(column, outcome.searchedA, outcome.searchedB);
+    for (const ColumnResult& column : run.columns) {
+        const Evaluations& evaluations = column.trace->evaluations;
         platform::StringList fields = start;
-        fields.push_back(CsvField(MethodHeader(column)));
-        fields.push_back(ExactText(trace.a));
-        fields.push_back(ExactText(trace.b));
-        fields.push_back(trace.failedInMethod ? "" : ExactText(trace.u));
-        fields.push_back(trace.Failed() ? "" : ExactText(trace.valueAtU));
-        fields.push_back(trace.failedInMethod ? "" : std::to_string(trace.steps));
-        for (const std::int64_t count : trace.evaluations)
+        fields.push_back(CsvField(column.method->header));
+        fields.push_back(ExactText(run.searched->a));
+        fields.push_back(ExactText(run.searched->b));
+        fields.push_back(column.u ? ExactText(*column.u) : "");
+        fields.push_back(column.valueAtU ? ExactText(*column.valueAtU) : "");
+        fields.push_back(column.steps ? platform::IntToText(*column.steps) : "");
+        for (const std::int64_t count : {evaluations.j, evaluations.dj, evaluations.d2j})
             fields.push_back(std::to_string(count));
-        fields.push_back(CsvField(EndText(trace)));
-        fields.push_back(trace.failedInMethod ? "" : trace.OutsideSegment() ? "да" : "нет");
-        fields.push_back(trace.Failed() ? CsvField(messages.shown.front()) : "");
+        fields.push_back(CsvField(EndText(column)));
+        fields.push_back(!column.u ? "" : column.OutsideSegment(*run.searched) ? "да" : "нет");
+        fields.push_back(column.failedAt ? CsvField(message) : "");
         rows.push_back(Joined(fields));
     }
     return rows;

@@ -16,12 +16,11 @@
 // file or stdout that cannot be read or written status 3.
 
 #include "companion/MethodPlot.h"
-#include "companion/MethodTrace.h"
 #include "companion/PlotModule.h"
+#include "companion/TableOutput.h"
 #include "companion/TeachingText.h"
 #include "platform/AppIdentity.h"
-#include "platform/DecimalSeparator.h"
-#include "window/USearchRun.h"
+#include "window/RegionalSeparator.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -343,7 +342,7 @@ std::vector<std::string> SweepTexts(const std::string& line) {
     return texts;
 }
 
-int Sweep(const std::string& path) {
+int Sweep(const std::string& path, char separator) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(
@@ -366,14 +365,7 @@ int Sweep(const std::string& path) {
             line.pop_back();
         if (line.empty() || line.front() == '#')
             continue;
-        const std::vector<std::string> texts = SweepTexts(line);
-        if (texts.size() != 2) {
-            std::cout << number << ',' << CsvField(line) << ",,,,,,,,,,,,,"
-                      << CsvField("ожидаются два текста") << '\n';
-            continue;
-        }
-        for (const std::string& row : CsvRows(number, texts[0], texts[1]))
-            std::cout << row << '\n';
+        PrintSweepLine(std::cout, number, line, SweepTexts(line), separator);
     }
     return reader.Error() ? CannotRead(name, reader.Error()) : kDone;
 }
@@ -390,12 +382,12 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return written ? "" : std::strerror(writeError);
 }
 
-int WritePlot(const std::vector<MethodTrace>& traces, const Options& options) {
-    if (traces.empty()) {
+int WritePlot(const RunResult& run, const Options& options, char separator) {
+    if (run.columns.empty()) {
         std::cerr << "korvane-table: nothing to plot: no method ran\n";
         return kRunMessage;
     }
-    const PlotData data = MakePlotData(traces, platform::DecimalSeparator());
+    const PlotData data = MakePlotData(run, separator);
     std::string file;
     if (const std::string error =
             DrawPlot(data, options.plotKind, options.size.value_or(PlotSize{}), file);
@@ -433,55 +425,18 @@ int main(int argc, char** argv) {
         std::cout << "korvane-table (" << kAppName << ") " << kAppVersion << '\n';
         return Finish(output, kDone);
     }
+    const char separator = RegionalSeparator();
     if (options->sweep)
-        return Finish(output, Sweep(*options->sweep));
+        return Finish(output, Sweep(*options->sweep, separator));
 
-    const PlainInputTexts inputs(options->texts[0], options->texts[1]);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    FillHeaders(table);
-    const RunOutcome outcome =
-        SearchRun({inputs, table, report, messages, options->exact ? ExactText : NumberCellText});
-
-    if (options->csv) {
-        std::cout << CsvHeader() << '\n';
-        for (const std::string& row : CsvRows(1, inputs.a, inputs.b))
-            std::cout << row << '\n';
-    } else {
-        if (report.shown)
-            for (const std::string& line : report.lines)
-                std::cout << line << '\n';
-        for (int row = 0; row < kGridRows; ++row) {
-            for (int column = 0; column < kGridColumns; ++column) {
-                if (column > 0)
-                    std::cout << '\t';
-                std::cout << table.Cell(column, row);
-            }
-            std::cout << '\n';
-        }
-    }
-    std::vector<MethodTrace> traces;
-    if (options->trace || options->plot) {
-        int lastColumn = 0;
-        if (outcome.end == RunEnd::AllMethodsDone)
-            lastColumn = kGridColumns - 1;
-        else if (outcome.end == RunEnd::FailedInColumn)
-            lastColumn = outcome.failedColumn;
-        for (int column = 1; column <= lastColumn; ++column)
-            traces.push_back(TraceColumn(column, outcome.searchedA, outcome.searchedB));
-    }
-    if (options->trace)
-        for (const MethodTrace& trace : traces) {
-            std::cout << '\n';
-            for (const std::string& line : TraceBlock(trace, MethodHeader(trace.column)))
-                std::cout << line << '\n';
-        }
+    const SegmentRun run = PrintSegment(
+        std::cout, options->texts[0], options->texts[1],
+        {options->exact, options->trace, options->csv, options->plot.has_value()}, separator);
     std::cout.flush();
-    int status = messages.shown.empty() ? 0 : 1;
+    int status = run.messages.shown.empty() ? 0 : 1;
     if (options->plot)
-        status = std::max(status, WritePlot(traces, *options));
-    for (const std::string& message : messages.shown)
+        status = std::max(status, WritePlot(run.result, *options, separator));
+    for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return Finish(output, status);
 }

@@ -55,7 +55,7 @@ bool CheckLength(double a, double b) {
     return Eps <= length;
 }
 
-platform::StringList CheckUnimodality(double& a, const double& b, bool& flag) {
+platform::StringList CheckUnimodality(double& a, const double& b, bool& flag, char separator) {
     platform::StringList lines;
     lines.emplace_back("Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > sqrt(1/5). "
                        "Точное решение: u=1");
@@ -63,17 +63,17 @@ platform::StringList CheckUnimodality(double& a, const double& b, bool& flag) {
     flag = b >= bound;
     std::string outcome;
     if (!flag) {
-        outcome = "На промежутке [" + platform::FormatNumber(a) + "; " + platform::FormatNumber(b) +
-                  "] функция не унимодальна";
+        outcome = "На промежутке [" + platform::FormatNumber(a, separator) + "; " +
+                  platform::FormatNumber(b, separator) + "] функция не унимодальна";
     } else {
         outcome = "Промежуток унимодальности: [";
         if (a < bound) {
             outcome += "0.44;";
             a = SubstituteLeftEnd;
         } else {
-            outcome += platform::FormatNumber(a) + "; ";
+            outcome += platform::FormatNumber(a, separator) + "; ";
         }
-        outcome += platform::FormatNumber(b) + "]";
+        outcome += platform::FormatNumber(b, separator) + "]";
     }
     lines.push_back(std::move(outcome));
     return lines;

@@ -27,7 +27,7 @@ double FuncD2J(double u);
 bool CheckLength(double a, double b);
 
 // Decides from b whether J is unimodal on [a, b], moves a left end below the bound to 0.44,
-// and returns the two lines of the report.
-platform::StringList CheckUnimodality(double& a, const double& b, bool& flag);
+// and returns the two lines of the report, its numbers written with the decimal separator.
+platform::StringList CheckUnimodality(double& a, const double& b, bool& flag, char separator);
 
 } // namespace korvane

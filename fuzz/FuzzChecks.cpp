@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzz/FuzzChecks.h"
 
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <xmmintrin.h>
 
 namespace korvane {
@@ -76,9 +77,6 @@ enum class ColumnState { Empty, AtMostU, Complete };
 
 void CheckColumn(const PlainResultTable& table, int column, ColumnState state, char separator,
                  std::vector<std::string>& problems) {
-    // A column without a method is never written, however far the run got.
-    if (state == ColumnState::Complete && MethodOfColumn(column) == nullptr)
-        state = ColumnState::Empty;
     const std::string& u = table.Cell(column, 1);
     const std::string& j = table.Cell(column, 2);
     const std::string& steps = table.Cell(column, 3);
@@ -115,6 +113,39 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from,
         to.push_back(context + problem);
 }
 
+// The result holds the numbers whose texts the cells show, a column per method that ran.
+void CheckResultNumbers(const RunRecord& record, char separator,
+                        std::vector<std::string>& problems) {
+    const RunResult& result = record.result;
+    const bool methodsRan =
+        result.end == RunEnd::AllMethodsDone || result.end == RunEnd::FailedInColumn;
+    if (!methodsRan && (result.searched || !result.columns.empty()))
+        problems.push_back(std::string("a searched segment or columns after ") +
+                           EndName(result.end));
+    const std::size_t expected = result.end == RunEnd::AllMethodsDone ? Methods().size()
+                                 : result.end == RunEnd::FailedInColumn
+                                     ? static_cast<std::size_t>(result.FailedColumn())
+                                     : 0;
+    if (result.columns.size() != expected)
+        problems.push_back("the result has " + std::to_string(result.columns.size()) +
+                           " columns after " + EndName(result.end));
+    for (const ColumnResult& column : result.columns) {
+        const int at = column.method->column;
+        const bool whole = !column.failedAt;
+        if (whole != (column.u && column.valueAtU && column.steps))
+            problems.push_back("column " + std::to_string(at) + " lacks a number");
+        if (column.u && record.table.Cell(at, 1) != platform::FormatNumber(*column.u, separator))
+            problems.push_back(CellName(at, 1) + " is not the text of u");
+        if (whole &&
+            record.table.Cell(at, 2) != platform::FormatNumber(*column.valueAtU, separator))
+            problems.push_back(CellName(at, 2) + " is not the text of J(u)");
+        if (whole && record.table.Cell(at, 3) != platform::IntToText(*column.steps))
+            problems.push_back(CellName(at, 3) + " is not the step count");
+        if (whole && !(std::isfinite(*column.u) && std::isfinite(*column.valueAtU)))
+            problems.push_back("column " + std::to_string(at) + " holds a number not finite");
+    }
+}
+
 } // namespace
 
 TextPair SplitInput(const std::uint8_t* data, std::size_t size) {
@@ -141,7 +172,7 @@ TextPair SplitInput(const std::uint8_t* data, std::size_t size) {
     return {std::string(rest, lengthA), std::string(rest + lengthA, restSize - lengthA)};
 }
 
-RunRecord RunSearch(const std::string& a, const std::string& b, char separator) {
+RunRecord RunSearch(const std::string& a, const std::string& b, char separator, bool traced) {
     RunRecord record;
     // Cell (0, 0) is never written by anyone, so it stays empty.
     for (int column = 0; column < kGridColumns; ++column)
@@ -149,16 +180,36 @@ RunRecord RunSearch(const std::string& a, const std::string& b, char separator) 
             record.table.SetCell(column, row, "from an earlier run");
     record.report.lines = {"from an earlier run"};
     record.report.shown = true;
-    platform::SetDecimalSeparator(separator);
     const PlainInputTexts inputs(a, b);
-    record.outcome = SearchRun({inputs, record.table, record.report, record.messages});
+    record.result =
+        SearchRun({inputs, record.table, record.report, record.messages, separator, traced});
     return record;
 }
 
+namespace {
+
+bool SameBits(std::optional<double> x, std::optional<double> y) {
+    return x.has_value() == y.has_value() &&
+           (!x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y));
+}
+
+} // namespace
+
 bool SameRecord(const RunRecord& x, const RunRecord& y) {
-    return x.outcome.end == y.outcome.end && x.outcome.failedColumn == y.outcome.failedColumn &&
-           x.table.cells == y.table.cells && x.report.lines == y.report.lines &&
-           x.report.shown == y.report.shown && x.messages.shown == y.messages.shown;
+    if (x.result.end != y.result.end || x.result.FailedColumn() != y.result.FailedColumn() ||
+        x.table.cells != y.table.cells || x.report.lines != y.report.lines ||
+        x.report.shown != y.report.shown || x.messages.shown != y.messages.shown ||
+        x.result.columns.size() != y.result.columns.size())
+        return false;
+    for (std::size_t i = 0; i < x.result.columns.size(); ++i) {
+        const ColumnResult& cx = x.result.columns[i];
+        const ColumnResult& cy = y.result.columns[i];
+        if (cx.method != cy.method || !SameBits(cx.u, cy.u) ||
+            !SameBits(cx.valueAtU, cy.valueAtU) || cx.steps != cy.steps ||
+            cx.failedAt != cy.failedAt)
+            return false;
+    }
+    return true;
 }
 
 bool IsValidUtf8(const std::string& text) {
@@ -241,8 +292,12 @@ bool IsNumberText(const std::string& text, char separator) {
 
 std::vector<std::string> CheckRunRecord(const RunRecord& record, char separator) {
     std::vector<std::string> problems;
-    const RunOutcome outcome = record.outcome;
-    const RunEnd end = outcome.end;
+    const auto reportShownFor = [](RunEnd end) {
+        return end == RunEnd::NotUnimodal || end == RunEnd::AllMethodsDone ||
+               end == RunEnd::FailedInColumn;
+    };
+    const RunResult& result = record.result;
+    const RunEnd end = result.end;
 
     PlainResultTable headers;
     FillHeaders(headers);
@@ -269,17 +324,20 @@ std::vector<std::string> CheckRunRecord(const RunRecord& record, char separator)
         problems.push_back(std::string("not exactly the one message of ") + EndName(end) + " (" +
                            std::to_string(record.messages.shown.size()) + " shown)");
 
+    const int failedColumn = result.FailedColumn();
     if (end == RunEnd::FailedInColumn) {
-        if (outcome.failedColumn < 1 || outcome.failedColumn >= kGridColumns ||
-            MethodOfColumn(outcome.failedColumn) == nullptr)
-            problems.push_back("failed in column " + std::to_string(outcome.failedColumn) +
+        if (failedColumn < 1 || failedColumn >= kGridColumns)
+            problems.push_back("failed in column " + std::to_string(failedColumn) +
                                ", which has no method");
-    } else if (outcome.failedColumn != 0) {
+    } else if (failedColumn != 0) {
         problems.push_back(std::string("a failed column with ") + EndName(end));
     }
+    if (result.message != (message ? std::optional<std::string>(message) : std::nullopt))
+        problems.push_back(std::string("the result's message does not fit ") + EndName(end));
+    if (reportShownFor(end) ? result.report != record.report.lines : !result.report.empty())
+        problems.push_back("the result's report is not the report shown");
 
-    const bool reportShown = end == RunEnd::NotUnimodal || end == RunEnd::AllMethodsDone ||
-                             end == RunEnd::FailedInColumn;
+    const bool reportShown = reportShownFor(end);
     const platform::StringList& lines = record.report.lines;
     if (record.report.shown != reportShown)
         problems.push_back(std::string("the report is ") + (record.report.shown ? "" : "not ") +
@@ -310,11 +368,12 @@ std::vector<std::string> CheckRunRecord(const RunRecord& record, char separator)
         if (end == RunEnd::AllMethodsDone)
             state = ColumnState::Complete;
         else if (end == RunEnd::FailedInColumn)
-            state = column < outcome.failedColumn    ? ColumnState::Complete
-                    : column == outcome.failedColumn ? ColumnState::AtMostU
-                                                     : ColumnState::Empty;
+            state = column < failedColumn    ? ColumnState::Complete
+                    : column == failedColumn ? ColumnState::AtMostU
+                                             : ColumnState::Empty;
         CheckColumn(record.table, column, state, separator, problems);
     }
+    CheckResultNumbers(record, separator, problems);
     return problems;
 }
 
@@ -343,6 +402,8 @@ std::vector<std::string> CheckSearchInput(const std::uint8_t* data, std::size_t 
         const RunRecord record = RunSearch(texts.a, texts.b, separator);
         Append(problems, CheckRunRecord(record, separator), context);
         Append(problems, CheckArithmeticNormal(), context);
+        if (!SameRecord(RunSearch(texts.a, texts.b, separator, true), record))
+            problems.push_back(context + "the traced run differs");
         const RunRecord after = RunSearch("0", "3", separator);
         if (!SameRecord(after, separator == ',' ? reference.comma : reference.point))
             problems.push_back(context + "the default run that follows differs");

@@ -27,20 +27,22 @@ TextPair SplitInput(const std::uint8_t* data, std::size_t size);
 
 // Everything that one search run leaves behind.
 struct RunRecord {
-    RunOutcome outcome{RunEnd::InputUnreadable, 0};
+    RunResult result;
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
 };
 
 // A search run on the texts with the separator, over a table and a report that an earlier run
-// left full, as the window's would be.
-RunRecord RunSearch(const std::string& a, const std::string& b, char separator);
+// left full, as the window's would be; traced, the methods run in their observed form.
+RunRecord RunSearch(const std::string& a, const std::string& b, char separator,
+                    bool traced = false);
 
+// The same cells, report, messages and end, and the same numbers to the bit.
 bool SameRecord(const RunRecord& x, const RunRecord& y);
 
-// What is wrong with the state that a run left, judged by how the run says it ended; empty
-// when nothing is.
+// What is wrong with the state that a run left, judged by how the run says it ended, and with
+// the numbers of its result against the cells; empty when nothing is.
 std::vector<std::string> CheckRunRecord(const RunRecord& record, char separator);
 
 // What is wrong with the arithmetic unit: a fault pending, or a control word other than the
@@ -61,7 +63,8 @@ struct DefaultRuns {
 const DefaultRuns& DefaultReference();
 
 // The whole check of one input of the search-run target: for either separator, the run and
-// what it left, the arithmetic unit afterwards and a default run right after it.
+// what it left, the same run traced, the arithmetic unit afterwards and a default run right
+// after it.
 std::vector<std::string> CheckSearchInput(const std::uint8_t* data, std::size_t size);
 
 // The check of one input of the number-text target: both texts are read with either separator,

@@ -25,6 +25,16 @@ bool FloatingPointFaultPending() {
     return std::fetestexcept(kFaults) != 0;
 }
 
+std::optional<FaultKind> PendingFault() {
+    if (std::fetestexcept(FE_INVALID))
+        return FaultKind::InvalidOperation;
+    if (std::fetestexcept(FE_DIVBYZERO))
+        return FaultKind::DivisionByZero;
+    if (std::fetestexcept(FE_OVERFLOW))
+        return FaultKind::Overflow;
+    return std::nullopt;
+}
+
 void CheckFloatingPoint() {
     if (FloatingPointFaultPending())
         throw FloatingPointFault();

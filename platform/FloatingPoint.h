@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cfloat>
+#include <optional>
 #include <stdexcept>
 
 static_assert(LDBL_MANT_DIG == 64, "the numbers need the x87 80-bit extended format");
@@ -25,6 +26,11 @@ void ResetFloatingPoint();
 void ClearFloatingPointFaults();
 
 bool FloatingPointFaultPending();
+
+enum class FaultKind { InvalidOperation, DivisionByZero, Overflow };
+
+// The fault pending, the invalid operation first, since it is the one that leaves no number.
+std::optional<FaultKind> PendingFault();
 
 // Throws FloatingPointFault when a fault is pending. Underflow, subnormals and inexact results
 // are not faults.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/NumberText.h"
 
-#include "platform/DecimalSeparator.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -97,10 +95,6 @@ double TextToNumber(std::string_view text, char separator) {
     return stored;
 }
 
-double TextToNumber(std::string_view text) {
-    return TextToNumber(text, DecimalSeparator());
-}
-
 std::string FormatNumber(double value, char separator) {
     if (std::isnan(value))
         return "NAN";
@@ -157,10 +151,6 @@ std::string FormatNumber(double value, char separator) {
     text += separator;
     text += hundredths.substr(hundredths.size() - 2);
     return text;
-}
-
-std::string FormatNumber(double value) {
-    return FormatNumber(value, DecimalSeparator());
 }
 
 std::string IntToText(std::int32_t value) {

@@ -22,13 +22,11 @@ public:
 // double; a value too large for a double is an error, a value too small becomes zero or a
 // subnormal.
 double TextToNumber(std::string_view text, char separator);
-double TextToNumber(std::string_view text);
 
 // The number text of the tables and reports: fixed point with two decimals, rounded half away
 // from zero on the value's 18-significant-digit form, or, from 10^18 on, the exponent form
 // ("1,5E20").
 std::string FormatNumber(double value, char separator);
-std::string FormatNumber(double value);
 
 std::string IntToText(std::int32_t value);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/StudyPlot.h"
 
-#include "study/StudyFromTrace.h"
+#include "study/StudyFromRun.h"
 
 #include <QSvgGenerator>
 #include <qcustomplot.h>

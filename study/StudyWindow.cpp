@@ -3,7 +3,7 @@
 
 #include "companion/TeachingText.h"
 #include "plot/StudyPlot.h"
-#include "study/StudyFromTrace.h"
+#include "study/StudyFromRun.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/UKorvane.h"
 
-#include "companion/MethodTrace.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/NumberText.h"
-#include "study/StudyFromTrace.h"
+#include "study/StudyFromRun.h"
 #include "study/StudyWindow.h"
+#include "window/RegionalSeparator.h"
 #include "window/USearchRun.h"
 
 #include <QApplication>
@@ -289,7 +288,7 @@ void SetBevelColours(QWidget& widget, const QColor& face) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : TMainForm(platform::DecimalSeparator(), parent) {}
+TMainForm::TMainForm(QWidget* parent) : TMainForm(RegionalSeparator(), parent) {}
 
 TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -504,24 +503,12 @@ void TMainForm::btnRunClick() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
     BoxMessages messages(*this);
-    const RunOutcome outcome = SearchRun({inputs, table, report, messages});
-
-    // The place that takes the run's traces for the study window: the methods of the columns
-    // that ran, observed once more on the segment as searched.
-    studyRun_.reset();
-    const int lastColumn = outcome.end == RunEnd::AllMethodsDone   ? kGridColumns - 1
-                           : outcome.end == RunEnd::FailedInColumn ? outcome.failedColumn
-                                                                   : 0;
-    if (lastColumn == 0)
-        return;
-    studyRun_ = std::make_unique<StudyRunInput>();
-    studyRun_->a = outcome.searchedA;
-    studyRun_->b = outcome.searchedB;
-    studyRun_->separator = platform::DecimalSeparator();
-    if (outcome.end == RunEnd::FailedInColumn)
-        studyRun_->message = kMessageBadData;
-    for (int column = 1; column <= lastColumn; ++column)
-        studyRun_->traces.push_back(TraceColumn(column, outcome.searchedA, outcome.searchedB));
+    // The methods run in their observed form, so that the study window shows the steps of
+    // this very run.
+    RunResult run = SearchRun({inputs, table, report, messages, decimalSeparator_, true});
+    lastRun_.reset();
+    if (!run.columns.empty())
+        lastRun_ = std::make_unique<RunResult>(std::move(run));
 }
 
 void TMainForm::edt_aChange() {
@@ -546,20 +533,10 @@ void TMainForm::FillHeaders() {
     korvane::FillHeaders(table);
 }
 
-void TMainForm::ClearGrid() {
-    GridCells table(*MainStringGrid);
-    korvane::ClearGrid(table);
-}
-
 void TMainForm::ClearOutput() {
     GridCells table(*MainStringGrid);
     ListReport report(*ListBoxOutput);
     korvane::ClearOutput(table, report);
-}
-
-void TMainForm::RunMethod(int column, double a, double b) {
-    GridCells table(*MainStringGrid);
-    korvane::RunMethod(table, NumberCellText, column, a, b);
 }
 
 namespace {
@@ -622,7 +599,7 @@ void TMainForm::AttachStudyWindow() {
 
 // A run that computed at least one column, still shown in the table.
 bool TMainForm::StudyOffered() const {
-    return studyRun_ && !MainStringGrid->item(1, 1)->text().isEmpty();
+    return lastRun_ && !MainStringGrid->item(1, 1)->text().isEmpty();
 }
 
 void TMainForm::OfferStudyMenu(QPoint where, int column) {
@@ -640,7 +617,8 @@ void TMainForm::OpenStudyWindow(int column) {
         return;
     if (!studyWindow_)
         studyWindow_ = new StudyWindow(this);
-    studyWindow_->ShowRun(StudyFromTrace(*studyRun_), std::clamp(column, 1, kGridColumns - 1) - 1);
+    studyWindow_->ShowRun(StudyFromRun(*lastRun_, decimalSeparator_),
+                          std::clamp(column, 1, kGridColumns - 1) - 1);
     studyWindow_->show();
     studyWindow_->raise();
     studyWindow_->activateWindow();

@@ -17,7 +17,7 @@ class QTableWidget;
 namespace korvane {
 
 class StudyWindow;
-struct StudyRunInput;
+struct RunResult;
 
 // The window's measures, in pixels at 96 dots per inch.
 namespace layout {
@@ -39,9 +39,10 @@ class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
-    // The regional decimal separator is the one that the number conversions use now.
+    // The regional decimal separator, as Qt's locale data gives it.
     explicit TMainForm(QWidget* parent = nullptr);
-    // The key filter of the fields passes decimalSeparator, the regional one.
+    // decimalSeparator: the separator of the regional settings, which the key filter of the
+    // fields passes and with which the search run reads and writes numbers.
     explicit TMainForm(char decimalSeparator, QWidget* parent = nullptr);
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
@@ -68,9 +69,7 @@ public:
     void FormCreate();
 
     void FillHeaders();
-    void ClearGrid();
     void ClearOutput();
-    void RunMethod(int column, double a, double b);
     bool InputsFilled() const;
 
     // "Ход методов…": the study window of the latest run, at the method of the column (1 to 4).
@@ -92,7 +91,8 @@ private:
     bool StudyOffered() const;
     void OfferStudyMenu(QPoint where, int column);
 
-    std::unique_ptr<StudyRunInput> studyRun_;
+    // the latest run, with the methods' traces, while its columns are shown
+    std::unique_ptr<RunResult> lastRun_;
     StudyWindow* studyWindow_ = nullptr;
 };
 

@@ -2,14 +2,10 @@
 #include "window/USearchRun.h"
 
 #include "function/UFunction.h"
-#include "methods/UGoldenSection.h"
-#include "methods/UNewtonMethod.h"
-#include "methods/UParabolas.h"
-#include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 
-#include <optional>
+#include <utility>
 
 namespace korvane {
 
@@ -24,54 +20,51 @@ public:
     NormalArithmetic& operator=(const NormalArithmetic&) = delete;
 };
 
-} // namespace
+// Copies everything that an observed method tells into its trace.
+class Recorder : public MethodObserver {
+public:
+    explicit Recorder(MethodTrace& trace) : trace_(trace) {}
 
-std::string NumberCellText(double value) {
-    return platform::FormatNumber(value);
-}
+    void Evaluated(Evaluation kind) override {
+        ++evaluations_;
+        switch (kind) {
+        case Evaluation::J:
+            ++trace_.evaluations.j;
+            break;
+        case Evaluation::DJ:
+            ++trace_.evaluations.dj;
+            break;
+        case Evaluation::D2J:
+            ++trace_.evaluations.d2j;
+            break;
+        }
+    }
 
-namespace {
+    void Record(const StepRecord& record) override {
+        RecordedStep step{
+            record.phase,    record.number, {}, record.length, std::string(record.rule),
+            record.estimate, evaluations_};
+        for (const NamedValue& value : record.values)
+            if (!value.name.empty())
+                step.values.push_back({std::string(value.name), value.value});
+        trace_.records.push_back(std::move(step));
+    }
 
-// The two forms of the method of each result column, columns 1 to 4 in order.
-struct ColumnRoutines {
-    MethodRoutine plain;
-    ObservedMethodRoutine observed;
+    void Ended(MethodEnd reason) override { trace_.end = reason; }
+
+private:
+    MethodTrace& trace_;
+    std::int64_t evaluations_ = 0;
 };
 
-const ColumnRoutines kColumnRoutines[] = {{SegmentDivision, SegmentDivision},
-                                          {GoldenSection, GoldenSection},
-                                          {Parabolas, Parabolas},
-                                          {NewtonMethod, NewtonMethod}};
-
-const ColumnRoutines* RoutinesOfColumn(int column) {
-    return column >= 1 && column < kGridColumns ? &kColumnRoutines[column - 1] : nullptr;
-}
-
 } // namespace
-
-MethodRoutine MethodOfColumn(int column) {
-    const ColumnRoutines* routines = RoutinesOfColumn(column);
-    return routines ? routines->plain : nullptr;
-}
-
-ObservedMethodRoutine ObservedMethodOfColumn(int column) {
-    const ColumnRoutines* routines = RoutinesOfColumn(column);
-    return routines ? routines->observed : nullptr;
-}
-
-const char* MethodHeader(int column) {
-    static const char* const headers[] = {"Метод деления отрезка пополам",
-                                          "Метод \"золотого сечения\"", "Метод парабол",
-                                          "Метод Ньютона"};
-    return column >= 1 && column < kGridColumns ? headers[column - 1] : "";
-}
 
 void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
     table.SetCell(0, 2, "Минимум (J(u)):");
     table.SetCell(0, 3, "Число шагов:");
-    for (int column = 1; column < kGridColumns; ++column)
-        table.SetCell(column, 0, MethodHeader(column));
+    for (const MethodDescription& method : Methods())
+        table.SetCell(method.column, 0, method.header);
 }
 
 void ClearGrid(ResultTable& table) {
@@ -86,62 +79,91 @@ void ClearOutput(ResultTable& table, Report& report) {
     report.SetShown(false);
 }
 
-void RunMethod(ResultTable& table, CellNumberWriter writeNumber, int column, MethodRoutine method,
-               double a, double b) {
+ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
+                       char separator, bool traced) {
+    ColumnResult result{&method, {}, {}, {}, {}, {}, {}};
     std::int32_t steps = 0;
-    // Only our own arithmetic may end the run: forget what the table's code raised.
-    platform::ClearFloatingPointFaults();
-    const double u = method(steps, a, b);
-    table.SetCell(column, 1, writeNumber(u));
-    platform::ClearFloatingPointFaults();
-    const double valueAtU = FuncJ(u);
-    table.SetCell(column, 2, writeNumber(valueAtU));
-    table.SetCell(column, 3, platform::IntToText(steps));
+    double u = 0;
+    try {
+        // Only our own arithmetic may end the run: forget what the table's code raised.
+        platform::ClearFloatingPointFaults();
+        if (traced) {
+            Recorder recorder(result.trace.emplace());
+            u = method.observed(steps, segment.a, segment.b, recorder);
+        } else {
+            u = method.plain(steps, segment.a, segment.b);
+        }
+    } catch (...) {
+        result.failedAt = FailedAt::Method;
+        result.fault = platform::PendingFault();
+        if (result.trace) {
+            result.trace->steps = steps;
+            result.trace->end.reset();
+        }
+        return result;
+    }
+    result.u = u;
+    result.steps = steps;
+    if (result.trace)
+        result.trace->steps = steps;
+    try {
+        table.SetCell(method.column, 1, platform::FormatNumber(u, separator));
+        platform::ClearFloatingPointFaults();
+        const double valueAtU = FuncJ(u);
+        result.valueAtU = valueAtU;
+        table.SetCell(method.column, 2, platform::FormatNumber(valueAtU, separator));
+        table.SetCell(method.column, 3, platform::IntToText(steps));
+    } catch (...) {
+        result.failedAt = FailedAt::ValueAtU;
+        result.fault = platform::PendingFault();
+        result.valueAtU.reset();
+    }
+    return result;
 }
 
-void RunMethod(ResultTable& table, CellNumberWriter writeNumber, int column, double a, double b) {
-    if (const MethodRoutine method = MethodOfColumn(column))
-        RunMethod(table, writeNumber, column, method, a, b);
-}
-
-RunOutcome SearchRun(const SearchRunIO& io) {
+RunResult SearchRun(const SearchRunIO& io) {
     const NormalArithmetic arithmetic;
-    RunOutcome outcome{RunEnd::InputUnreadable, 0};
-    std::optional<std::string> message;
-    int column = 0;
+    RunResult result;
+    bool reportShown = false;
     try {
         ClearOutput(io.table, io.report);
         platform::ClearFloatingPointFaults();
-        double a = platform::TextToNumber(io.inputs.TextA());
-        const double b = platform::TextToNumber(io.inputs.TextB());
+        double a = platform::TextToNumber(io.inputs.TextA(), io.separator);
+        const double b = platform::TextToNumber(io.inputs.TextB(), io.separator);
         if (!CheckLength(a, b)) {
-            outcome = {RunEnd::SegmentTooShort, 0};
-            message = kMessageShortSegment;
+            result.end = RunEnd::SegmentTooShort;
+            result.message = kMessageShortSegment;
         } else {
             io.report.SetShown(true);
-            outcome = {RunEnd::FailedInColumn, 0};
+            reportShown = true;
             bool unimodal = false;
-            const platform::StringList lines = CheckUnimodality(a, b, unimodal);
-            io.report.SetLines(lines);
+            result.report = CheckUnimodality(a, b, unimodal, io.separator);
+            io.report.SetLines(result.report);
             if (!unimodal) {
-                outcome = {RunEnd::NotUnimodal, 0};
+                result.end = RunEnd::NotUnimodal;
             } else {
-                outcome.searchedA = a;
-                outcome.searchedB = b;
-                for (column = 1; column < kGridColumns; ++column)
-                    RunMethod(io.table, io.writeNumber, column, a, b);
-                outcome.end = RunEnd::AllMethodsDone;
+                result.searched = Segment{a, b};
+                result.end = RunEnd::AllMethodsDone;
+                for (const MethodDescription& method : Methods()) {
+                    result.columns.push_back(
+                        RunMethod(io.table, method, *result.searched, io.separator, io.traced));
+                    if (result.columns.back().failedAt) {
+                        result.end = RunEnd::FailedInColumn;
+                        result.message = kMessageBadData;
+                        break;
+                    }
+                }
             }
         }
     } catch (...) {
-        if (outcome.end == RunEnd::FailedInColumn)
-            outcome.failedColumn = column;
-        message = kMessageBadData;
+        // Unreadable text, or a failure after the report was shown, which leaves it shown.
+        result.end = reportShown ? RunEnd::FailedInColumn : RunEnd::InputUnreadable;
+        result.message = kMessageBadData;
     }
     // Shown outside the guarded block, so that a run never shows two messages.
-    if (message)
-        io.messages.ShowMessage(*message);
-    return outcome;
+    if (result.message)
+        io.messages.ShowMessage(*result.message);
+    return result;
 }
 
 void PlainResultTable::SetCell(int column, int row, const std::string& text) {

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "platform/FloatingPoint.h"
 #include "platform/StringList.h"
+#include "window/MethodTable.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -53,18 +57,15 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// How a number is written into a result cell: the number text, or a stand-in for it.
-using CellNumberWriter = std::string (*)(double value);
-
-// The number text with the regional decimal separator, as the window shows it.
-std::string NumberCellText(double value);
-
 struct SearchRunIO {
     const InputTexts& inputs;
     ResultTable& table;
     Report& report;
     MessageOutput& messages;
-    CellNumberWriter writeNumber = NumberCellText;
+    // the decimal separator of the regional settings, for reading the texts and writing numbers
+    char separator;
+    // whether the methods run in their observed form and the result keeps their traces
+    bool traced = false;
 };
 
 // The ways in which a run can end.
@@ -73,43 +74,104 @@ enum class RunEnd {
     SegmentTooShort, // report hidden, table at its headers
     NotUnimodal,     // report shown, table at its headers
     AllMethodsDone,  // report shown, all 12 result cells written
-    FailedInColumn,  // report shown, the columns before failedColumn complete
+    FailedInColumn,  // report shown, the columns before the failed one complete
 };
 
-struct RunOutcome {
-    RunEnd end;
-    int failedColumn; // the column whose method or J failed, with FailedInColumn; else 0
-    // the segment that the methods were given, with AllMethodsDone and FailedInColumn
-    double searchedA = 0;
-    double searchedB = 0;
+struct Segment {
+    double a;
+    double b;
 };
 
-// One method routine: step counter, a, b -> the point taken for the minimiser.
-using MethodRoutine = double (*)(std::int32_t& steps, double a, double b);
+// Evaluations of J and its derivatives, by kind.
+struct Evaluations {
+    std::int64_t j = 0;
+    std::int64_t dj = 0;
+    std::int64_t d2j = 0;
+};
 
-// The routine of a result column (1 to 4); null for a column without one.
-MethodRoutine MethodOfColumn(int column);
+// A copy of what a method told of one record; it owns its texts, so that it outlives the run.
+struct RecordedValue {
+    std::string name;
+    double value;
+};
 
-// The same routine in its form that tells an observer what it does.
-using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
-                                         MethodObserver& observer);
-ObservedMethodRoutine ObservedMethodOfColumn(int column);
+struct RecordedStep {
+    Phase phase;
+    std::int64_t number;
+    std::vector<RecordedValue> values;
+    long double length;
+    std::string rule;
+    double estimate;
+    // the evaluations of J, J' and J'' together that the method had made by this record
+    std::int64_t evaluationsSoFar = 0;
+};
 
-// The header of a result column (1 to 4), the name of its method; empty for another column.
-const char* MethodHeader(int column);
+// What a method told while it ran in its observed form; only that form can tell how it ended
+// and how often it evaluated J, J' and J''.
+struct MethodTrace {
+    std::vector<RecordedStep> records;
+    Evaluations evaluations;
+    // the steps it had counted when it returned or failed
+    std::int32_t steps = 0;
+    // how it ended; absent when it failed
+    std::optional<MethodEnd> end;
+};
+
+// Where a result column failed: in the method, or at J(u) after it returned.
+enum class FailedAt { Method, ValueAtU };
+
+// One method's numbers, as its column got them.
+struct ColumnResult {
+    // the method's description, one of Methods(); never null in a run's result
+    const MethodDescription* method;
+    // the point the method returned; absent when it failed
+    std::optional<double> u;
+    // J(u); absent when the method or J failed
+    std::optional<double> valueAtU;
+    // the step count the method returned with; absent when it failed
+    std::optional<std::int32_t> steps;
+    // absent when the column was written whole
+    std::optional<FailedAt> failedAt;
+    // the fault that ended the column, where it failed in the arithmetic
+    std::optional<platform::FaultKind> fault;
+    // with a traced run
+    std::optional<MethodTrace> trace;
+
+    bool OutsideSegment(Segment segment) const { return u && (*u < segment.a || *u > segment.b); }
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::InputUnreadable;
+    // the segment the methods were given, with AllMethodsDone and FailedInColumn
+    std::optional<Segment> searched;
+    // the lines of the report while it is shown
+    platform::StringList report;
+    // the methods that ran, in column order; with FailedInColumn the last one failed
+    std::vector<ColumnResult> columns;
+    // the message shown
+    std::optional<std::string> message;
+
+    // the column whose method or J failed, with FailedInColumn; else 0
+    int FailedColumn() const {
+        return end == RunEnd::FailedInColumn && !columns.empty() && columns.back().failedAt
+                   ? columns.back().method->column
+                   : 0;
+    }
+};
 
 void FillHeaders(ResultTable& table);
 void ClearGrid(ResultTable& table);
 void ClearOutput(ResultTable& table, Report& report);
 
-// Runs the method of the column on [a, b] and writes u, J(u) and the steps into the column, in
-// this order, so that a failure computing J(u) leaves only the cell of u written.
-void RunMethod(ResultTable& table, CellNumberWriter writeNumber, int column, double a, double b);
-void RunMethod(ResultTable& table, CellNumberWriter writeNumber, int column, MethodRoutine method,
-               double a, double b);
+// Runs the method on the segment and writes u, J(u) and the steps into its column, in this
+// order, so that a failure computing J(u) leaves only the cell of u written. Any failure ends
+// the column, which then says where.
+ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
+                       char separator, bool traced);
 
-// The whole run. Every failure ends in one message; at most one message is shown.
-RunOutcome SearchRun(const SearchRunIO& io);
+// The whole run. Every failure ends in one message; at most one message is shown. Each cell is
+// written when its number has been computed, and the result holds the same numbers.
+RunResult SearchRun(const SearchRunIO& io);
 
 // Plain holders of the four things, for the companion program and the tests.
 

@@ -28,14 +28,25 @@ std::string TablePath() {
 
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input) {
-    RunSetup setup;
-    setup.input = input;
-    return RunTable(locale, args, setup);
+    return RunTableIn({"LC_ALL=" + locale}, args, input);
 }
 
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const RunSetup& setup) {
-    std::vector<std::string> env = {"LC_ALL=" + locale, "PATH=/usr/bin:/bin"};
+    return RunTableIn({"LC_ALL=" + locale}, args, setup);
+}
+
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const std::string& input) {
+    RunSetup setup;
+    setup.input = input;
+    return RunTableIn(environment, args, setup);
+}
+
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const RunSetup& setup) {
+    std::vector<std::string> env = environment;
+    env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

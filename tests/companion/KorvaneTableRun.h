@@ -33,6 +33,12 @@ Result RunTable(const std::string& locale, const std::vector<std::string>& args,
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const RunSetup& setup);
 
+// The same with exactly this environment (NAME=value entries) besides PATH.
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const std::string& input = "");
+Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                  const RunSetup& setup);
+
 // The built korvane-table.
 std::string TablePath();
 

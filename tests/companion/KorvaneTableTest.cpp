@@ -50,6 +50,54 @@ TEST(KorvaneTableTest, DefaultTextsWithThePoint) {
     }
 }
 
+struct LocaleCase {
+    const char* name;
+    std::vector<std::string> environment;
+    char separator;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.name << " '" << c.separator << "'";
+}
+
+class SeparatorOfTheLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+// The regional settings as the environment names them, read through Qt's locale data, which
+// needs no generated locale of the C library.
+TEST_P(SeparatorOfTheLocale, ReadsAndWritesTheNumbers) {
+    const std::string s(1, GetParam().separator);
+    const Result r = RunTableIn(GetParam().environment, {"2", "3" + s + "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).at(1), "Промежуток унимодальности: [2" + s + "00; 3" + s + "00]");
+    EXPECT_EQ(Lines(r.out).at(3),
+              "Точка минимума (u):\t2" + s + "00\t2" + s + "00\t1" + s + "62\t1" + s + "63");
+    // the other mark is not a number here
+    const Result other = RunTableIn(GetParam().environment, {"2", s == "," ? "3.0" : "3,0"});
+    EXPECT_EQ(other.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SeparatorOfTheLocale,
+    ::testing::Values(
+        LocaleCase{"ru_RU", {"LC_ALL=ru_RU.UTF-8"}, ','},
+        LocaleCase{"de_DE", {"LC_ALL=de_DE.UTF-8"}, ','},
+        LocaleCase{"fr_FR", {"LC_ALL=fr_FR.UTF-8"}, ','},
+        LocaleCase{"en_US", {"LC_ALL=en_US.UTF-8"}, '.'}, LocaleCase{"C", {"LC_ALL=C"}, '.'},
+        LocaleCase{"tt_RU", {"LC_ALL=tt_RU.UTF-8"}, ','},
+        LocaleCase{"sah_RU", {"LC_ALL=sah_RU"}, ','},
+        LocaleCase{"os_RU", {"LC_ALL=os_RU.UTF-8"}, ','},
+        LocaleCase{"fy_NL", {"LC_ALL=fy_NL"}, ','},
+        LocaleCase{"nds_DE", {"LC_ALL=nds_DE.UTF-8"}, ','},
+        LocaleCase{"br_FR", {"LC_ALL=br_FR"}, ','}, LocaleCase{"eo", {"LC_ALL=eo"}, ','},
+        LocaleCase{"az_IR", {"LC_ALL=az_IR"}, '.'},
+        LocaleCase{"ar_EG", {"LC_ALL=ar_EG.UTF-8"}, '.'}, LocaleCase{"Unset", {}, '.'},
+        LocaleCase{"LcAllFirst", {"LC_ALL=C", "LC_NUMERIC=ru_RU.UTF-8", "LANG=ru_RU.UTF-8"}, '.'},
+        LocaleCase{"ThenLcNumeric", {"LC_NUMERIC=ru_RU.UTF-8", "LANG=en_US.UTF-8"}, ','},
+        LocaleCase{
+            "EmptyLcAllIsUnset", {"LC_ALL=", "LC_NUMERIC=en_US.UTF-8", "LANG=ru_RU.UTF-8"}, '.'},
+        LocaleCase{"ThenLang", {"LANG=de_DE.UTF-8"}, ','}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KorvaneTableTest, ExactShowsTheDoublesAndLeavesTheReport) {
     const Result r = RunTable("ru_RU.UTF-8", {"--exact", "0", "3"});
     EXPECT_EQ(r.status, 0);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "function/UFunction.h"
 
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Segments, CheckLengthTest,
                                            LengthCase{1, 1, false}, LengthCase{3, 0, false},
                                            LengthCase{0.44, 0.449, false}));
 
-class CheckUnimodalityTest : public ::testing::Test {
-protected:
-    void TearDown() override { platform::SetDecimalSeparator(','); }
-};
-
 constexpr const char* kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
                                      "sqrt(1/5). Точное решение: u=1";
 
@@ -99,19 +93,15 @@ struct UnimodalityCase {
     const char* lineWithPoint;
 };
 
-class CheckUnimodalityCases : public ::testing::TestWithParam<UnimodalityCase> {
-protected:
-    void TearDown() override { platform::SetDecimalSeparator(','); }
-};
+class CheckUnimodalityCases : public ::testing::TestWithParam<UnimodalityCase> {};
 
 TEST_P(CheckUnimodalityCases, ReportsAndMovesTheLeftEnd) {
     const UnimodalityCase& c = GetParam();
     for (const char separator : {',', '.'}) {
-        platform::SetDecimalSeparator(separator);
         double a = c.a;
         const double b = c.b;
         bool flag = !c.flag;
-        const platform::StringList lines = CheckUnimodality(a, b, flag);
+        const platform::StringList lines = CheckUnimodality(a, b, flag, separator);
         EXPECT_EQ(flag, c.flag);
         EXPECT_EQ(a, c.aAfter);
         EXPECT_EQ(b, c.b);
@@ -155,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Промежуток унимодальности: [0.45; 10.00]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CheckUnimodalityTest, TheBoundIsTheExtendedSquareRootOfOneFifth) {
+TEST(CheckUnimodalityTest, TheBoundIsTheExtendedSquareRootOfOneFifth) {
     const double nearest = std::sqrt(0.2);
     ASSERT_LT(static_cast<long double>(nearest), UnimodalityBound());
     const double above = std::nextafter(nearest, 1.0);
@@ -163,17 +153,17 @@ TEST_F(CheckUnimodalityTest, TheBoundIsTheExtendedSquareRootOfOneFifth) {
 
     double a = 0;
     bool flag = true;
-    CheckUnimodality(a, nearest, flag);
+    CheckUnimodality(a, nearest, flag, ',');
     EXPECT_FALSE(flag);
-    CheckUnimodality(a, above, flag);
+    CheckUnimodality(a, above, flag, ',');
     EXPECT_TRUE(flag);
 
     // a left end at the double just above the bound stays
     double left = above;
-    CheckUnimodality(left, 1.0, flag);
+    CheckUnimodality(left, 1.0, flag, ',');
     EXPECT_EQ(left, above);
     double below = nearest;
-    CheckUnimodality(below, 1.0, flag);
+    CheckUnimodality(below, 1.0, flag, ',');
     EXPECT_EQ(below, 0.44);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ TEST(FuzzCorpusTest, SplitsAtTheFirstNulOrByLength) {
 // The checks themselves must catch what they are there for.
 TEST(FuzzCorpusTest, ChecksCatchAWrongTable) {
     fuzzcheck::RunRecord record = fuzzcheck::RunSearch("0", "3", ',');
-    ASSERT_EQ(record.outcome.end, RunEnd::AllMethodsDone);
+    ASSERT_EQ(record.result.end, RunEnd::AllMethodsDone);
     EXPECT_TRUE(fuzzcheck::CheckRunRecord(record, ',').empty());
 
     fuzzcheck::RunRecord noSteps = record;
@@ -109,14 +110,17 @@ TEST(FuzzCorpusTest, ChecksCatchAWrongTable) {
     EXPECT_FALSE(fuzzcheck::CheckRunRecord(wrongSeparator, ',').empty());
 
     fuzzcheck::RunRecord failedButWritten = record;
-    failedButWritten.outcome = {RunEnd::FailedInColumn, 1};
+    failedButWritten.result.end = RunEnd::FailedInColumn;
+    failedButWritten.result.columns.resize(1);
+    failedButWritten.result.columns[0].failedAt = FailedAt::Method;
+    failedButWritten.result.message = kMessageBadData;
     failedButWritten.messages.shown = {kMessageBadData};
     EXPECT_FALSE(fuzzcheck::CheckRunRecord(failedButWritten, ',').empty());
 }
 
 TEST(FuzzCorpusTest, ChecksCatchAFailureAtTheStart) {
     fuzzcheck::RunRecord record = fuzzcheck::RunSearch("1-2", "3", ',');
-    ASSERT_EQ(record.outcome.end, RunEnd::InputUnreadable);
+    ASSERT_EQ(record.result.end, RunEnd::InputUnreadable);
     EXPECT_TRUE(fuzzcheck::CheckRunRecord(record, ',').empty());
 
     fuzzcheck::RunRecord twoMessages = record;
@@ -133,6 +137,10 @@ struct NumberTextCase {
     const char* text;
     bool valid;
 };
+
+void PrintTo(const NumberTextCase& c, std::ostream* out) {
+    *out << c.name << " \"" << c.text << "\"";
+}
 
 class IsNumberTextTest : public ::testing::TestWithParam<NumberTextCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace korvane {
@@ -22,6 +23,10 @@ struct ReadCase {
     char separator;
     double value;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name << " \"" << c.text.substr(0, 40) << "\" with '" << c.separator << "'";
+}
 
 class ReadsNumberTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -69,6 +74,10 @@ struct BadCase {
     char separator;
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.name << " with '" << c.separator << "'";
+}
+
 class RejectsTextTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(RejectsTextTest, Throws) {
@@ -102,6 +111,10 @@ struct WriteCase {
     const char* comma;
     const char* point;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name << ": " << c.comma;
+}
 
 class WritesNumberTest : public ::testing::TestWithParam<WriteCase> {};
 

@@ -4,7 +4,6 @@
 // texts.
 
 #include "study/StudyWindow.h"
-#include "platform/DecimalSeparator.h"
 #include "window/UKorvane.h"
 
 #include <QAccessible>
@@ -144,10 +143,9 @@ private:
     }
 
 private slots:
-    void initTestCase() { platform::SetDecimalSeparator(','); }
 
     void init() {
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(',');
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -5,7 +5,6 @@
 
 #include "window/UKorvane.h"
 
-#include "platform/DecimalSeparator.h"
 #include "window/USearchRun.h"
 
 #include <QAccessible>
@@ -71,10 +70,10 @@ struct PlainRun {
     PlainReport report;
     PlainMessageOutput messages;
 
-    PlainRun(const QString& a, const QString& b) {
+    PlainRun(const QString& a, const QString& b, char separator = ',') {
         const PlainInputTexts inputs(a.toStdString(), b.toStdString());
         FillHeaders(table);
-        SearchRun({inputs, table, report, messages});
+        SearchRun({inputs, table, report, messages, separator});
     }
 };
 
@@ -141,18 +140,19 @@ private:
                             Qt::NoModifier);
     }
 
-    // Makes the window under test the program's window, and shows it.
-    void ShowWindow(std::unique_ptr<TMainForm> made) {
-        form = std::move(made);
-        MainForm = form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
     QWidget* Control(const QString& name) const {
         if (name == QLatin1String("MainForm"))
             return form.get();
         return form->findChild<QWidget*>(name);
+    }
+
+    // The window afresh, with the separator of the regional settings.
+    void OpenForm(char separator) {
+        form.reset();
+        form = std::make_unique<TMainForm>(separator);
+        MainForm = form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
 private slots:
@@ -161,15 +161,9 @@ private slots:
         QVERIFY(InstallQtTranslations());
     }
 
-    void init() {
-        platform::SetDecimalSeparator(',');
-        ShowWindow(std::make_unique<TMainForm>());
-    }
+    void init() { OpenForm(','); }
 
-    void cleanup() {
-        form.reset();
-        platform::SetDecimalSeparator(',');
-    }
+    void cleanup() { form.reset(); }
 
     void startUpState() {
         QCOMPARE(MainForm, form.get());
@@ -412,12 +406,12 @@ private slots:
         QTableWidget* grid = form->MainStringGrid;
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->columnCount(), 5);
-        for (int column = 0; column < kGridColumns; ++column)
-            QCOMPARE(grid->columnWidth(column),
-                     layout::kColumnWidths.at(static_cast<std::size_t>(column)) +
-                         layout::kGridLineWidth);
-        for (int row = 0; row < kGridRows; ++row)
-            QCOMPARE(grid->rowHeight(row), 35 + layout::kGridLineWidth);
+        // each column and row as designed, and the line of 1 pixel after it
+        const int widths[] = {155, 253, 203, 120, 120};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(grid->columnWidth(column), widths[column] + 1);
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(grid->rowHeight(row), 35 + 1);
         QVERIFY(!grid->tabKeyNavigation());
         QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -520,39 +514,31 @@ private slots:
     }
 
     // The fields take the regional separator: the comma, or where fractions are written with the
-    // point, the point in its place. A window made without one takes the conversions' separator.
+    // point, the point in its place.
     void keyFilterPassesTheRegionalSeparator_data() {
         QTest::addColumn<char>("separator");
-        QTest::addColumn<bool>("given");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        const auto row = [](const char* name, char separator, bool given, const char* typed,
-                            const char* kept) {
-            QTest::newRow(name) << separator << given << QString::fromLatin1(typed)
+        const auto row = [](const char* name, char separator, const char* typed, const char* kept) {
+            QTest::newRow(name) << separator << QString::fromLatin1(typed)
                                 << QString::fromLatin1(kept);
         };
-        row("comma: 0,5", ',', true, "0,5", "0,5");
-        row("comma: 0.5", ',', true, "0.5", "05");
-        row("comma: -1,2.3", ',', true, "-1,2.3", "-1,23");
-        row("comma: a second comma", ',', true, "1,2,3", "1,2,3");
-        row("point: 0.5", '.', true, "0.5", "0.5");
-        row("point: 0,5", '.', true, "0,5", "05");
-        row("point: -1,2.3", '.', true, "-1,2.3", "-12.3");
-        row("point: a second point", '.', true, "1.2.3", "1.2.3");
-        row("point: letters and signs", '.', true, "+1e.x ", "1.");
-        row("comma from the conversions", ',', false, "2,5.", "2,5");
-        row("point from the conversions", '.', false, "2,5.", "25.");
+        row("comma: 0,5", ',', "0,5", "0,5");
+        row("comma: 0.5", ',', "0.5", "05");
+        row("comma: -1,2.3", ',', "-1,2.3", "-1,23");
+        row("comma: a second comma", ',', "1,2,3", "1,2,3");
+        row("point: 0.5", '.', "0.5", "0.5");
+        row("point: 0,5", '.', "0,5", "05");
+        row("point: -1,2.3", '.', "-1,2.3", "-12.3");
+        row("point: a second point", '.', "1.2.3", "1.2.3");
+        row("point: letters and signs", '.', "+1e.x ", "1.");
     }
 
     void keyFilterPassesTheRegionalSeparator() {
         QFETCH(char, separator);
-        QFETCH(bool, given);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        // A separator given to the window wins over the conversions' one.
-        const char other = separator == ',' ? '.' : ',';
-        platform::SetDecimalSeparator(given ? other : separator);
-        ShowWindow(given ? std::make_unique<TMainForm>(separator) : std::make_unique<TMainForm>());
+        OpenForm(separator);
         for (QLineEdit* field : {form->edt_a, form->edt_b}) {
             field->clear();
             for (QChar character : typed)
@@ -572,8 +558,7 @@ private slots:
     void aTypedFractionIsRead() {
         QFETCH(char, separator);
         QFETCH(QString, segment);
-        platform::SetDecimalSeparator(separator);
-        ShowWindow(std::make_unique<TMainForm>(separator));
+        OpenForm(separator);
         MessageAnswerer answerer;
         form->edt_a->clear();
         for (QChar character : {QChar('0'), QChar('.'), QChar(','), QChar('5')})
@@ -861,7 +846,7 @@ private slots:
         QFETCH(QString, segment);
         QFETCH(QString, u);
         QFETCH(QString, j);
-        platform::SetDecimalSeparator(separator);
+        OpenForm(separator);
         MessageAnswerer answerer;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(ReportShown());
@@ -869,12 +854,12 @@ private slots:
         QCOMPARE(Cell(1, 1), u);
         QCOMPARE(Cell(1, 2), j);
         QCOMPARE(Cell(1, 3), QStringLiteral("9"));
-        ExpectSameAs(PlainRun("0", "3"), answerer);
+        ExpectSameAs(PlainRun("0", "3", separator), answerer);
         QVERIFY(answerer.texts.isEmpty());
 
         // A second run first clears what the first wrote, and shows the same.
         QTest::keyClick(form->btnRun, Qt::Key_Space);
-        ExpectSameAs(PlainRun("0", "3"), answerer);
+        ExpectSameAs(PlainRun("0", "3", separator), answerer);
     }
 
     // The ways in which a run can end, as the window shows them.

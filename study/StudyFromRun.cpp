@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "study/StudyFromTrace.h"
+#include "study/StudyFromRun.h"
 
 #include "companion/TeachingText.h"
 #include "function/UFunction.h"
@@ -7,7 +7,6 @@
 #include "platform/NumberText.h"
 #include "window/USearchRun.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,59 +14,16 @@ namespace korvane {
 
 namespace {
 
-// The traces do not say how many evaluations a method had made at each record, nor which fault
-// stopped it. A counting watch over the same observed routine tells both.
-struct RecordCounts {
-    std::vector<std::int64_t> evaluations; // J, J' and J'' together, at each record
-    std::string fault;                     // what stopped the method, or empty
-};
-
-class EvaluationCounter final : public MethodObserver {
-public:
-    explicit EvaluationCounter(RecordCounts& counts) : counts_(counts) {}
-    void Evaluated(Evaluation) override { ++total_; }
-    void Record(const StepRecord&) override { counts_.evaluations.push_back(total_); }
-    void Ended(MethodEnd) override {}
-
-private:
-    RecordCounts& counts_;
-    std::int64_t total_ = 0;
-};
-
-std::string FaultKind() {
-    if (std::fetestexcept(FE_INVALID))
+std::string FaultText(platform::FaultKind kind) {
+    switch (kind) {
+    case platform::FaultKind::InvalidOperation:
         return "недопустимая операция";
-    if (std::fetestexcept(FE_DIVBYZERO))
+    case platform::FaultKind::DivisionByZero:
         return "деление на ноль";
-    if (std::fetestexcept(FE_OVERFLOW))
+    case platform::FaultKind::Overflow:
         return "переполнение";
+    }
     return "сбой вычислений";
-}
-
-RecordCounts CountRecords(int column, double a, double b) {
-    RecordCounts counts;
-    EvaluationCounter counter(counts);
-    std::int32_t steps = 0;
-    platform::ResetFloatingPoint();
-    try {
-        ObservedMethodOfColumn(column)(steps, a, b, counter);
-    } catch (const platform::FloatingPointFault&) {
-        counts.fault = FaultKind();
-    }
-    platform::ResetFloatingPoint();
-    return counts;
-}
-
-std::string FaultOfJ(double u) {
-    std::string kind;
-    platform::ResetFloatingPoint();
-    try {
-        FuncJ(u);
-    } catch (const platform::FloatingPointFault&) {
-        kind = FaultKind();
-    }
-    platform::ResetFloatingPoint();
-    return kind;
 }
 
 std::string Decimal(double value, int decimals, char separator) {
@@ -142,16 +98,17 @@ bool EndedByGuard(const MethodTrace& trace) {
 
 // Halving and the golden section shrink their segment by a fixed factor per evaluation; the
 // parabolas and Newton converge with an order, seen from the last three distinct errors.
-void ObserveRate(const MethodTrace& trace, const RecordCounts& counts, StudyMethod& method) {
+void ObserveRate(const MethodTrace& trace, StudyMethod& method) {
     const auto& records = trace.records;
     if (method.rateKind == RateKind::PerEvaluation) {
         std::optional<std::size_t> last;
         for (std::size_t i = 0; i < records.size(); ++i)
             if (records[i].phase == Phase::Step)
                 last = i;
-        if (!last || records.empty() || counts.evaluations.size() <= *last)
+        if (!last)
             return;
-        const double moves = static_cast<double>(counts.evaluations[*last] - counts.evaluations[0]);
+        const double moves =
+            static_cast<double>(records[*last].evaluationsSoFar - records[0].evaluationsSoFar);
         const double shrink = static_cast<double>(records[*last].length / records[0].length);
         if (moves > 0 && shrink > 0)
             method.observedRate = std::pow(shrink, 1 / moves);
@@ -203,9 +160,10 @@ void SetTheory(StudyMethod& method, char separator) {
     }
 }
 
-std::string FaultPlace(const MethodTrace& trace) {
-    if (trace.failedAtResult)
+std::string FaultPlace(const ColumnResult& column) {
+    if (column.failedAt == FailedAt::ValueAtU)
         return "при вычислении J(u)";
+    const MethodTrace& trace = *column.trace;
     if (trace.records.empty())
         return "в начале";
     std::int64_t steps = 0;
@@ -215,13 +173,13 @@ std::string FaultPlace(const MethodTrace& trace) {
     return "на шаге " + std::to_string(steps + 1);
 }
 
-StudyMethod MethodFromTrace(const MethodTrace& trace, char separator) {
+StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator) {
+    const MethodTrace& trace = *column.trace;
     StudyMethod method;
-    method.column = trace.column;
-    method.header = MethodHeader(trace.column);
+    method.column = column.method->column;
+    method.header = column.method->header;
     method.ran = true;
     SetTheory(method, separator);
-    const RecordCounts counts = CountRecords(trace.column, trace.a, trace.b);
 
     for (const TraceEntry& entry : TraceEntries(trace)) {
         const RecordedStep& record = trace.records[entry.record];
@@ -244,31 +202,30 @@ StudyMethod MethodFromTrace(const MethodTrace& trace, char separator) {
         step.iterate = !StartUp(record);
         method.steps.push_back(std::move(step));
     }
-    for (std::size_t i = 0; i < trace.records.size() && i < counts.evaluations.size(); ++i) {
-        const RecordedStep& record = trace.records[i];
+    for (const RecordedStep& record : trace.records) {
         const double error = std::fabs(record.estimate - 1);
         if (StartUp(record) || record.phase == Phase::StopTest || !(error > 0))
             continue;
-        if (!method.leavesSegmentAt && (record.estimate < trace.a || record.estimate > trace.b))
+        if (!method.leavesSegmentAt &&
+            (record.estimate < searched.a || record.estimate > searched.b))
             method.leavesSegmentAt = method.convergence.size();
-        method.convergence.push_back({static_cast<double>(counts.evaluations[i]), error});
+        method.convergence.push_back({static_cast<double>(record.evaluationsSoFar), error});
     }
 
-    if (!trace.failedInMethod)
-        method.resultCells[0] = platform::FormatNumber(trace.u, separator);
-    if (!trace.Failed()) {
-        method.resultCells[1] = platform::FormatNumber(trace.valueAtU, separator);
-        method.resultCells[2] = platform::IntToText(trace.steps);
+    if (column.u)
+        method.resultCells[0] = platform::FormatNumber(*column.u, separator);
+    if (!column.failedAt) {
+        method.resultCells[1] = platform::FormatNumber(*column.valueAtU, separator);
+        method.resultCells[2] = platform::IntToText(*column.steps);
     }
-    method.endText = EndText(trace);
-    method.closingLine = ClosingLine(trace).substr(2);
-    method.outside = trace.OutsideSegment();
+    method.endText = EndText(column);
+    method.closingLine = ClosingLine(column, searched).substr(2);
+    method.outside = column.OutsideSegment(searched);
     method.guardEnd = EndedByGuard(trace);
-    if (trace.Failed()) {
-        const std::string kind = trace.failedInMethod ? counts.fault : FaultOfJ(trace.u);
-        method.fault = "сбой " + FaultPlace(trace) + ": " + kind;
-    }
-    ObserveRate(trace, counts, method);
+    if (column.failedAt)
+        method.fault = "сбой " + FaultPlace(column) + ": " +
+                       (column.fault ? FaultText(*column.fault) : "сбой вычислений");
+    ObserveRate(trace, method);
     return method;
 }
 
@@ -293,23 +250,24 @@ std::optional<double> JWhereDefined(double u) {
     }
 }
 
-StudyModel StudyFromTrace(const StudyRunInput& run) {
+StudyModel StudyFromRun(const RunResult& run, char separator) {
+    const Segment searched = *run.searched;
     StudyModel model;
-    model.a = run.a;
-    model.b = run.b;
-    model.separator = run.separator;
-    model.message = run.message;
-    model.title = "Ход методов на [" + platform::FormatNumber(run.a, run.separator) + "; " +
-                  platform::FormatNumber(run.b, run.separator) + "]";
-    for (int column = 1; column <= kStudyMethods; ++column) {
-        StudyMethod& method = model.methods[static_cast<std::size_t>(column - 1)];
-        method.column = column;
-        method.header = MethodHeader(column);
-        SetTheory(method, run.separator);
+    model.a = searched.a;
+    model.b = searched.b;
+    model.separator = separator;
+    model.message = run.message.value_or("");
+    model.title = "Ход методов на [" + platform::FormatNumber(searched.a, separator) + "; " +
+                  platform::FormatNumber(searched.b, separator) + "]";
+    for (const MethodDescription& description : Methods()) {
+        StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];
+        method.column = description.column;
+        method.header = description.header;
+        SetTheory(method, separator);
     }
-    for (const MethodTrace& trace : run.traces)
-        model.methods[static_cast<std::size_t>(trace.column - 1)] =
-            MethodFromTrace(trace, run.separator);
+    for (const ColumnResult& column : run.columns)
+        model.methods[static_cast<std::size_t>(column.method->column - 1)] =
+            MethodFromRun(column, searched, separator);
     return model;
 }
 

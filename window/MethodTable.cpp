@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/MethodTable.h"
+
+#include "methods/UGoldenSection.h"
+#include "methods/UNewtonMethod.h"
+#include "methods/UParabolas.h"
+#include "methods/USegmentDivision.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr EndWords kHalvingEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"},
+                                     {MethodEnd::SegmentUnchanged, "шаг не изменил отрезок"}};
+constexpr EndWords kGoldenEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"}};
+constexpr EndWords kParabolaEnds[] = {{MethodEnd::ShorterThanEps, "x3 - x1 < Eps"},
+                                      {MethodEnd::NeighboursNotLower, "ни один сосед x2 не ниже"},
+                                      {MethodEnd::PointsUnchanged, "шаг не сдвинул ни одной точки"},
+                                      {MethodEnd::StepLimit, "предел шагов"}};
+constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
+                                    {MethodEnd::NearRightEnd, "b - u <= Eps"},
+                                    {MethodEnd::NearLeftEnd, "u - a <= Eps"}};
+
+const std::array<MethodDescription, 4> kMethods = {{
+    {1,
+     "Метод деления отрезка пополам",
+     SegmentDivision,
+     SegmentDivision,
+     kHalvingEnds,
+     {31, 119, 180}},
+    {2, "Метод \"золотого сечения\"", GoldenSection, GoldenSection, kGoldenEnds, {255, 127, 14}},
+    {3, "Метод парабол", Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
+    {4, "Метод Ньютона", NewtonMethod, NewtonMethod, kNewtonEnds, {214, 39, 40}},
+}};
+
+} // namespace
+
+const std::array<MethodDescription, 4>& Methods() {
+    return kMethods;
+}
+
+const char* EndText(const MethodDescription& method, MethodEnd end) {
+    for (const EndWords& words : method.ends)
+        if (words.end == end)
+            return words.text;
+    return "";
+}
+
+} // namespace korvane

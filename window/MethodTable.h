@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "methods/MethodObserver.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace korvane {
+
+// The four methods as every output shows them: the window's table, the companion's table,
+// traces, CSV and plots all read this one description.
+
+// One method routine: step counter, a, b -> the point taken for the minimiser.
+using MethodRoutine = double (*)(std::int32_t& steps, double a, double b);
+
+// The same routine in its form that tells an observer what it does.
+using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
+                                         MethodObserver& observer);
+
+// The words for one way in which a method ends.
+struct EndWords {
+    MethodEnd end;
+    const char* text;
+};
+
+struct PlotColour {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+struct MethodDescription {
+    int column;         // the result column that the method fills
+    const char* header; // that column's header, the method's name
+    MethodRoutine plain;
+    ObservedMethodRoutine observed;
+    std::span<const EndWords> ends; // every end the method can reach
+    PlotColour colour;
+};
+
+// The methods in the order in which a run calls them, the order of their columns.
+const std::array<MethodDescription, 4>& Methods();
+
+// The words of an end of the method; empty for an end it does not reach.
+const char* EndText(const MethodDescription& method, MethodEnd end);
+
+} // namespace korvane

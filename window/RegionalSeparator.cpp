@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/RegionalSeparator.h"
+
+#include <QtCore/QLocale>
+
+namespace korvane {
+
+char DecimalSeparatorOf(const QLocale& locale) {
+    return locale.decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+char RegionalSeparator() {
+    return DecimalSeparatorOf(QLocale::system());
+}
+
+} // namespace korvane
