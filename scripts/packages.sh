@@ -5,6 +5,9 @@ BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-sv
     fonts-dejavu-core fonts-dejavu-extra)
 # A real X server and the tools that find, measure and close a window on it (the smoke test).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
+# A session bus of the smoke test's own (dbus-run-session), so that Qt's accessibility bridge
+# finds a bus as on a desktop.
+SESSION_BUS_PACKAGES=(dbus-daemon dbus-bin)
 # Taking the screenshot of the window.
 SCREENSHOT_PACKAGES=(imagemagick locales)
 # The fuzz targets are built with clang and its libFuzzer.

@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
-    "${FUZZ_PACKAGES[@]}"
+    "${SESSION_BUS_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen

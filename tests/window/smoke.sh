@@ -4,11 +4,27 @@
 # window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), closes it
 # through the window manager's close message (SENDER sends WM_DELETE_WINDOW), and passes when
 # the program then ends with status 0.
+#
+# The program runs inside a session bus of its own (dbus-run-session), as on a desktop: where
+# D-Bus is installed but no session bus runs, Qt's accessibility bridge tries to start one and
+# libdbus leaks on that path. Where dbus-run-session is missing, it runs without a bus. Ends
+# with status 77 (skipped) when an X tool that it needs is missing.
 set -euo pipefail
 program=$1
 sender=$2
 if [ -z "${KORVANE_SMOKE_INSIDE:-}" ]; then
-    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+    missing=()
+    for tool in xvfb-run Xvfb xauth xdotool xwininfo; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "SKIP: not installed: ${missing[*]}"
+        exit 77
+    fi
+    bus=()
+    command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "${bus[@]}" \
+        "$0" "$@"
 fi
 export LC_ALL=C.UTF-8
 # a real X window, whatever platform the calling environment asks Qt for
