@@ -2,7 +2,11 @@
 # The Debian packages that the scripts need; sourced by them.
 # Building, and the tests on Qt's offscreen platform.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-svg-dev libx11-dev
-    fonts-dejavu-core fonts-dejavu-extra)
+    librsvg2-bin fonts-dejavu-core fonts-dejavu-extra)
+# Checking the desktop entry, the metainfo and the man pages.
+DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
+# Building the Debian package and checking it.
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian)
 # A real X server and the tools that find, measure and close a window on it (the smoke test).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
 # A session bus of the smoke test's own (dbus-run-session), so that Qt's accessibility bridge
