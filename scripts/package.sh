@@ -29,10 +29,16 @@ work=${KORVANE_DEB_BUILD_DIR:-$root/build-deb}
 source_dir=$work/korvane-$version
 rm -rf "$work"
 mkdir -p "$source_dir"
-# The working tree's files that git tracks or would track (not the ignored build output).
-git -C "$root" ls-files -z --cached --others --exclude-standard |
-  (cd "$root" && while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -c) | tar -x -C "$source_dir"
+# The working tree's files that git tracks or would track; without git (an exported tree),
+# everything but the build output.
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  git -C "$root" ls-files -z --cached --others --exclude-standard |
+    (cd "$root" && while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+      tar --null -T - -c) | tar -x -C "$source_dir"
+else
+  tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cleanroot -c . |
+    tar -x -C "$source_dir"
+fi
 (cd "$source_dir" && DEB_BUILD_OPTIONS="parallel=${KORVANE_JOBS:-$(nproc)}" \
   dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 || {
   tail -n 60 "$work/build.log" >&2
