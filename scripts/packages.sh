@@ -5,8 +5,9 @@ BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-sv
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra)
 # Checking the desktop entry, the metainfo and the man pages.
 DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
-# Building the Debian package and checking it.
-PACKAGE_PACKAGES=(dpkg-dev debhelper lintian)
+# Building the Debian package (build-essential is what every package build needs besides its
+# own build dependencies) and checking it.
+PACKAGE_PACKAGES=(build-essential dpkg-dev lintian)
 # A real X server and the tools that find, measure and close a window on it (the smoke test).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
 # A session bus of the smoke test's own (dbus-run-session), so that Qt's accessibility bridge
