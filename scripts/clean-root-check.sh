@@ -148,7 +148,7 @@ in_root "$installed" "apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninterac
   apt-get install -y -q /root/korvane_*_amd64.deb >/dev/null"
 phase "installed: korvane-table from /usr/bin"
 in_root "$installed" "cd / && [ \"\$(command -v korvane-table)\" = /usr/bin/korvane-table ] &&
-  korvane-table 0 3 | tee /dev/stderr | grep -q '^Число шагов:'"
+  table=\$(korvane-table 0 3) && printf '%s\\n' \"\$table\" && grep -q '^Число шагов:' <<<\"\$table\""
 phase "installed: /usr/bin/PrKorvane under xvfb-run, until a window titled \"$title\" is up"
 in_root "$installed" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
 window_up "$installed" /usr/bin/PrKorvane
