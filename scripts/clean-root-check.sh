@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Proves that the two commands of the README need nothing that their own scripts do not
-# install: makes a clean Debian 12 root with debootstrap under .cleanroot/, puts the committed
-# state of the repository into it, and runs there scripts/test.sh, then scripts/run.sh under
-# xvfb-run until the window is up (or, before the window exists, until the companion program
-# has printed its table). Run by hand, as root, on a Debian machine with debootstrap:
+# Proves that the README's commands need nothing that their own scripts do not install. Makes a
+# clean Debian 12 root with debootstrap under .cleanroot/, and in copies of it, each holding the
+# committed state of the repository:
 #
-#   scripts/clean-root-check.sh            # the test command and the run command
-#   scripts/clean-root-check.sh --test     # the test command only
+#   minimal    the root as debootstrap makes it: scripts/test.sh, then scripts/run.sh under
+#              xvfb-run until the window is up, then scripts/package.sh
+#   dbus       the same root with dbus-daemon, dbus-bin and at-spi2-core installed, as on the
+#              machines we develop on (D-Bus and the accessibility bus, but no session bus):
+#              scripts/test.sh
+#   installed  a fresh root that gets the package from the minimal root with
+#              apt-get install ./korvane_*.deb: korvane-table prints its table, and
+#              /usr/bin/PrKorvane puts its window up under xvfb-run
+#
+# Run by hand, as root, on a Debian machine with debootstrap:
+#
+#   scripts/clean-root-check.sh            # all of it
+#   scripts/clean-root-check.sh --test     # the test command only, in both kinds of root
 #
 # KORVANE_DEBIAN_MIRROR names the mirror (default http://deb.debian.org/debian); KORVANE_JOBS
-# is passed on to the build.
+# is passed on to the builds (default 2).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 only_test=false
@@ -20,11 +29,13 @@ command -v debootstrap >/dev/null || { echo "install debootstrap first" >&2; exi
 
 mirror=${KORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 security=${mirror%/debian}/debian-security
-target=$root/.cleanroot/bookworm
+roots=$root/.cleanroot
+base=$roots/base
 project=/root/korvane
 title="Одномерная минимизация"
 
-unmount_all() {
+unmount_root() {
+  local target=$1 process point
   # Whatever the runs left behind in the root (an X server, a daemon that apt started) lets go
   # of its mounts first.
   for process in /proc/[0-9]*; do
@@ -37,6 +48,13 @@ unmount_all() {
     fi
   done
 }
+unmount_all() {
+  local target
+  for target in "$roots"/*/; do
+    [ -d "$target" ] && unmount_root "${target%/}"
+  done
+  return 0
+}
 trap unmount_all EXIT
 
 phase_start=$SECONDS
@@ -44,45 +62,38 @@ phase() {
   echo "== $1 ($((SECONDS - phase_start)) s since the start)"
 }
 
-phase "a clean Debian 12 root in $target"
-unmount_all
-rm -rf "$target"
-mkdir -p "$target"
-debootstrap --variant=minbase bookworm "$target" "$mirror" >"$root/.cleanroot/debootstrap.log"
-cat >"$target/etc/apt/sources.list" <<SOURCES
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security bookworm-security main
-SOURCES
-cp /etc/resolv.conf "$target/etc/resolv.conf"
-mount -t proc proc "$target/proc"
-mount --bind /dev "$target/dev"
-mount --bind /dev/pts "$target/dev/pts"
-mount -t sysfs sysfs "$target/sys"
-
-phase "the committed repository into $project"
-mkdir -p "$target$project"
-git -C "$root" archive HEAD | tar -x -C "$target$project"
-
+# in_root ROOT COMMAND: runs COMMAND with bash in the project's folder of ROOT, in a clean
+# environment.
 in_root() {
-  chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 KORVANE_JOBS="${KORVANE_JOBS:-2}" bash -c "cd $project && $1"
+  chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 KORVANE_JOBS="${KORVANE_JOBS:-2}" bash -c "cd $project && $2"
 }
 
-phase "the test command: scripts/test.sh"
-in_root scripts/test.sh
-phase "the test command passed"
-$only_test && exit 0
+# new_root NAME [PACKAGE...]: a copy of the base root in .cleanroot/NAME with the committed
+# repository in it and the packages installed.
+new_root() {
+  local name=$1 target=$roots/$1
+  shift
+  unmount_root "$target"
+  rm -rf "$target"
+  cp -a "$base" "$target"
+  mount -t proc proc "$target/proc"
+  mount --bind /dev "$target/dev"
+  mount --bind /dev/pts "$target/dev/pts"
+  mount -t sysfs sysfs "$target/sys"
+  mkdir -p "$target$project"
+  git -C "$root" archive HEAD | tar -x -C "$target$project"
+  if [ $# -gt 0 ]; then
+    in_root "$target" "apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -q --no-install-recommends $* >/dev/null"
+  fi
+}
 
-# What the check itself needs; installed only after the test command, which must not need it.
-phase "xvfb and xdotool for the check"
-in_root "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
-
-if [ -e "$target$project/window/PrKorvane.cpp" ]; then
-  # run.sh builds before it starts the window; the deadline allows for that.
-  phase "the run command under xvfb-run, until a window titled \"$title\" is up"
-  in_root "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
-    scripts/run.sh & program=\$!
+# window_up ROOT COMMAND: runs COMMAND under xvfb-run in ROOT until a window with the program's
+# title is up (passes) or the command ends or the deadline passes (fails).
+window_up() {
+  in_root "$1" "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+    $2 & program=\$!
     found=1 deadline=\$((SECONDS + 900))
     while kill -0 \$program 2>/dev/null && [ \$SECONDS -lt \$deadline ]; do
       if xdotool search --name \"$title\" >/dev/null; then found=0; break; fi
@@ -90,8 +101,55 @@ if [ -e "$target$project/window/PrKorvane.cpp" ]; then
     done
     kill \$program 2>/dev/null; wait \$program 2>/dev/null
     exit \$found'"
-else
-  phase "the run command: scripts/run.sh (there is no window yet)"
-  in_root scripts/run.sh
-fi
-phase "done: the run command worked"
+}
+
+phase "a clean Debian 12 root in $base"
+unmount_all
+rm -rf "$roots"
+mkdir -p "$base"
+debootstrap --variant=minbase bookworm "$base" "$mirror" >"$roots/debootstrap.log"
+cat >"$base/etc/apt/sources.list" <<SOURCES
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb $security bookworm-security main
+SOURCES
+cp /etc/resolv.conf "$base/etc/resolv.conf"
+
+phase "minimal root: the test command, scripts/test.sh"
+minimal=$roots/minimal
+new_root minimal
+in_root "$minimal" scripts/test.sh
+phase "minimal root: the test command passed"
+
+phase "root with D-Bus and the accessibility bus: the test command, scripts/test.sh"
+dbus=$roots/dbus
+new_root dbus dbus-daemon dbus-bin at-spi2-core
+in_root "$dbus" scripts/test.sh
+phase "root with D-Bus: the test command passed"
+$only_test && exit 0
+
+# What the check itself needs; installed only after the test command, which must not need it.
+phase "minimal root: xvfb and xdotool for the check"
+in_root "$minimal" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
+# run.sh builds before it starts the window; the deadline allows for that.
+phase "minimal root: the run command under xvfb-run, until a window titled \"$title\" is up"
+window_up "$minimal" scripts/run.sh
+phase "minimal root: the run command worked"
+
+phase "minimal root: the package command, scripts/package.sh"
+in_root "$minimal" scripts/package.sh
+phase "minimal root: the package was built"
+
+phase "a fresh root: apt-get install ./korvane_*.deb"
+installed=$roots/installed
+new_root installed
+cp "$minimal$project"/dist/korvane_*_amd64.deb "$installed/root/"
+in_root "$installed" "apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q /root/korvane_*_amd64.deb >/dev/null"
+phase "installed: korvane-table from /usr/bin"
+in_root "$installed" "cd / && [ \"\$(command -v korvane-table)\" = /usr/bin/korvane-table ] &&
+  table=\$(korvane-table 0 3) && printf '%s\\n' \"\$table\" && grep -q '^Число шагов:' <<<\"\$table\""
+phase "installed: /usr/bin/PrKorvane under xvfb-run, until a window titled \"$title\" is up"
+in_root "$installed" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
+window_up "$installed" /usr/bin/PrKorvane
+phase "done: the test command, the run command and the package worked"

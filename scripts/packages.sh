@@ -2,9 +2,17 @@
 # The Debian packages that the scripts need; sourced by them.
 # Building, and the tests on Qt's offscreen platform.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev qt6-base-dev qt6-svg-dev libx11-dev
-    libqcustomplot-dev fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
+    libqcustomplot-dev librsvg2-bin fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
+# Checking the desktop entry, the metainfo and the man pages.
+DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
+# Building the Debian package (build-essential is what every package build needs besides its
+# own build dependencies) and checking it.
+PACKAGE_PACKAGES=(build-essential dpkg-dev lintian)
 # A real X server and the tools that find, measure and close a window on it (the smoke test).
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
+# A session bus of the smoke test's own (dbus-run-session), so that Qt's accessibility bridge
+# finds a bus as on a desktop.
+SESSION_BUS_PACKAGES=(dbus-daemon dbus-bin)
 # Taking the screenshot of the window.
 SCREENSHOT_PACKAGES=(imagemagick locales)
 # The fuzz targets are built with clang and its libFuzzer.

@@ -11,13 +11,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
-    "${FUZZ_PACKAGES[@]}"
+    "${SESSION_BUS_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen
 
 echo "== tests ($SECONDS s)"
-"$root/scripts/build.sh"
+# The benchmarks are built here so that they keep building; they are run by hand.
+"$root/scripts/build.sh" -DKORVANE_BENCH=ON
 build=${KORVANE_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
@@ -48,7 +49,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 echo "== fuzzing ($SECONDS s)"
 fuzz_build=${KORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
 CXX=clang++-14 KORVANE_BUILD_DIR=$fuzz_build "$root/scripts/build.sh" -DKORVANE_FUZZ=ON \
-  -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF
+  -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF
 seconds=${KORVANE_FUZZ_SECONDS:-40}
 export ASAN_OPTIONS="detect_leaks=1"
 for target in search_run number_text; do

@@ -1,13 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program: the application, its one window, and the message loop until the window closes.
 
+#include "platform/AppIdentity.h"
 #include "window/RegionalSeparator.h"
 #include "window/UKorvane.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
+
+namespace {
+
+// The name, version and desktop entry that the desktop knows the program by, and its icon: the
+// installed one from the icon theme, or the copy compiled in where none is installed.
+void SetApplicationIdentity() {
+    QApplication::setApplicationName(QString::fromUtf8(korvane::kAppName));
+    QApplication::setApplicationVersion(QString::fromUtf8(korvane::kAppVersion));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(korvane::kAppId));
+    QIcon compiledIn;
+    QDirIterator icons(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (icons.hasNext()) {
+        compiledIn.addFile(icons.next());
+    }
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromUtf8(korvane::kAppId), compiledIn));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    SetApplicationIdentity();
     // Without the catalogue Qt's own texts stay in English; the window works the same.
     korvane::InstallQtTranslations();
     korvane::TMainForm form(korvane::RegionalSeparator());

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # smoke.sh PROGRAM SENDER: starts the window program under a virtual X server, waits for its
-# window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), closes it
-# through the window manager's close message (SENDER sends WM_DELETE_WINDOW), and passes when
-# the program then ends with status 0.
+# window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), of the class
+# Korvane and with an icon, closes it through the window manager's close message (SENDER sends
+# WM_DELETE_WINDOW), and passes when the program then ends with status 0.
+#
+# The program runs inside a session bus of its own (dbus-run-session), as on a desktop: where
+# D-Bus is installed but no session bus runs, Qt's accessibility bridge tries to start one and
+# libdbus leaks on that path. Where dbus-run-session is missing, it runs without a bus. Ends
+# with status 77 (skipped) when an X tool that it needs is missing.
 set -euo pipefail
 program=$1
 sender=$2
 if [ -z "${KORVANE_SMOKE_INSIDE:-}" ]; then
-    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$0" "$@"
+    missing=()
+    for tool in xvfb-run Xvfb xauth xdotool xwininfo xprop; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "SKIP: not installed: ${missing[*]}"
+        exit 77
+    fi
+    bus=()
+    command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "${bus[@]}" \
+        "$0" "$@"
 fi
 export LC_ALL=C.UTF-8
 # a real X window, whatever platform the calling environment asks Qt for
@@ -35,6 +51,13 @@ top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
 echo "window $window: ${width}x${height} at ($left, $top)"
 [ "$width" = 862 ] && [ "$height" = 253 ] || { echo "FAIL: client area ${width}x${height}"; exit 1; }
 [ "$left" = 93 ] && [ "$top" = 194 ] || { echo "FAIL: placed at ($left, $top)"; exit 1; }
+# The desktop knows the window by its class (the desktop entry's StartupWMClass) and its icon.
+class=$(xprop -id "$window" WM_CLASS)
+echo "$class"
+[[ $class == *'"PrKorvane", "Korvane"' ]] || { echo "FAIL: not of the class Korvane"; exit 1; }
+icon=$(xprop -id "$window" _NET_WM_ICON | head -n 1)
+echo "${icon:0:60}"
+[[ $icon == "_NET_WM_ICON(CARDINAL) = "* ]] || { echo "FAIL: the window has no icon"; exit 1; }
 
 "$sender" "$window"
 for _ in $(seq 50); do
