@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # smoke.sh PROGRAM SENDER: starts the window program under a virtual X server, waits for its
 # window "Одномерная минимизация" with a client area of 862 × 253 at (93, 194), of the class
-# Korvane and with an icon, closes it through the window manager's close message (SENDER sends
-# WM_DELETE_WINDOW), and passes when the program then ends with status 0.
+# Korvane and with an icon, runs the search with a click on "Поиск", opens the study window with
+# a double-click on the golden section's header and closes it, then closes the main window,
+# each through the window manager's close message (SENDER sends WM_DELETE_WINDOW), and passes
+# when the program then ends with status 0.
 #
 # The program runs inside a session bus of its own (dbus-run-session), as on a desktop: where
 # D-Bus is installed but no session bus runs, Qt's accessibility bridge tries to start one and
@@ -58,6 +60,30 @@ echo "$class"
 icon=$(xprop -id "$window" _NET_WM_ICON | head -n 1)
 echo "${icon:0:60}"
 [[ $icon == "_NET_WM_ICON(CARDINAL) = "* ]] || { echo "FAIL: the window has no icon"; exit 1; }
+
+# The button "Поиск" at (480, 11), 89 × 23; the grid's header row from y = 105, 35 high, and
+# the golden section's header from x = 156, 253 wide.
+xdotool mousemove --sync $((left + 524)) $((top + 22)) click 1
+sleep 0.5
+xdotool mousemove --sync $((left + 280)) $((top + 122)) click --repeat 2 --delay 80 1
+study=
+for _ in $(seq 50); do
+    study=$(xdotool search --onlyvisible --name '^Ход методов на \[0\.44; 3\.00\]$' 2>/dev/null | head -1) || true
+    [ -n "$study" ] && break
+    sleep 0.2
+done
+[ -n "$study" ] || { echo "FAIL: no study window after the search and the double-click"; exit 1; }
+echo "study window $study"
+"$sender" "$study"
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Ход методов на ' >/dev/null 2>&1 || break
+    sleep 0.2
+done
+if xdotool search --onlyvisible --name '^Ход методов на ' >/dev/null 2>&1; then
+    echo "FAIL: the study window is still shown after the close message"
+    exit 1
+fi
+kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended when the study window closed"; exit 1; }
 
 "$sender" "$window"
 for _ in $(seq 50); do
