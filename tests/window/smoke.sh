@@ -57,7 +57,8 @@ echo "window $window: ${width}x${height} at ($left, $top)"
 class=$(xprop -id "$window" WM_CLASS)
 echo "$class"
 [[ $class == *'"PrKorvane", "Korvane"' ]] || { echo "FAIL: not of the class Korvane"; exit 1; }
-icon=$(xprop -id "$window" _NET_WM_ICON | head -n 1)
+# sed reads the whole list, so that xprop never writes into a closed pipe
+icon=$(xprop -id "$window" _NET_WM_ICON | sed -n 1p)
 echo "${icon:0:60}"
 [[ $icon == "_NET_WM_ICON(CARDINAL) = "* ]] || { echo "FAIL: the window has no icon"; exit 1; }
 
