@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "function/FuncJCalls.h"
 #include "function/UFunction.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
@@ -6,7 +7,6 @@
 #include "methods/USegmentDivision.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatingPoint.h"
-#include "support/CountedJ.h"
 #include "window/USearchRun.h"
 
 #include <benchmark/benchmark.h>

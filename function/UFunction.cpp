@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "function/UFunction.h"
 
+#include "function/FuncJCalls.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 
@@ -10,11 +11,28 @@ namespace korvane {
 
 using platform::RoundToDouble;
 
+#ifdef KORVANE_COUNT_J_CALLS
+namespace {
+std::int64_t g_jCalls = 0;
+} // namespace
+
+std::int64_t FuncJCalls() {
+    return g_jCalls;
+}
+
+void ResetFuncJCalls() {
+    g_jCalls = 0;
+}
+#endif
+
 long double UnimodalityBound() {
     return std::sqrt(0.2L);
 }
 
 double FuncJ(double u) {
+#ifdef KORVANE_COUNT_J_CALLS
+    ++g_jCalls;
+#endif
     const long double x = u;
     long double p = x * x;
     p = p * p;
