@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/MethodTrace.h"
 
+#include "companion/TeachingText.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "window/USearchRun.h"
@@ -16,12 +17,14 @@ public:
     void Evaluated(Evaluation kind) override { ++trace_.evaluations[static_cast<int>(kind)]; }
 
     void Record(const StepRecord& record) override {
-        RecordedStep step{
-            record.phase,   record.number, {}, record.length, std::string(record.rule),
-            record.estimate};
+        RecordedStep step{record.phase,
+                          record.number,
+                          {},
+                          record.length,
+                          record.rule ? std::string(RuleText(*record.rule)) : std::string(),
+                          record.estimate};
         for (const NamedValue& value : record.values)
-            if (!value.name.empty())
-                step.values.push_back({std::string(value.name), value.value});
+            step.values.push_back({std::string(value.name), value.value});
         trace_.records.push_back(std::move(step));
     }
 

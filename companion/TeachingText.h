@@ -5,6 +5,7 @@
 #include "platform/StringList.h"
 
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -26,5 +27,8 @@ std::string CsvField(const std::string& text);
 // run that ended before the methods gives one row with its message, or with the report's
 // outcome line where the function is not unimodal.
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB);
+
+// A rule of a method's step record, in words.
+std::string_view RuleText(Rule rule);
 
 } // namespace korvane

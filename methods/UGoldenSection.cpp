@@ -23,30 +23,27 @@ template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Wa
     double x2 = RoundToDouble(a + static_cast<long double>(length) * beta);
     double j1 = WatchedJ(watch, x1);
     double j2 = WatchedJ(watch, x2);
-    watch.Record({Phase::Start,
-                  0,
-                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                  length,
-                  "",
-                  RecordedMidpoint(a, b)});
+    const NamedValue start[] = {{"a", a},      {"b", b},   {"x1", x1},
+                                {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
+    watch.Record({Phase::Start, 0, start, length, std::nullopt, RecordedMidpoint(a, b)});
     for (std::int64_t step = 1; length >= Eps; ++step) {
-        const char* rule;
+        Rule rule;
         if (j1 < j2) {
-            rule = "J(x1) < J(x2): b := x2";
+            rule = Rule::KeepLeft;
             b = x2;
             x2 = x1;
             j2 = j1;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
             j1 = WatchedJ(watch, x1);
         } else if (j1 > j2) {
-            rule = "J(x1) > J(x2): a := x1";
+            rule = Rule::KeepRight;
             a = x1;
             x1 = x2;
             j1 = j2;
             x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
             j2 = WatchedJ(watch, x2);
         } else {
-            rule = "J(x1) = J(x2): a := x1, b := x2";
+            rule = Rule::TieKeepInner;
             a = x1;
             b = x2;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
@@ -56,12 +53,9 @@ template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Wa
         }
         length = RoundToDouble(static_cast<long double>(b) - a);
         ++Steps;
-        watch.Record({Phase::Step,
-                      step,
-                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                      length,
-                      rule,
-                      RecordedMidpoint(a, b)});
+        const NamedValue values[] = {{"a", a},      {"b", b},   {"x1", x1},
+                                     {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
+        watch.Record({Phase::Step, step, values, length, rule, RecordedMidpoint(a, b)});
     }
     watch.Ended(MethodEnd::ShorterThanEps);
     return RoundToDouble((static_cast<long double>(a) + b) / 2);

@@ -25,16 +25,14 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
     double x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
     double j1 = WatchedJ(watch, x1);
     double j2 = WatchedJ(watch, x2);
-    watch.Record({Phase::Start,
-                  0,
-                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                  static_cast<long double>(b) - a,
-                  "",
+    const NamedValue start[] = {{"a", a},      {"b", b},   {"x1", x1},
+                                {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
+    watch.Record({Phase::Start, 0, start, static_cast<long double>(b) - a, std::nullopt,
                   RecordedMidpoint(a, b)});
     for (int reduction = 1; reduction <= kStartReductions; ++reduction) {
-        const char* rule;
+        Rule rule;
         if (j1 > j2) {
-            rule = "J(x1) > J(x2): a := x1";
+            rule = Rule::KeepRight;
             a = x1;
             x1 = x2;
             j1 = j2;
@@ -42,18 +40,16 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
             j2 = WatchedJ(watch, x2);
         } else {
             // a tie keeps [a, x2] as well
-            rule = j1 < j2 ? "J(x1) < J(x2): b := x2" : "J(x1) = J(x2): b := x2";
+            rule = j1 < j2 ? Rule::KeepLeft : Rule::TieKeepLeft;
             b = x2;
             x2 = x1;
             j2 = j1;
             x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
             j1 = WatchedJ(watch, x1);
         }
-        watch.Record({Phase::Reduction,
-                      reduction,
-                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                      static_cast<long double>(b) - a,
-                      rule,
+        const NamedValue values[] = {{"a", a},      {"b", b},   {"x1", x1},
+                                     {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
+        watch.Record({Phase::Reduction, reduction, values, static_cast<long double>(b) - a, rule,
                       RecordedMidpoint(a, b)});
     }
     // the current iterate, from the midpoint of the reduced segment
@@ -65,13 +61,11 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
         const bool nearRight = static_cast<long double>(b) - u <= Eps;
         const bool nearLeft = static_cast<long double>(u) - a <= Eps;
         if (slopeSmall || nearRight || nearLeft) {
-            watch.Record({Phase::StopTest,
-                          step - 1,
-                          {{"u", u}, {"J'(u)", slope}},
-                          static_cast<long double>(b) - a,
-                          slopeSmall  ? "|J'(u)| <= Eps"
-                          : nearRight ? "b - u <= Eps"
-                                      : "u - a <= Eps",
+            const NamedValue values[] = {{"u", u}, {"J'(u)", slope}};
+            watch.Record({Phase::StopTest, step - 1, values, static_cast<long double>(b) - a,
+                          slopeSmall  ? Rule::SlopeSmall
+                          : nearRight ? Rule::NearRightEnd
+                                      : Rule::NearLeftEnd,
                           u});
             watch.Ended(slopeSmall  ? MethodEnd::SlopeSmall
                         : nearRight ? MethodEnd::NearRightEnd
@@ -82,12 +76,10 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
         const double previous = u;
         u = RoundToDouble(u - static_cast<long double>(slope) / curvature);
         ++Steps;
-        watch.Record({Phase::Step,
-                      step,
-                      {{"u", previous}, {"J'(u)", slope}, {"J''(u)", curvature}, {"u'", u}},
-                      static_cast<long double>(b) - a,
-                      "u' := u - J'(u) / J''(u)",
-                      u});
+        const NamedValue values[] = {
+            {"u", previous}, {"J'(u)", slope}, {"J''(u)", curvature}, {"u'", u}};
+        watch.Record(
+            {Phase::Step, step, values, static_cast<long double>(b) - a, Rule::NewtonStep, u});
     }
 }
 

@@ -91,12 +91,8 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
     // J(x1) - J(x2) and J(x3) - J(x2) of the last start-up test, kept through the main loop
     double d1 = 0;
     double d2 = 0;
-    watch.Record({Phase::Start,
-                  0,
-                  {{"x1", x1}, {"x2", x2}, {"x3", x3}},
-                  static_cast<long double>(x3) - x1,
-                  "",
-                  x2});
+    const NamedValue start[] = {{"x1", x1}, {"x2", x2}, {"x3", x3}};
+    watch.Record({Phase::Start, 0, start, static_cast<long double>(x3) - x1, std::nullopt, x2});
 
     // Start-up search: x2 moves right by Eps until the middle point is not higher than the
     // outer ones or it comes within Eps of x3. x1 and x3 stay put, so J at them is the same in
@@ -113,21 +109,13 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
         const bool holds = TestDifferences(j1, j2, j3, d1, d2);
         const bool atBound = !(limit >= x2);
         const double next = holds || atBound ? x2 : MovedRight(x2);
-        watch.Record({Phase::StartUpTest,
-                      moves,
-                      {{"x1", x1},
-                       {"J(x1)", j1},
-                       {"x2", x2},
-                       {"J(x2)", j2},
-                       {"x3", x3},
-                       {"J(x3)", j3},
-                       {"d1", d1},
-                       {"d2", d2}},
-                      static_cast<long double>(x3) - x1,
-                      holds        ? "d1 >= 0, d2 >= 0: проверка выполнена"
-                      : atBound    ? "x2 > x3 - Eps: поиск начала окончен"
-                      : next == x2 ? "x2 + Eps = x2: поиск начала окончен"
-                                   : "d1 < 0 или d2 < 0: x2 := x2 + Eps",
+        const NamedValue test[] = {{"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2},
+                                   {"x3", x3}, {"J(x3)", j3}, {"d1", d1}, {"d2", d2}};
+        watch.Record({Phase::StartUpTest, moves, test, static_cast<long double>(x3) - x1,
+                      holds        ? Rule::StartUpHolds
+                      : atBound    ? Rule::StartUpAtBound
+                      : next == x2 ? Rule::StartUpStalled
+                                   : Rule::StartUpMove,
                       x2});
         // From about 2^47 on, adding Eps no longer changes x2: the search ends as at the bound.
         if (holds || atBound || next == x2)
@@ -138,12 +126,9 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
             std::int64_t skipped = 0;
             x2 = FirstPastLimit(next, limit, skipped);
             moves += skipped;
-            watch.Record({Phase::StartUpSkip,
-                          skipped,
-                          {{"x2", from}, {"x2'", x2}},
-                          static_cast<long double>(x3) - x1,
-                          "J не вычисляется: ни одна проверка не может выполниться",
-                          x2});
+            const NamedValue skip[] = {{"x2", from}, {"x2'", x2}};
+            watch.Record({Phase::StartUpSkip, skipped, skip, static_cast<long double>(x3) - x1,
+                          Rule::StartUpSkip, x2});
         } else {
             x2 = next;
         }
@@ -163,63 +148,58 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
         const double x2Before = x2;
         const double x3Before = x3;
         // what the step evaluated beyond the three points, for the record
-        NamedValue probe{"", 0};
-        NamedValue secondProbe{"", 0};
-        const char* rule = "";
+        std::optional<NamedValue> probe;
+        std::optional<NamedValue> secondProbe;
+        Rule rule;
         bool neighboursNotLower = false;
         if (u < x2) {
             const double ju = WatchedJ(watch, u);
-            probe = {"J(u)", ju};
+            probe = NamedValue{"J(u)", ju};
             if (ju < j2Now) {
-                rule = "u < x2, J(u) < J(x2): x2 := u, x3 := u";
+                rule = Rule::VertexLower;
                 x2 = u;
                 x3 = u;
             } else if (ju > j2Now) {
-                rule = "u < x2, J(u) > J(x2): x1 := u";
+                rule = Rule::VertexHigher;
                 x1 = u;
             } else if (j1Now > j2Now) {
-                rule = "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
+                rule = Rule::VertexTieLeftHigher;
                 x2 = u;
             } else if (j2Now > j3Now) {
-                rule = "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
+                rule = Rule::VertexTieRightLower;
                 x1 = u;
             } else {
-                rule = "u < x2, J(u) = J(x2): ни одна точка не меняется";
+                rule = Rule::VertexTieNoChange;
             }
         } else {
             const double leftNeighbour = RoundToDouble(x2 - Eps);
             const double jLeft = WatchedJ(watch, leftNeighbour);
-            probe = {"J(x2 - Eps)", jLeft};
+            probe = NamedValue{"J(x2 - Eps)", jLeft};
             if (jLeft < j2Now) {
-                rule = "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
+                rule = Rule::LeftNeighbourLower;
                 x2 = leftNeighbour;
             } else {
                 const double rightNeighbour = RoundToDouble(x2 + Eps);
                 const double jRight = WatchedJ(watch, rightNeighbour);
-                secondProbe = {"J(x2 + Eps)", jRight};
+                secondProbe = NamedValue{"J(x2 + Eps)", jRight};
                 if (jRight < j2Now) {
-                    rule = "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
+                    rule = Rule::RightNeighbourLower;
                     x2 = rightNeighbour;
                 } else {
-                    rule = "u >= x2: ни один сосед x2 не ниже";
+                    rule = Rule::NeighboursNotLower;
                     neighboursNotLower = true;
                 }
             }
         }
-        watch.Record({Phase::Step,
-                      made + 1,
-                      {{"u", u},
-                       {"J(x1)", j1Now},
-                       {"J(x2)", j2Now},
-                       {"J(x3)", j3Now},
-                       probe,
-                       secondProbe,
-                       {"x1", x1},
-                       {"x2", x2},
-                       {"x3", x3}},
-                      static_cast<long double>(x3) - x1,
-                      rule,
-                      x2});
+        NamedValue values[9] = {{"u", u}, {"J(x1)", j1Now}, {"J(x2)", j2Now}, {"J(x3)", j3Now}};
+        std::size_t count = 4;
+        for (const std::optional<NamedValue>& probed : {probe, secondProbe})
+            if (probed)
+                values[count++] = *probed;
+        for (const NamedValue point : {NamedValue{"x1", x1}, {"x2", x2}, {"x3", x3}})
+            values[count++] = point;
+        watch.Record({Phase::Step, made + 1, std::span(values, count),
+                      static_cast<long double>(x3) - x1, rule, x2});
         if (neighboursNotLower) {
             watch.Ended(MethodEnd::NeighboursNotLower);
             return x2;

@@ -16,7 +16,8 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
     const double delta = 0.001;
     // the current length b - a, as a double
     double length = RoundToDouble(static_cast<long double>(b) - a);
-    watch.Record({Phase::Start, 0, {{"a", a}, {"b", b}}, length, "", RecordedMidpoint(a, b)});
+    const NamedValue start[] = {{"a", a}, {"b", b}};
+    watch.Record({Phase::Start, 0, start, length, std::nullopt, RecordedMidpoint(a, b)});
     for (std::int64_t step = 1; Eps <= length; ++step) {
         // the trial points, fixed for the whole step
         const double x1 = RoundToDouble((static_cast<long double>(a) + b - delta) / 2);
@@ -32,13 +33,12 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
             a = x1;
         ++Steps;
         length = RoundToDouble(static_cast<long double>(b) - a);
-        watch.Record({Phase::Step,
-                      step,
-                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                      length,
-                      j2 > j1   ? "J(x2) > J(x1): b := x2"
-                      : j2 < j1 ? "J(x2) < J(x1): a := x1"
-                                : "J(x2) = J(x1): a := x1, b := x2",
+        const NamedValue values[] = {{"a", a},      {"b", b},   {"x1", x1},
+                                     {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
+        watch.Record({Phase::Step, step, values, length,
+                      j2 > j1   ? Rule::HalvingKeepLeft
+                      : j2 < j1 ? Rule::HalvingKeepRight
+                                : Rule::HalvingKeepInner,
                       RecordedMidpoint(a, b)});
         // Far out on the axis a segment of one unit of the last place can have x1 = a and
         // x2 = b: such a step changes nothing and would repeat for ever.
