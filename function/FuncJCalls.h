@@ -11,4 +11,7 @@ namespace korvane {
 std::int64_t FuncJCalls();
 void ResetFuncJCalls();
 
+// Counts one evaluation made elsewhere than in FuncJ (the methods' fast runs).
+void CountFuncJCall();
+
 } // namespace korvane
