@@ -3,11 +3,8 @@
 
 #include "function/UFunction.h"
 #include "methods/MethodWatch.h"
-#include "platform/FloatingPoint.h"
 
 namespace korvane {
-
-using platform::RoundToDouble;
 
 namespace {
 
@@ -15,16 +12,16 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
     // the distance between the two trial points of a step
     const double delta = 0.001;
     // the current length b - a, as a double
-    double length = RoundToDouble(static_cast<long double>(b) - a);
+    double length = watch.Store(static_cast<long double>(b) - a);
     const NamedValue start[] = {{"a", a}, {"b", b}};
     watch.Record({Phase::Start, 0, start, length, std::nullopt, RecordedMidpoint(a, b)});
     for (std::int64_t step = 1; Eps <= length; ++step) {
         // the trial points, fixed for the whole step
-        const double x1 = RoundToDouble((static_cast<long double>(a) + b - delta) / 2);
-        const double x2 = RoundToDouble((static_cast<long double>(a) + b + delta) / 2);
+        const double x1 = watch.Store((static_cast<long double>(a) + b - delta) / 2);
+        const double x2 = watch.Store((static_cast<long double>(a) + b + delta) / 2);
         // J is pure, so the two tests of the step share one value at each point
-        const double j1 = WatchedJ(watch, x1);
-        const double j2 = WatchedJ(watch, x2);
+        const double j1 = watch.J(x1);
+        const double j2 = watch.J(x2);
         const double aBefore = a;
         const double bBefore = b;
         if (j2 >= j1)
@@ -32,7 +29,7 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
         if (j2 <= j1)
             a = x1;
         ++Steps;
-        length = RoundToDouble(static_cast<long double>(b) - a);
+        length = watch.Store(static_cast<long double>(b) - a);
         const NamedValue values[] = {{"a", a},      {"b", b},   {"x1", x1},
                                      {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}};
         watch.Record({Phase::Step, step, values, length,
@@ -44,18 +41,19 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
         // x2 = b: such a step changes nothing and would repeat for ever.
         if (a == aBefore && b == bBefore) {
             watch.Ended(MethodEnd::SegmentUnchanged);
-            return RoundToDouble((static_cast<long double>(a) + b) / 2);
+            return watch.Store(Midpoint(a, b));
         }
     }
     watch.Ended(MethodEnd::ShorterThanEps);
-    return RoundToDouble((static_cast<long double>(a) + b) / 2);
+    return watch.Store(Midpoint(a, b));
 }
 
 } // namespace
 
 double SegmentDivision(std::int32_t& Steps, double a, double b) {
-    NoWatch watch;
-    return Halving(Steps, a, b, watch);
+    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
+        return Halving(steps, a, b, watch);
+    });
 }
 
 double SegmentDivision(std::int32_t& Steps, double a, double b, MethodObserver& observer) {
