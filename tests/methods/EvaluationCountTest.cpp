@@ -66,6 +66,13 @@ TEST(EvaluationCountTest, ParabolasNeverEvaluatesMoreThanTheMoveByMovePath) {
     }
 }
 
+TEST(EvaluationCountTest, TheWalkToTheStepLimitEvaluatesJFourTimesAStep) {
+    // the start-up test at three points, then J at the three points and at x2 - Eps per step
+    const Cost cost = CostOf(Parabolas, 144276194791376.03, 144276194791376.06);
+    EXPECT_EQ(cost.steps, 10000);
+    EXPECT_EQ(cost.evaluations, 40003);
+}
+
 TEST(EvaluationCountTest, LongStartUpSearchesCostAHandfulOfEvaluations) {
     for (const double b : {1e6, 1e12, 1e15}) {
         const Cost cost = CostOf(Parabolas, 0.44, b);
