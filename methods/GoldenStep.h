@@ -42,20 +42,25 @@ GoldenState GoldenStart(Watch& watch, double a, double b, long double length) {
     return state;
 }
 
-template <class Watch> void PlaceLeftPoint(Watch& watch, GoldenState& state) {
+// The placements are inlined into the step, so that the state stays in registers: passed through
+// memory, the points reach the x87 unit late, and the step waits for them.
+template <class Watch>
+[[gnu::always_inline]] inline void PlaceLeftPoint(Watch& watch, GoldenState& state) {
     state.x1 = watch.Store(
         InnerPoint(state.a, static_cast<long double>(state.b) - state.a, GoldenAlpha()));
     state.j1 = watch.J(state.x1);
 }
 
-template <class Watch> void PlaceRightPoint(Watch& watch, GoldenState& state) {
+template <class Watch>
+[[gnu::always_inline]] inline void PlaceRightPoint(Watch& watch, GoldenState& state) {
     state.x2 =
         watch.Store(InnerPoint(state.a, static_cast<long double>(state.b) - state.a, GoldenBeta()));
     state.j2 = watch.J(state.x2);
 }
 
 // [a, x2]: the left point becomes the right one, a new left point is placed.
-template <class Watch> void KeepLeftPart(Watch& watch, GoldenState& state) {
+template <class Watch>
+[[gnu::always_inline]] inline void KeepLeftPart(Watch& watch, GoldenState& state) {
     state.b = state.x2;
     state.x2 = state.x1;
     state.j2 = state.j1;
@@ -63,7 +68,8 @@ template <class Watch> void KeepLeftPart(Watch& watch, GoldenState& state) {
 }
 
 // [x1, b]: the right point becomes the left one, a new right point is placed.
-template <class Watch> void KeepRightPart(Watch& watch, GoldenState& state) {
+template <class Watch>
+[[gnu::always_inline]] inline void KeepRightPart(Watch& watch, GoldenState& state) {
     state.a = state.x1;
     state.x1 = state.x2;
     state.j1 = state.j2;
