@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "function/FuncJCalls.h"
 #include "function/UFunction.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
-#include "support/CountedJ.h"
 #include "window/USearchRun.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +55,8 @@ BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e12, Parabolas, 0.44, 1e12);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e15, Parabolas, 0.44, 1e15);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_714_steps, Parabolas, 0.64968837948164126,
                   1.2993767589632828);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_to_the_step_limit, Parabolas, 144276194791376.03,
+                  144276194791376.06);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e6, NewtonMethod, 0.44, 1e6);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e12, NewtonMethod, 0.44, 1e12);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e15, NewtonMethod, 0.44, 1e15);

@@ -65,7 +65,7 @@ TraceLineParts RecordParts(const RecordedStep& step) {
     TraceLineParts parts{PhaseText(step),
                          "",
                          ExactText(static_cast<double>(step.length)),
-                         step.rule,
+                         step.rule ? std::string(RuleText(*step.rule)) : "",
                          ExactText(step.estimate),
                          ErrorText(step.estimate)};
     for (const RecordedValue& value : step.values)
@@ -203,6 +203,60 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
         rows.push_back(Joined(fields));
     }
     return rows;
+}
+
+std::string_view RuleText(Rule rule) {
+    switch (rule) {
+    case Rule::HalvingKeepLeft:
+        return "J(x2) > J(x1): b := x2";
+    case Rule::HalvingKeepRight:
+        return "J(x2) < J(x1): a := x1";
+    case Rule::HalvingKeepInner:
+        return "J(x2) = J(x1): a := x1, b := x2";
+    case Rule::KeepLeft:
+        return "J(x1) < J(x2): b := x2";
+    case Rule::KeepRight:
+        return "J(x1) > J(x2): a := x1";
+    case Rule::TieKeepInner:
+        return "J(x1) = J(x2): a := x1, b := x2";
+    case Rule::TieKeepLeft:
+        return "J(x1) = J(x2): b := x2";
+    case Rule::StartUpHolds:
+        return "d1 >= 0, d2 >= 0: проверка выполнена";
+    case Rule::StartUpAtBound:
+        return "x2 > x3 - Eps: поиск начала окончен";
+    case Rule::StartUpStalled:
+        return "x2 + Eps = x2: поиск начала окончен";
+    case Rule::StartUpMove:
+        return "d1 < 0 или d2 < 0: x2 := x2 + Eps";
+    case Rule::StartUpSkip:
+        return "J не вычисляется: ни одна проверка не может выполниться";
+    case Rule::VertexLower:
+        return "u < x2, J(u) < J(x2): x2 := u, x3 := u";
+    case Rule::VertexHigher:
+        return "u < x2, J(u) > J(x2): x1 := u";
+    case Rule::VertexTieLeftHigher:
+        return "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
+    case Rule::VertexTieRightLower:
+        return "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
+    case Rule::VertexTieNoChange:
+        return "u < x2, J(u) = J(x2): ни одна точка не меняется";
+    case Rule::LeftNeighbourLower:
+        return "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
+    case Rule::RightNeighbourLower:
+        return "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
+    case Rule::NeighboursNotLower:
+        return "u >= x2: ни один сосед x2 не ниже";
+    case Rule::SlopeSmall:
+        return "|J'(u)| <= Eps";
+    case Rule::NearRightEnd:
+        return "b - u <= Eps";
+    case Rule::NearLeftEnd:
+        return "u - a <= Eps";
+    case Rule::NewtonStep:
+        return "u' := u - J'(u) / J''(u)";
+    }
+    return "";
 }
 
 } // namespace korvane

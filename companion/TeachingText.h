@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane {
@@ -61,5 +62,8 @@ std::string CsvField(const std::string& text);
 // report's outcome line where the function is not unimodal.
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
                              const RunResult& run);
+
+// A rule of a method's step record, in words.
+std::string_view RuleText(Rule rule);
 
 } // namespace korvane

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "function/UFunction.h"
 
+#include "function/Formulas.h"
+#include "function/FuncJCalls.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 
@@ -10,44 +12,41 @@ namespace korvane {
 
 using platform::RoundToDouble;
 
+#ifdef KORVANE_COUNT_J_CALLS
+namespace {
+std::int64_t g_jCalls = 0;
+} // namespace
+
+void CountFuncJCall() {
+    ++g_jCalls;
+}
+
+std::int64_t FuncJCalls() {
+    return g_jCalls;
+}
+
+void ResetFuncJCalls() {
+    g_jCalls = 0;
+}
+#endif
+
 long double UnimodalityBound() {
     return std::sqrt(0.2L);
 }
 
 double FuncJ(double u) {
-    const long double x = u;
-    long double p = x * x;
-    p = p * p;
-    p = p * x;
-    long double q = x * x;
-    q = q * x;
-    q = q * 2;
-    q = q / 3;
-    long double r = p - q;
-    r = r - 3 * x;
-    r = r + 6;
-    return RoundToDouble(r);
+#ifdef KORVANE_COUNT_J_CALLS
+    CountFuncJCall();
+#endif
+    return RoundToDouble(ExtendedJ(u));
 }
 
 double FuncDJ(double u) {
-    const long double x = u;
-    long double p = x * x;
-    p = p * p;
-    p = p * 5;
-    long double q = x * x;
-    q = q * 2;
-    long double r = p - q;
-    r = r - 3;
-    return RoundToDouble(r);
+    return RoundToDouble(ExtendedDJ(u));
 }
 
 double FuncD2J(double u) {
-    const long double x = u;
-    long double p = x * x;
-    p = p * 20;
-    p = p * x;
-    const long double q = 4 * x;
-    return RoundToDouble(p - q);
+    return RoundToDouble(ExtendedD2J(u));
 }
 
 bool CheckLength(double a, double b) {

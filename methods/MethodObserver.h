@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace korvane {
@@ -33,21 +34,57 @@ enum class MethodEnd {
     NearLeftEnd,        // u - a <= Eps
 };
 
+// The rule by which a step changed what the method holds (or ended the method); the teaching
+// text has the words for each.
+enum class Rule {
+    // halving, by J at the trial points
+    HalvingKeepLeft,  // J(x2) > J(x1): [a, x2]
+    HalvingKeepRight, // J(x2) < J(x1): [x1, b]
+    HalvingKeepInner, // J(x2) = J(x1): [x1, x2]
+    // the golden-section step, also in Newton's start reductions
+    KeepLeft,     // J(x1) < J(x2): [a, x2]
+    KeepRight,    // J(x1) > J(x2): [x1, b]
+    TieKeepInner, // J(x1) = J(x2) in the golden section: [x1, x2]
+    TieKeepLeft,  // J(x1) = J(x2) in Newton's start phase: [a, x2]
+    // the parabola method's start-up search
+    StartUpHolds,   // the test holds
+    StartUpAtBound, // x2 came within Eps of x3
+    StartUpStalled, // adding Eps no longer changes x2
+    StartUpMove,    // the test fails: x2 moves right by Eps
+    StartUpSkip,    // moves made without a test
+    // the parabola method's main loop
+    VertexLower,         // u < x2, J(u) < J(x2): x2 and x3 take u
+    VertexHigher,        // u < x2, J(u) > J(x2): x1 takes u
+    VertexTieLeftHigher, // u < x2, J(u) = J(x2), J(x1) > J(x2): x2 takes u
+    VertexTieRightLower, // u < x2, J(u) = J(x2), J(x2) > J(x3): x1 takes u
+    VertexTieNoChange,   // u < x2, J(u) = J(x2) otherwise: no point changes
+    LeftNeighbourLower,  // u >= x2, J(x2 - Eps) < J(x2): x2 moves left
+    RightNeighbourLower, // u >= x2, J(x2 + Eps) < J(x2): x2 moves right
+    NeighboursNotLower,  // u >= x2, neither neighbour lower: the method ends
+    // Newton's iteration
+    SlopeSmall,   // |J'(u)| <= Eps
+    NearRightEnd, // b - u <= Eps
+    NearLeftEnd,  // u - a <= Eps
+    NewtonStep,   // u := u - J'(u) / J''(u)
+};
+
 struct NamedValue {
     std::string_view name;
     double value;
 };
 
+// Valid only during the call of MethodObserver::Record that receives it: the values live in the
+// method's frame.
 struct StepRecord {
     Phase phase;
     // the step's number, or the number of moves for StartUpSkip
     std::int64_t number;
     // the points the method holds and the values it computed, in its own order
-    std::initializer_list<NamedValue> values;
+    std::span<const NamedValue> values;
     // the length of what the method holds: b - a, or x3 - x1
     long double length;
-    // the rule that fired, in words
-    std::string_view rule;
+    // the rule that fired; none for the points placed at the start
+    std::optional<Rule> rule;
     // the point the method would return now
     double estimate;
 };

@@ -1,45 +1,124 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "function/Formulas.h"
+#include "function/FuncJCalls.h"
 #include "function/UFunction.h"
 #include "methods/MethodObserver.h"
+#include "platform/FloatingPoint.h"
+
+#include <cstdint>
 
 namespace korvane {
 
-// How a method's one implementation serves both its plain and its watched form: it is a template
-// over a watch, and the plain form's watch does nothing, so that it compiles to the search alone.
+// How a method's one implementation serves its forms: it is a template over a watch, which says
+// how values are stored and J is evaluated, and who is told about the steps.
+//
+// The tested forms store and evaluate as the arithmetic is checked, so that the first fault
+// throws at once. The fast run of the plain form stores and evaluates without a test, relying on
+// the flags being sticky: PlainForm tests them once the run is over and, where a fault shows,
+// makes the tested run from the start, which throws where it always has, with the same count of
+// steps. The fast run only has to end: where a fault could keep one of its loops running on
+// (with infinities or NaNs), it tests there and gives up.
 
-struct NoWatch {
-    void Evaluated(Evaluation) {}
+// Included by the methods' own units only, so that each build of the core (with and without the
+// counter of J's evaluations) holds one definition of PlainWatch.
+struct PlainWatch {
+    static constexpr bool kRecords = false;
+    bool abandoned = false;
+
+    static double Store(long double value) { return platform::StoreDouble(value); }
+    static double J(double u) {
+#ifdef KORVANE_COUNT_J_CALLS
+        CountFuncJCall();
+#endif
+        return Store(ExtendedJ(u));
+    }
+    static double DJ(double u) {
+        return Store(ExtendedDJ(u));
+    }
+    static double D2J(double u) {
+        return Store(ExtendedD2J(u));
+    }
+
+    // True, and the run given up, where a fault is pending.
+    bool AbandonOnFault() {
+        return AbandonIf(platform::FloatingPointFaultPending());
+    }
+    // True, and the run given up, where it has left the values of any normal run.
+    bool AbandonIf(bool offTheNormalPath) {
+        abandoned = abandoned || offTheNormalPath;
+        return offTheNormalPath;
+    }
+
     void Record(const StepRecord&) {}
     void Ended(MethodEnd) {}
 };
 
-struct ObserverWatch {
+struct TestedWatch {
+    static constexpr bool kRecords = false;
+
+    static double Store(long double value) { return platform::RoundToDouble(value); }
+    static double J(double u) { return FuncJ(u); }
+    static double DJ(double u) { return FuncDJ(u); }
+    static double D2J(double u) { return FuncD2J(u); }
+
+    static bool AbandonOnFault() { return false; }
+    static bool AbandonIf(bool) { return false; }
+
+    void Record(const StepRecord&) {}
+    void Ended(MethodEnd) {}
+};
+
+struct ObserverWatch : TestedWatch {
+    static constexpr bool kRecords = true;
     MethodObserver& observer;
-    void Evaluated(Evaluation kind) { observer.Evaluated(kind); }
+
+    explicit ObserverWatch(MethodObserver& watcher) : observer(watcher) {}
+
+    double J(double u) {
+        observer.Evaluated(Evaluation::J);
+        return FuncJ(u);
+    }
+    double DJ(double u) {
+        observer.Evaluated(Evaluation::DJ);
+        return FuncDJ(u);
+    }
+    double D2J(double u) {
+        observer.Evaluated(Evaluation::D2J);
+        return FuncD2J(u);
+    }
+
     void Record(const StepRecord& record) { observer.Record(record); }
     void Ended(MethodEnd reason) { observer.Ended(reason); }
 };
 
-template <class Watch> double WatchedJ(Watch& watch, double u) {
-    watch.Evaluated(Evaluation::J);
-    return FuncJ(u);
+// The plain form of a method, given as a callable (steps, a, b, watch) -> u over any watch.
+template <class Method> double PlainForm(std::int32_t& Steps, double a, double b, Method method) {
+    // A fault pending before the run is one that the tested run throws at its first store.
+    if (!platform::FloatingPointFaultPending()) {
+        PlainWatch watch;
+        std::int32_t steps = 0;
+        const double u = method(steps, a, b, watch);
+        if (!watch.abandoned && !platform::FloatingPointFaultPending()) {
+            Steps += steps;
+            return u;
+        }
+        platform::ClearFloatingPointFaults();
+    }
+    TestedWatch tested;
+    return method(Steps, a, b, tested);
 }
 
-template <class Watch> double WatchedDJ(Watch& watch, double u) {
-    watch.Evaluated(Evaluation::DJ);
-    return FuncDJ(u);
+// The midpoint of [a, b] at extended precision: the result of the segment methods and Newton's
+// start point, once stored.
+inline long double Midpoint(double a, double b) {
+    return (static_cast<long double>(a) + b) / 2;
 }
 
-template <class Watch> double WatchedD2J(Watch& watch, double u) {
-    watch.Evaluated(Evaluation::D2J);
-    return FuncD2J(u);
-}
-
-// The midpoint of [a, b] as the segment methods return it, for the records only.
+// The midpoint as a record shows it.
 inline double RecordedMidpoint(double a, double b) {
-    return static_cast<double>((static_cast<long double>(a) + b) / 2);
+    return static_cast<double>(Midpoint(a, b));
 }
 
 } // namespace korvane

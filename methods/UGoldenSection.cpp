@@ -2,76 +2,42 @@
 #include "methods/UGoldenSection.h"
 
 #include "function/UFunction.h"
-#include "methods/GoldenFractions.h"
+#include "methods/GoldenStep.h"
 #include "methods/MethodWatch.h"
-#include "platform/FloatingPoint.h"
 
 namespace korvane {
-
-using platform::RoundToDouble;
 
 namespace {
 
 template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Watch& watch) {
-    // the golden fractions: the inner points lie at a + alpha (b - a) and a + beta (b - a)
-    const double alpha = GoldenAlpha();
-    const double beta = GoldenBeta();
     // the current length b - a as a double; it alone decides whether another step is made
-    double length = RoundToDouble(static_cast<long double>(b) - a);
-    // the left and the right inner point, and J at them; each value travels with its point
-    double x1 = RoundToDouble(a + static_cast<long double>(length) * alpha);
-    double x2 = RoundToDouble(a + static_cast<long double>(length) * beta);
-    double j1 = WatchedJ(watch, x1);
-    double j2 = WatchedJ(watch, x2);
-    watch.Record({Phase::Start,
-                  0,
-                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                  length,
-                  "",
-                  RecordedMidpoint(a, b)});
+    double length = watch.Store(static_cast<long double>(b) - a);
+    GoldenState state = GoldenStart(watch, a, b, length);
+    const auto record = [&](Phase phase, std::int64_t number, std::optional<Rule> rule) {
+        const NamedValue values[] = {{"a", state.a},      {"b", state.b},   {"x1", state.x1},
+                                     {"J(x1)", state.j1}, {"x2", state.x2}, {"J(x2)", state.j2}};
+        watch.Record({phase, number, values, length, rule, RecordedMidpoint(state.a, state.b)});
+    };
+    record(Phase::Start, 0, std::nullopt);
     for (std::int64_t step = 1; length >= Eps; ++step) {
-        const char* rule;
-        if (j1 < j2) {
-            rule = "J(x1) < J(x2): b := x2";
-            b = x2;
-            x2 = x1;
-            j2 = j1;
-            x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = WatchedJ(watch, x1);
-        } else if (j1 > j2) {
-            rule = "J(x1) > J(x2): a := x1";
-            a = x1;
-            x1 = x2;
-            j1 = j2;
-            x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = WatchedJ(watch, x2);
-        } else {
-            rule = "J(x1) = J(x2): a := x1, b := x2";
-            a = x1;
-            b = x2;
-            x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = WatchedJ(watch, x1);
-            x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = WatchedJ(watch, x2);
-        }
-        length = RoundToDouble(static_cast<long double>(b) - a);
+        const Rule rule = GoldenIterate(watch, state, GoldenTie::KeepInner);
+        // J beyond the doubles is an infinity at both points: every step would be a tie.
+        if (rule == Rule::TieKeepInner && watch.AbandonOnFault())
+            break;
+        length = watch.Store(static_cast<long double>(state.b) - state.a);
         ++Steps;
-        watch.Record({Phase::Step,
-                      step,
-                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                      length,
-                      rule,
-                      RecordedMidpoint(a, b)});
+        record(Phase::Step, step, rule);
     }
     watch.Ended(MethodEnd::ShorterThanEps);
-    return RoundToDouble((static_cast<long double>(a) + b) / 2);
+    return watch.Store(Midpoint(state.a, state.b));
 }
 
 } // namespace
 
 double GoldenSection(std::int32_t& Steps, double a, double b) {
-    NoWatch watch;
-    return Golden(Steps, a, b, watch);
+    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
+        return Golden(steps, a, b, watch);
+    });
 }
 
 double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

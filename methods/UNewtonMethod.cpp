@@ -2,15 +2,12 @@
 #include "methods/UNewtonMethod.h"
 
 #include "function/UFunction.h"
-#include "methods/GoldenFractions.h"
+#include "methods/GoldenStep.h"
 #include "methods/MethodWatch.h"
-#include "platform/FloatingPoint.h"
 
 #include <cmath>
 
 namespace korvane {
-
-using platform::RoundToDouble;
 
 namespace {
 
@@ -18,84 +15,59 @@ namespace {
 constexpr int kStartReductions = 3;
 
 template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Watch& watch) {
-    const double alpha = GoldenAlpha();
-    const double beta = GoldenBeta();
-    // the inner points of the start phase and J at them; a and b become the reduced segment
-    double x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-    double x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-    double j1 = WatchedJ(watch, x1);
-    double j2 = WatchedJ(watch, x2);
-    watch.Record({Phase::Start,
-                  0,
-                  {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                  static_cast<long double>(b) - a,
-                  "",
-                  RecordedMidpoint(a, b)});
-    for (int reduction = 1; reduction <= kStartReductions; ++reduction) {
-        const char* rule;
-        if (j1 > j2) {
-            rule = "J(x1) > J(x2): a := x1";
-            a = x1;
-            x1 = x2;
-            j1 = j2;
-            x2 = RoundToDouble(a + (static_cast<long double>(b) - a) * beta);
-            j2 = WatchedJ(watch, x2);
-        } else {
-            // a tie keeps [a, x2] as well
-            rule = j1 < j2 ? "J(x1) < J(x2): b := x2" : "J(x1) = J(x2): b := x2";
-            b = x2;
-            x2 = x1;
-            j2 = j1;
-            x1 = RoundToDouble(a + (static_cast<long double>(b) - a) * alpha);
-            j1 = WatchedJ(watch, x1);
-        }
-        watch.Record({Phase::Reduction,
-                      reduction,
-                      {{"a", a}, {"b", b}, {"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2}},
-                      static_cast<long double>(b) - a,
-                      rule,
-                      RecordedMidpoint(a, b)});
-    }
+    // the start phase's points; its a and b become the reduced segment
+    GoldenState state = GoldenStart(watch, a, b, static_cast<long double>(b) - a);
+    const auto record = [&](Phase phase, std::int64_t number, std::optional<Rule> rule) {
+        const NamedValue values[] = {{"a", state.a},      {"b", state.b},   {"x1", state.x1},
+                                     {"J(x1)", state.j1}, {"x2", state.x2}, {"J(x2)", state.j2}};
+        watch.Record({phase, number, values, static_cast<long double>(state.b) - state.a, rule,
+                      RecordedMidpoint(state.a, state.b)});
+    };
+    record(Phase::Start, 0, std::nullopt);
+    for (int reduction = 1; reduction <= kStartReductions; ++reduction)
+        record(Phase::Reduction, reduction, GoldenIterate(watch, state, GoldenTie::KeepLeft));
+    a = state.a;
+    b = state.b;
     // the current iterate, from the midpoint of the reduced segment
-    double u = RoundToDouble((static_cast<long double>(a) + b) / 2);
+    double u = watch.Store(Midpoint(a, b));
     for (std::int64_t step = 1;; ++step) {
         // J' at the iterate, used by the stop test and then by the step (J' is pure)
-        const double slope = WatchedDJ(watch, u);
+        const double slope = watch.DJ(u);
         const bool slopeSmall = std::fabs(slope) <= Eps;
         const bool nearRight = static_cast<long double>(b) - u <= Eps;
         const bool nearLeft = static_cast<long double>(u) - a <= Eps;
         if (slopeSmall || nearRight || nearLeft) {
-            watch.Record({Phase::StopTest,
-                          step - 1,
-                          {{"u", u}, {"J'(u)", slope}},
-                          static_cast<long double>(b) - a,
-                          slopeSmall  ? "|J'(u)| <= Eps"
-                          : nearRight ? "b - u <= Eps"
-                                      : "u - a <= Eps",
+            const NamedValue values[] = {{"u", u}, {"J'(u)", slope}};
+            watch.Record({Phase::StopTest, step - 1, values, static_cast<long double>(b) - a,
+                          slopeSmall  ? Rule::SlopeSmall
+                          : nearRight ? Rule::NearRightEnd
+                                      : Rule::NearLeftEnd,
                           u});
             watch.Ended(slopeSmall  ? MethodEnd::SlopeSmall
                         : nearRight ? MethodEnd::NearRightEnd
                                     : MethodEnd::NearLeftEnd);
             return u;
         }
-        const double curvature = WatchedD2J(watch, u);
+        const double curvature = watch.D2J(u);
         const double previous = u;
-        u = RoundToDouble(u - static_cast<long double>(slope) / curvature);
+        u = watch.Store(u - static_cast<long double>(slope) / curvature);
+        // No stop test holds for a NaN: the iteration would not end.
+        if (watch.AbandonIf(std::isnan(u)))
+            return u;
         ++Steps;
-        watch.Record({Phase::Step,
-                      step,
-                      {{"u", previous}, {"J'(u)", slope}, {"J''(u)", curvature}, {"u'", u}},
-                      static_cast<long double>(b) - a,
-                      "u' := u - J'(u) / J''(u)",
-                      u});
+        const NamedValue values[] = {
+            {"u", previous}, {"J'(u)", slope}, {"J''(u)", curvature}, {"u'", u}};
+        watch.Record(
+            {Phase::Step, step, values, static_cast<long double>(b) - a, Rule::NewtonStep, u});
     }
 }
 
 } // namespace
 
 double NewtonMethod(std::int32_t& Steps, double a, double b) {
-    NoWatch watch;
-    return Newton(Steps, a, b, watch);
+    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
+        return Newton(steps, a, b, watch);
+    });
 }
 
 double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

@@ -3,27 +3,37 @@
 
 #include "function/UFunction.h"
 #include "methods/MethodWatch.h"
-#include "platform/FloatingPoint.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace korvane {
 
-using platform::RoundToDouble;
-
 namespace {
 
 // The sign test of CheckThreePoints on values of J already computed.
-bool TestDifferences(double j1, double j2, double j3, double& d1, double& d2) {
-    d1 = RoundToDouble(static_cast<long double>(j1) - j2);
-    d2 = RoundToDouble(static_cast<long double>(j3) - j2);
+template <class Watch>
+bool TestDifferences(Watch& watch, double j1, double j2, double j3, double& d1, double& d2) {
+    d1 = watch.Store(static_cast<long double>(j1) - j2);
+    d2 = watch.Store(static_cast<long double>(j3) - j2);
     return d1 >= 0 && d2 >= 0;
 }
 
 // One move of the start-up search.
-double MovedRight(double x) {
-    return RoundToDouble(x + Eps);
+template <class Watch> double MovedRight(Watch& watch, double x) {
+    return watch.Store(x + Eps);
+}
+
+// The vertex of ParabolaVertex, stored as the watch stores.
+template <class Watch>
+double Vertex(Watch& watch, double x1, double x2, double x3, double d1, double d2) {
+    const long double right = static_cast<long double>(x3) - x2;
+    const long double left = static_cast<long double>(x2) - x1;
+    const long double p = right * right * d1;
+    const long double q = left * left * d2;
+    const long double numerator = (p - q) * 0.5L;
+    const long double denominator = right * d1 + left * d2;
+    return watch.Store(numerator / denominator + x2);
 }
 
 // The first point of the start-up moves from x (x included) that lies right of limit, or the
@@ -36,14 +46,15 @@ double MovedRight(double x) {
 // the binade, every further move inside it adds the same multiple c of u, as long as x + Eps
 // stays clear of the binade's end; the moves are then x + c, x + 2c, ..., all exact.
 // Adds the number of moves made to moves.
-double FirstPastLimit(double x, long double limit, std::int64_t& moves) {
+template <class Watch>
+double FirstPastLimit(Watch& watch, double x, long double limit, std::int64_t& moves) {
     while (x <= limit) {
-        const double next = MovedRight(x);
+        const double next = MovedRight(watch, x);
         if (next == x)
             return x;
         ++moves;
         const int exponent = std::ilogb(x);
-        const double after = MovedRight(next);
+        const double after = MovedRight(watch, next);
         if (std::ilogb(next) == exponent && std::ilogb(after) == exponent) {
             const long double step = static_cast<long double>(after) - next;
             const long double binadeEnd = std::ldexp(1.0L, exponent + 1);
@@ -64,20 +75,16 @@ double FirstPastLimit(double x, long double limit, std::int64_t& moves) {
 } // namespace
 
 bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2) {
-    const double j1 = FuncJ(x1);
-    const double j2 = FuncJ(x2);
-    const double j3 = FuncJ(x3);
-    return TestDifferences(j1, j2, j3, d1, d2);
+    TestedWatch watch;
+    const double j1 = watch.J(x1);
+    const double j2 = watch.J(x2);
+    const double j3 = watch.J(x3);
+    return TestDifferences(watch, j1, j2, j3, d1, d2);
 }
 
 double ParabolaVertex(double x1, double x2, double x3, double d1, double d2) {
-    const long double right = static_cast<long double>(x3) - x2;
-    const long double left = static_cast<long double>(x2) - x1;
-    const long double p = right * right * d1;
-    const long double q = left * left * d2;
-    const long double numerator = (p - q) * 0.5L;
-    const long double denominator = right * d1 + left * d2;
-    return RoundToDouble(numerator / denominator + x2);
+    TestedWatch watch;
+    return Vertex(watch, x1, x2, x3, d1, d2);
 }
 
 namespace {
@@ -86,48 +93,36 @@ template <class Watch>
 double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch) {
     // the left, middle and right point; they are never re-sorted, and x2 is the result
     double x1 = a;
-    double x2 = RoundToDouble((static_cast<long double>(a) + b) / 3);
+    double x2 = watch.Store((static_cast<long double>(a) + b) / 3);
     double x3 = b;
     // J(x1) - J(x2) and J(x3) - J(x2) of the last start-up test, kept through the main loop
     double d1 = 0;
     double d2 = 0;
-    watch.Record({Phase::Start,
-                  0,
-                  {{"x1", x1}, {"x2", x2}, {"x3", x3}},
-                  static_cast<long double>(x3) - x1,
-                  "",
-                  x2});
+    const NamedValue start[] = {{"x1", x1}, {"x2", x2}, {"x3", x3}};
+    watch.Record({Phase::Start, 0, start, static_cast<long double>(x3) - x1, std::nullopt, x2});
 
     // Start-up search: x2 moves right by Eps until the middle point is not higher than the
     // outer ones or it comes within Eps of x3. x1 and x3 stay put, so J at them is the same in
     // every test (J is pure) and is computed once.
-    const double j1 = WatchedJ(watch, x1);
-    const double j3 = WatchedJ(watch, x3);
+    const double j1 = watch.J(x1);
+    const double j3 = watch.J(x3);
     const long double limit = static_cast<long double>(x3) - Eps;
     // From 1 on J increases, and its computed value is within 2^-52 of the exact one. So once a
     // failed test shows J(x2) above min(J(x1), J(x3)) by the margin, every later test fails
     // too, and only the last one can affect the main loop, through d1 and d2.
     const long double hopeless = std::min(j1, j3) * (1 + 0x1p-40L);
     for (std::int64_t moves = 0;;) {
-        const double j2 = WatchedJ(watch, x2);
-        const bool holds = TestDifferences(j1, j2, j3, d1, d2);
+        const double j2 = watch.J(x2);
+        const bool holds = TestDifferences(watch, j1, j2, j3, d1, d2);
         const bool atBound = !(limit >= x2);
-        const double next = holds || atBound ? x2 : MovedRight(x2);
-        watch.Record({Phase::StartUpTest,
-                      moves,
-                      {{"x1", x1},
-                       {"J(x1)", j1},
-                       {"x2", x2},
-                       {"J(x2)", j2},
-                       {"x3", x3},
-                       {"J(x3)", j3},
-                       {"d1", d1},
-                       {"d2", d2}},
-                      static_cast<long double>(x3) - x1,
-                      holds        ? "d1 >= 0, d2 >= 0: проверка выполнена"
-                      : atBound    ? "x2 > x3 - Eps: поиск начала окончен"
-                      : next == x2 ? "x2 + Eps = x2: поиск начала окончен"
-                                   : "d1 < 0 или d2 < 0: x2 := x2 + Eps",
+        const double next = holds || atBound ? x2 : MovedRight(watch, x2);
+        const NamedValue test[] = {{"x1", x1}, {"J(x1)", j1}, {"x2", x2}, {"J(x2)", j2},
+                                   {"x3", x3}, {"J(x3)", j3}, {"d1", d1}, {"d2", d2}};
+        watch.Record({Phase::StartUpTest, moves, test, static_cast<long double>(x3) - x1,
+                      holds        ? Rule::StartUpHolds
+                      : atBound    ? Rule::StartUpAtBound
+                      : next == x2 ? Rule::StartUpStalled
+                                   : Rule::StartUpMove,
                       x2});
         // From about 2^47 on, adding Eps no longer changes x2: the search ends as at the bound.
         if (holds || atBound || next == x2)
@@ -136,14 +131,11 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
         if (x2 >= 1 && j2 > hopeless) {
             const double from = next;
             std::int64_t skipped = 0;
-            x2 = FirstPastLimit(next, limit, skipped);
+            x2 = FirstPastLimit(watch, next, limit, skipped);
             moves += skipped;
-            watch.Record({Phase::StartUpSkip,
-                          skipped,
-                          {{"x2", from}, {"x2'", x2}},
-                          static_cast<long double>(x3) - x1,
-                          "J не вычисляется: ни одна проверка не может выполниться",
-                          x2});
+            const NamedValue skip[] = {{"x2", from}, {"x2'", x2}};
+            watch.Record({Phase::StartUpSkip, skipped, skip, static_cast<long double>(x3) - x1,
+                          Rule::StartUpSkip, x2});
         } else {
             x2 = next;
         }
@@ -155,71 +147,71 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
             return x2;
         }
         ++Steps;
-        const double u = ParabolaVertex(x1, x2, x3, d1, d2);
-        const double j1Now = WatchedJ(watch, x1);
-        const double j2Now = WatchedJ(watch, x2);
-        const double j3Now = WatchedJ(watch, x3);
+        const double u = Vertex(watch, x1, x2, x3, d1, d2);
+        // A vertex that is no number, or none a double holds, makes points of the same kind.
+        if (watch.AbandonIf(!std::isfinite(u)))
+            return x2;
+        const double j1Now = watch.J(x1);
+        const double j2Now = watch.J(x2);
+        const double j3Now = watch.J(x3);
         const double x1Before = x1;
         const double x2Before = x2;
         const double x3Before = x3;
         // what the step evaluated beyond the three points, for the record
-        NamedValue probe{"", 0};
-        NamedValue secondProbe{"", 0};
-        const char* rule = "";
+        std::optional<NamedValue> probe;
+        std::optional<NamedValue> secondProbe;
+        Rule rule;
         bool neighboursNotLower = false;
         if (u < x2) {
-            const double ju = WatchedJ(watch, u);
-            probe = {"J(u)", ju};
+            const double ju = watch.J(u);
+            probe = NamedValue{"J(u)", ju};
             if (ju < j2Now) {
-                rule = "u < x2, J(u) < J(x2): x2 := u, x3 := u";
+                rule = Rule::VertexLower;
                 x2 = u;
                 x3 = u;
             } else if (ju > j2Now) {
-                rule = "u < x2, J(u) > J(x2): x1 := u";
+                rule = Rule::VertexHigher;
                 x1 = u;
             } else if (j1Now > j2Now) {
-                rule = "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
+                rule = Rule::VertexTieLeftHigher;
                 x2 = u;
             } else if (j2Now > j3Now) {
-                rule = "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
+                rule = Rule::VertexTieRightLower;
                 x1 = u;
             } else {
-                rule = "u < x2, J(u) = J(x2): ни одна точка не меняется";
+                rule = Rule::VertexTieNoChange;
             }
         } else {
-            const double leftNeighbour = RoundToDouble(x2 - Eps);
-            const double jLeft = WatchedJ(watch, leftNeighbour);
-            probe = {"J(x2 - Eps)", jLeft};
+            const double leftNeighbour = watch.Store(x2 - Eps);
+            const double jLeft = watch.J(leftNeighbour);
+            probe = NamedValue{"J(x2 - Eps)", jLeft};
             if (jLeft < j2Now) {
-                rule = "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
+                rule = Rule::LeftNeighbourLower;
                 x2 = leftNeighbour;
             } else {
-                const double rightNeighbour = RoundToDouble(x2 + Eps);
-                const double jRight = WatchedJ(watch, rightNeighbour);
-                secondProbe = {"J(x2 + Eps)", jRight};
+                const double rightNeighbour = watch.Store(x2 + Eps);
+                const double jRight = watch.J(rightNeighbour);
+                secondProbe = NamedValue{"J(x2 + Eps)", jRight};
                 if (jRight < j2Now) {
-                    rule = "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
+                    rule = Rule::RightNeighbourLower;
                     x2 = rightNeighbour;
                 } else {
-                    rule = "u >= x2: ни один сосед x2 не ниже";
+                    rule = Rule::NeighboursNotLower;
                     neighboursNotLower = true;
                 }
             }
         }
-        watch.Record({Phase::Step,
-                      made + 1,
-                      {{"u", u},
-                       {"J(x1)", j1Now},
-                       {"J(x2)", j2Now},
-                       {"J(x3)", j3Now},
-                       probe,
-                       secondProbe,
-                       {"x1", x1},
-                       {"x2", x2},
-                       {"x3", x3}},
-                      static_cast<long double>(x3) - x1,
-                      rule,
-                      x2});
+        if constexpr (Watch::kRecords) {
+            NamedValue values[9] = {{"u", u}, {"J(x1)", j1Now}, {"J(x2)", j2Now}, {"J(x3)", j3Now}};
+            std::size_t count = 4;
+            for (const std::optional<NamedValue>& probed : {probe, secondProbe})
+                if (probed)
+                    values[count++] = *probed;
+            for (const NamedValue point : {NamedValue{"x1", x1}, {"x2", x2}, {"x3", x3}})
+                values[count++] = point;
+            watch.Record({Phase::Step, made + 1, std::span(values, count),
+                          static_cast<long double>(x3) - x1, rule, x2});
+        }
         if (neighboursNotLower) {
             watch.Ended(MethodEnd::NeighboursNotLower);
             return x2;
@@ -237,8 +229,9 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
 } // namespace
 
 double Parabolas(std::int32_t& Steps, double a, double b) {
-    NoWatch watch;
-    return SuccessiveParabolas(Steps, a, b, watch);
+    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
+        return SuccessiveParabolas(steps, a, b, watch);
+    });
 }
 
 double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

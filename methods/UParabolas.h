@@ -24,7 +24,8 @@ bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2);
 // and d2. A zero denominator is a division by zero (or an invalid operation).
 double ParabolaVertex(double x1, double x2, double x3, double d1, double d2);
 
-// A main-loop step limit that no segment of interest comes near; it only guarantees an end.
+// A main-loop step limit that guarantees an end. Narrow segments near 2^47, where every step
+// moves x2 by one unit of the last place, reach it.
 inline constexpr std::int32_t kParabolaStepLimit = 10000;
 
 } // namespace korvane

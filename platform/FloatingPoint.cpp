@@ -7,10 +7,6 @@ namespace korvane {
 
 namespace platform {
 
-namespace {
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
-
 FloatingPointFault::FloatingPointFault() : std::runtime_error("floating-point fault") {}
 
 void ResetFloatingPoint() {
@@ -19,10 +15,6 @@ void ResetFloatingPoint() {
 
 void ClearFloatingPointFaults() {
     std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-bool FloatingPointFaultPending() {
-    return std::fetestexcept(kFaults) != 0;
 }
 
 std::optional<FaultKind> PendingFault() {
@@ -35,16 +27,8 @@ std::optional<FaultKind> PendingFault() {
     return std::nullopt;
 }
 
-void CheckFloatingPoint() {
-    if (FloatingPointFaultPending())
-        throw FloatingPointFault();
-}
-
-double RoundToDouble(long double value) {
-    // The volatile store keeps the conversion, which raises the overflow, ahead of the test.
-    volatile double stored = static_cast<double>(value);
-    CheckFloatingPoint();
-    return stored;
+void ThrowFloatingPointFault() {
+    throw FloatingPointFault();
 }
 
 } // namespace platform

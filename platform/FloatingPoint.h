@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cfenv>
 #include <cfloat>
 #include <optional>
 #include <stdexcept>
@@ -25,7 +26,13 @@ void ResetFloatingPoint();
 // arithmetic starts.
 void ClearFloatingPointFaults();
 
-bool FloatingPointFaultPending();
+// The faults that the flags hold since they were last cleared: the flags are sticky, so one test
+// covers every operation since then.
+inline bool FloatingPointFaultPending() {
+    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+[[noreturn]] void ThrowFloatingPointFault();
 
 enum class FaultKind { InvalidOperation, DivisionByZero, Overflow };
 
@@ -34,12 +41,29 @@ std::optional<FaultKind> PendingFault();
 
 // Throws FloatingPointFault when a fault is pending. Underflow, subnormals and inexact results
 // are not faults.
-void CheckFloatingPoint();
+inline void CheckFloatingPoint() {
+    if (FloatingPointFaultPending())
+        ThrowFloatingPointFault();
+}
+
+// Stores an extended value as a double, without a test: a value that a double cannot hold
+// becomes an infinity and leaves the overflow pending for the next test of the flags.
+inline double StoreDouble(long double value) {
+    double stored = static_cast<double>(value);
+    // The conversion, and the arithmetic that it rounds, is made here, even where the value is
+    // not used, and not moved past a later test of the flags.
+    asm volatile("" : "+m"(stored));
+    return stored;
+}
 
 // Stores an extended value as a double, the point at which the arithmetic is checked: a value
 // that a double cannot hold is an overflow, and a fault earlier in the same computation (a
 // division by zero that left an infinity, an invalid operation that left a NaN) shows here too.
-double RoundToDouble(long double value);
+inline double RoundToDouble(long double value) {
+    const double stored = StoreDouble(value);
+    CheckFloatingPoint();
+    return stored;
+}
 
 } // namespace platform
 

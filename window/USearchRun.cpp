@@ -41,12 +41,10 @@ public:
     }
 
     void Record(const StepRecord& record) override {
-        RecordedStep step{
-            record.phase,    record.number, {}, record.length, std::string(record.rule),
-            record.estimate, evaluations_};
+        RecordedStep step{record.phase, record.number,   {},          record.length,
+                          record.rule,  record.estimate, evaluations_};
         for (const NamedValue& value : record.values)
-            if (!value.name.empty())
-                step.values.push_back({std::string(value.name), value.value});
+            step.values.push_back({std::string(value.name), value.value});
         trace_.records.push_back(std::move(step));
     }
 

@@ -100,7 +100,8 @@ struct RecordedStep {
     std::int64_t number;
     std::vector<RecordedValue> values;
     long double length;
-    std::string rule;
+    // the rule that fired, where one did
+    std::optional<Rule> rule;
     double estimate;
     // the evaluations of J, J' and J'' together that the method had made by this record
     std::int64_t evaluationsSoFar = 0;

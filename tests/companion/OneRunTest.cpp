@@ -3,7 +3,7 @@
 // evaluations of J, no method runs twice for one output.
 
 #include "companion/TableOutput.h"
-#include "support/CountedJ.h"
+#include "function/FuncJCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,17 @@ void PrintTo(const OutputCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The J evaluations of one run: those the methods report, and J(u) once per column that got u.
-std::int64_t EvaluationsOfOneRun(const RunResult& traced) {
-    std::int64_t count = 0;
-    for (const ColumnResult& column : traced.columns)
-        count += column.trace->evaluations.j + (column.u ? 1 : 0);
-    return count;
+// The J evaluations of one search run on the texts, plain or traced as the outputs need it. A
+// plain method that faults runs once more in its checked form, so that it ends where that form
+// does: that is part of one run.
+std::int64_t EvaluationsOfOneRun(const char* a, const char* b, const TableOutputs& outputs) {
+    const PlainInputTexts inputs(a, b);
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    ResetFuncJCalls();
+    SearchRun({inputs, table, report, messages, ',', outputs.trace || outputs.csv || outputs.plot});
+    return FuncJCalls();
 }
 
 class OneRunPerOutput : public ::testing::TestWithParam<OutputCase> {};
@@ -37,9 +42,7 @@ class OneRunPerOutput : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(OneRunPerOutput, EvaluatesJAsOftenAsOneRun) {
     for (const auto& [a, b] : {std::pair{"0", "3"}, std::pair{"1", "2"}, std::pair{"2", "3"},
                                std::pair{"0", "1000000"}, std::pair{"-5", "0,3"}}) {
-        std::ostringstream ignored;
-        const std::int64_t oneRun =
-            EvaluationsOfOneRun(PrintSegment(ignored, a, b, {.csv = true}, ',').result);
+        const std::int64_t oneRun = EvaluationsOfOneRun(a, b, GetParam().outputs);
         std::ostringstream out;
         ResetFuncJCalls();
         PrintSegment(out, a, b, GetParam().outputs, ',');

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "function/FuncJCalls.h"
 #include "methods/PlainParabolas.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
-#include "support/CountedJ.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,13 @@ TEST(EvaluationCountTest, ParabolasNeverEvaluatesMoreThanTheMoveByMovePath) {
         // a test evaluates J three times, a main-loop step at most five times
         EXPECT_LE(plain, 3 * (moves + 1) + 5 * steps) << b;
     }
+}
+
+TEST(EvaluationCountTest, TheWalkToTheStepLimitEvaluatesJFourTimesAStep) {
+    // the start-up test at three points, then J at the three points and at x2 - Eps per step
+    const Cost cost = CostOf(Parabolas, 144276194791376.03, 144276194791376.06);
+    EXPECT_EQ(cost.steps, 10000);
+    EXPECT_EQ(cost.evaluations, 40003);
 }
 
 TEST(EvaluationCountTest, LongStartUpSearchesCostAHandfulOfEvaluations) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "methods/MethodObserver.h"
 
+#include "function/FuncJCalls.h"
 #include "methods/PlainParabolas.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
-#include "support/CountedJ.h"
 
 #include <gtest/gtest.h>
 

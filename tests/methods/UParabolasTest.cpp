@@ -185,6 +185,15 @@ TEST_F(ParabolasTest, FarSegmentsWhereEpsNoLongerMovesTheMiddlePointEnd) {
     }
 }
 
+TEST_F(ParabolasTest, ANarrowSegmentNear2To47WalksToTheStepLimit) {
+    // x2 starts at (a + b)/3, far left of a, where Eps is more than half a unit of the last
+    // place: every step moves x2 one unit further left, to lower J, and the guard ends it
+    std::int32_t steps = 0;
+    const double u = Parabolas(steps, 144276194791376.03, 144276194791376.06);
+    EXPECT_EQ(steps, 10000);
+    EXPECT_EQ(u, 0x1.5dea7392d2647p+46); // 96184129860761.109
+}
+
 TEST_F(ParabolasTest, ANearlyDoubledSegmentTakesManyStepsAndEnds) {
     // x2 starts just right of a; the vertex stays right of x2, which then walks by Eps
     std::int32_t fastSteps = 0;

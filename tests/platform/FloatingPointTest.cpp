@@ -13,6 +13,7 @@ using platform::FloatingPointFault;
 using platform::FloatingPointFaultPending;
 using platform::ResetFloatingPoint;
 using platform::RoundToDouble;
+using platform::StoreDouble;
 
 namespace {
 
@@ -55,6 +56,26 @@ TEST_F(FloatingPointTest, UnderflowSubnormalsAndInexactResultsAreNoFaults) {
     EXPECT_EQ(RoundToDouble(Opaque(4.9406564584124654e-324L)), 4.9406564584124654e-324);
     EXPECT_EQ(RoundToDouble(Opaque(1.0L) / Opaque(3.0L)), 1.0 / 3.0);
     EXPECT_NO_THROW(CheckFloatingPoint());
+}
+
+TEST_F(FloatingPointTest, StoringWithoutATestLeavesTheFaultPendingForTheNextTest) {
+    EXPECT_EQ(StoreDouble(Opaque(1e400L)), HUGE_VAL);
+    EXPECT_EQ(StoreDouble(-Opaque(1e400L)), -HUGE_VAL);
+    EXPECT_TRUE(FloatingPointFaultPending());
+    // the flags are sticky: a later store that is fine does not clear them
+    EXPECT_EQ(StoreDouble(Opaque(2.0L)), 2.0);
+    EXPECT_THROW(CheckFloatingPoint(), FloatingPointFault);
+    ResetFloatingPoint();
+    EXPECT_TRUE(std::isnan(StoreDouble(Opaque(0.0L) / Opaque(0.0L))));
+    EXPECT_THROW(RoundToDouble(Opaque(1.0L)), FloatingPointFault);
+}
+
+TEST_F(FloatingPointTest, StoringWithoutATestRoundsAsTheTestedStore) {
+    const long double third = Opaque(1.0L) / Opaque(3.0L);
+    EXPECT_EQ(StoreDouble(third), 1.0 / 3.0);
+    EXPECT_EQ(StoreDouble(Opaque(DBL_MAX) + std::ldexp(1.0L, 1023 - 52 - 2)), DBL_MAX);
+    EXPECT_EQ(StoreDouble(Opaque(1e-4000L)), 0.0);
+    EXPECT_FALSE(FloatingPointFaultPending());
 }
 
 TEST_F(FloatingPointTest, ResetLeavesNoFaultPending) {

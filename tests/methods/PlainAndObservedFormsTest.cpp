@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plain form of each method tests the arithmetic once per run, the observed form at every
+// store: on every kind of segment both must give the same bits, the same step count and the same
+// fault, and a fault must leave the step counter where the observed form leaves it.
+#include "methods/MethodObserver.h"
+#include "methods/UGoldenSection.h"
+#include "methods/UNewtonMethod.h"
+#include "methods/UParabolas.h"
+#include "methods/USegmentDivision.h"
+#include "platform/FloatingPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <tuple>
+
+namespace korvane {
+
+namespace {
+
+struct SilentObserver : MethodObserver {
+    void Evaluated(Evaluation) override {}
+    void Record(const StepRecord&) override {}
+    void Ended(MethodEnd) override {}
+};
+
+using Plain = double (*)(std::int32_t&, double, double);
+using Observed = double (*)(std::int32_t&, double, double, MethodObserver&);
+
+struct Method {
+    const char* name;
+    Plain plain;
+    Observed observed;
+};
+
+const Method kMethods[] = {{"halving", SegmentDivision, SegmentDivision},
+                           {"golden", GoldenSection, GoldenSection},
+                           {"parabolas", Parabolas, Parabolas},
+                           {"newton", NewtonMethod, NewtonMethod}};
+
+struct Segment {
+    const char* kind;
+    double a;
+    double b;
+};
+
+void PrintTo(const Segment& segment, std::ostream* out) {
+    *out << segment.kind << " [" << segment.a << ", " << segment.b << "]";
+}
+
+const Segment kSegments[] = {
+    {"initial", 0.44, 3},
+    {"increasing", 2, 3},
+    {"decreasing", 0.6, 0.7},
+    {"around the minimum", 0.9, 1.1},
+    {"parabola neighbours", 0.44, 1.14},
+    {"start-up to the bound", 0.44, 10},
+    {"shorter than Eps", 0.44, 0.449},
+    {"Eps long", 0.44, 0.45},
+    {"just below Eps", 2.99, 3},
+    {"just above Eps", 1, 1.01},
+    {"one golden step", 1, 1.016},
+    {"golden tie", 0.95782591790938376, 1.0420587583794441},
+    {"parabola points unchanged", 0.85386650438310707, 1.7077330087662144},
+    {"parabola walk of 714 steps", 0.64968837948164126, 1.2993767589632828},
+    {"long", 0.44, 1e6},
+    {"longer", 0.44, 1e12},
+    {"beyond 2^47", 0.44, 1e15},
+    {"near 2^46, one unit wide", 0x1p46, 0x1p46 + 0x1p-6},
+    {"near 2^47, to the step limit", 144276194791376.03, 144276194791376.06},
+    {"at 2^47", 0x1p47, 0x1p47 + 0x1p-3},
+    {"below 2^44", 0x1p44 - 1, 0x1p44 - 1 + 0x1p-5},
+    {"far out", 1e20, 2e20},
+    {"farther out", 1e100, 1.5e100},
+    {"far out and narrow", 1e300, 1.0000000000001e300},
+    {"up to the largest double", 1e300, DBL_MAX},
+    {"just below J's overflow", 0.44, 4.4e61},
+    {"J overflows at the right end", 0.44, 4.6e61},
+    {"J overflows around", 4.4e61, 4.6e61},
+    {"J overflows everywhere", 1e62, 2e62},
+    {"J overflows far out", 0.44, 1e70},
+    {"J overflows only after steps", -6e61, 4e61},
+    {"J overflows after steps, at the left", -5e61, 1e61},
+    {"zero-divide of the vertex", 1, 2},
+    {"zero-divide of the vertex again", 0.7, 1.4},
+};
+
+struct Outcome {
+    bool faulted;
+    std::int32_t steps;
+    std::uint64_t bits;
+};
+
+template <class Run> Outcome OutcomeOf(Run run) {
+    platform::ResetFloatingPoint();
+    std::int32_t steps = 5;
+    Outcome outcome{false, 0, 0};
+    try {
+        outcome.bits = std::bit_cast<std::uint64_t>(run(steps));
+    } catch (const platform::FloatingPointFault&) {
+        outcome.faulted = true;
+    }
+    outcome.steps = steps;
+    platform::ResetFloatingPoint();
+    return outcome;
+}
+
+class PlainAndObservedForms : public ::testing::TestWithParam<Segment> {};
+
+TEST_P(PlainAndObservedForms, GiveTheSameBitsStepsAndFaults) {
+    const Segment& segment = GetParam();
+    for (const Method& method : kMethods) {
+        const Outcome plain = OutcomeOf(
+            [&](std::int32_t& steps) { return method.plain(steps, segment.a, segment.b); });
+        const Outcome observed = OutcomeOf([&](std::int32_t& steps) {
+            SilentObserver observer;
+            return method.observed(steps, segment.a, segment.b, observer);
+        });
+        EXPECT_EQ(plain.faulted, observed.faulted) << method.name;
+        EXPECT_EQ(plain.steps, observed.steps) << method.name;
+        EXPECT_EQ(plain.bits, observed.bits) << method.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfSegment, PlainAndObservedForms, ::testing::ValuesIn(kSegments));
+
+TEST(PlainAndObservedFormsTest, TheTableHoldsFaultsAtTheStartAndAfterSteps) {
+    for (const Method& method : kMethods) {
+        const Outcome outcome =
+            OutcomeOf([&](std::int32_t& steps) { return method.plain(steps, 1e62, 2e62); });
+        EXPECT_TRUE(outcome.faulted) << method.name;
+        EXPECT_EQ(outcome.steps, 5) << method.name;
+    }
+    // the golden section's points move left until J overflows at one of them
+    for (const auto& [a, b, steps] : {std::tuple{-6e61, 4e61, 6}, std::tuple{-5e61, 1e61, 8}}) {
+        const Outcome outcome =
+            OutcomeOf([&](std::int32_t& counter) { return GoldenSection(counter, a, b); });
+        EXPECT_TRUE(outcome.faulted) << a;
+        EXPECT_EQ(outcome.steps, steps) << a;
+    }
+}
+
+TEST(PlainAndObservedFormsTest, AFaultPendingBeforeTheRunEndsItBeforeAnyStep) {
+    for (const Method& method : kMethods) {
+        platform::ResetFloatingPoint();
+        volatile long double zero = 0;
+        volatile long double infinite = 1 / zero;
+        static_cast<void>(infinite);
+        std::int32_t steps = 3;
+        EXPECT_THROW(method.plain(steps, 0.44, 3), platform::FloatingPointFault) << method.name;
+        EXPECT_EQ(steps, 3) << method.name;
+    }
+    platform::ResetFloatingPoint();
+}
+
+} // namespace
+
+} // namespace korvane
