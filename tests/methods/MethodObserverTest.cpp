@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "methods/MethodObserver.h"
+#include "BothForms.h"
 
 #include "function/FuncJCalls.h"
 #include "methods/PlainParabolas.h"
-#include "methods/UGoldenSection.h"
-#include "methods/UNewtonMethod.h"
-#include "methods/UParabolas.h"
-#include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +28,6 @@ struct CountingObserver : MethodObserver {
     void Ended(MethodEnd reason) override { end = reason; }
 };
 
-using Plain = double (*)(std::int32_t&, double, double);
-using Observed = double (*)(std::int32_t&, double, double, MethodObserver&);
-
-struct Method {
-    const char* name;
-    Plain plain;
-    Observed observed;
-};
-
-const Method kMethods[] = {{"halving", SegmentDivision, SegmentDivision},
-                           {"golden", GoldenSection, GoldenSection},
-                           {"parabolas", Parabolas, Parabolas},
-                           {"newton", NewtonMethod, NewtonMethod}};
-
 const std::pair<double, double> kSegments[] = {{0.44, 3},
                                                {2, 3},
                                                {0.44, 0.449},
@@ -62,7 +44,7 @@ const std::pair<double, double> kSegments[] = {{0.44, 3},
                                                {0.64968837948164126, 1.2993767589632828}};
 
 TEST(MethodObserverTest, ObservedMethodsComputeExactlyWhatThePlainOnesDo) {
-    for (const Method& method : kMethods)
+    for (const BothForms& method : kBothForms)
         for (const auto& [a, b] : kSegments) {
             platform::ResetFloatingPoint();
             std::int32_t plainSteps = 0;
@@ -81,7 +63,7 @@ TEST(MethodObserverTest, ObservedMethodsComputeExactlyWhatThePlainOnesDo) {
 }
 
 TEST(MethodObserverTest, FaultsPropagateAsWithoutAnObserver) {
-    for (const Method& method : kMethods) {
+    for (const BothForms& method : kBothForms) {
         platform::ResetFloatingPoint();
         CountingObserver observer;
         std::int32_t steps = 0;
@@ -96,7 +78,7 @@ TEST(MethodObserverTest, FaultsPropagateAsWithoutAnObserver) {
     platform::ResetFloatingPoint();
 }
 
-MethodEnd EndOf(Observed method, double a, double b) {
+MethodEnd EndOf(decltype(BothForms::observed) method, double a, double b) {
     platform::ResetFloatingPoint();
     CountingObserver observer;
     std::int32_t steps = 0;

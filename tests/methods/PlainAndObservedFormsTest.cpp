@@ -2,11 +2,7 @@
 // The plain form of each method tests the arithmetic once per run, the observed form at every
 // store: on every kind of segment both must give the same bits, the same step count and the same
 // fault, and a fault must leave the step counter where the observed form leaves it.
-#include "methods/MethodObserver.h"
-#include "methods/UGoldenSection.h"
-#include "methods/UNewtonMethod.h"
-#include "methods/UParabolas.h"
-#include "methods/USegmentDivision.h"
+#include "BothForms.h"
 #include "platform/FloatingPoint.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +23,6 @@ struct SilentObserver : MethodObserver {
     void Record(const StepRecord&) override {}
     void Ended(MethodEnd) override {}
 };
-
-using Plain = double (*)(std::int32_t&, double, double);
-using Observed = double (*)(std::int32_t&, double, double, MethodObserver&);
-
-struct Method {
-    const char* name;
-    Plain plain;
-    Observed observed;
-};
-
-const Method kMethods[] = {{"halving", SegmentDivision, SegmentDivision},
-                           {"golden", GoldenSection, GoldenSection},
-                           {"parabolas", Parabolas, Parabolas},
-                           {"newton", NewtonMethod, NewtonMethod}};
 
 struct Segment {
     const char* kind;
@@ -113,7 +95,7 @@ class PlainAndObservedForms : public ::testing::TestWithParam<Segment> {};
 
 TEST_P(PlainAndObservedForms, GiveTheSameBitsStepsAndFaults) {
     const Segment& segment = GetParam();
-    for (const Method& method : kMethods) {
+    for (const BothForms& method : kBothForms) {
         const Outcome plain = OutcomeOf(
             [&](std::int32_t& steps) { return method.plain(steps, segment.a, segment.b); });
         const Outcome observed = OutcomeOf([&](std::int32_t& steps) {
@@ -129,7 +111,7 @@ TEST_P(PlainAndObservedForms, GiveTheSameBitsStepsAndFaults) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfSegment, PlainAndObservedForms, ::testing::ValuesIn(kSegments));
 
 TEST(PlainAndObservedFormsTest, TheTableHoldsFaultsAtTheStartAndAfterSteps) {
-    for (const Method& method : kMethods) {
+    for (const BothForms& method : kBothForms) {
         const Outcome outcome =
             OutcomeOf([&](std::int32_t& steps) { return method.plain(steps, 1e62, 2e62); });
         EXPECT_TRUE(outcome.faulted) << method.name;
@@ -145,7 +127,7 @@ TEST(PlainAndObservedFormsTest, TheTableHoldsFaultsAtTheStartAndAfterSteps) {
 }
 
 TEST(PlainAndObservedFormsTest, AFaultPendingBeforeTheRunEndsItBeforeAnyStep) {
-    for (const Method& method : kMethods) {
+    for (const BothForms& method : kBothForms) {
         platform::ResetFloatingPoint();
         volatile long double zero = 0;
         volatile long double infinite = 1 / zero;
