@@ -13,9 +13,9 @@
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws J and the methods' iterates into an SVG or PNG file, --plot-convergence
-// the methods' convergence; --sweep runs every
-// pair of texts of a file (- for stdin) into one CSV table. Wrong arguments give status 2, a
-// file or stdout that cannot be read or written status 3.
+// the methods' convergence; --sweep runs every pair of texts of a file (- for stdin) into one
+// CSV table. Wrong arguments give status 2, a file or stdout that cannot be read or written
+// status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
