@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/PlotModule.h"
 
+#include "study/StudyFromRun.h"
+
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -28,7 +33,14 @@ std::vector<std::filesystem::path> ModulePlaces() {
     return places;
 }
 
-DrawPlotEntry LoadEntry(std::string& error) {
+bool EndsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), text.end() - tail.size(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
+}
+
+DrawPlotsEntry LoadEntry(std::string& error) {
     for (const std::filesystem::path& place : ModulePlaces()) {
         std::error_code missing;
         if (!std::filesystem::exists(place, missing))
@@ -39,8 +51,8 @@ DrawPlotEntry LoadEntry(std::string& error) {
             return nullptr;
         }
         // the module stays loaded: Qt's libraries must outlive the process's last message
-        if (void* entry = dlsym(module, kDrawPlotEntryName))
-            return reinterpret_cast<DrawPlotEntry>(entry);
+        if (void* entry = dlsym(module, kDrawPlotsEntryName))
+            return reinterpret_cast<DrawPlotsEntry>(entry);
         error = "cannot load the plot module: " + std::string(dlerror());
         return nullptr;
     }
@@ -51,10 +63,18 @@ DrawPlotEntry LoadEntry(std::string& error) {
 
 } // namespace
 
-std::string DrawPlot(const PlotData& data, PlotKind kind, PlotSize size, std::string& file) {
+std::optional<PlotKind> PlotKindOfName(const std::string& path) {
+    if (EndsWith(path, ".svg"))
+        return PlotKind::Svg;
+    if (EndsWith(path, ".png"))
+        return PlotKind::Png;
+    return std::nullopt;
+}
+
+std::string DrawPlots(const StudyModel& model, PlotSize size, std::vector<PlotFile>& files) {
     std::string error;
-    if (const DrawPlotEntry entry = LoadEntry(error))
-        entry(data, kind, size, file, error);
+    if (const DrawPlotsEntry entry = LoadEntry(error))
+        entry(model, JWhereDefined, size, files, error);
     return error;
 }
 

@@ -1,15 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "companion/MethodPlot.h"
+#include "study/StudyModel.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
-// Draws the plot through the plot module, korvane-plot.so, loaded on first use from beside the
-// program (in the build tree) or from the library directory it is installed to. Puts the
-// picture's bytes into `file`; returns an empty text, or what went wrong.
-std::string DrawPlot(const PlotData& data, PlotKind kind, PlotSize size, std::string& file);
+// korvane-table's pictures of a run, drawn by the study window's plotting code on QCustomPlot.
+// That code lives in the plot module, korvane-plot.so, which loads Qt Gui, Qt Widgets and Qt Svg
+// and is itself loaded only when a picture is asked for, so that a table starts without them.
+
+struct PlotSize {
+    int width = 960;
+    int height = 640;
+};
+
+// Below this the convergence plot's legend and notes no longer fit beside its axes. A larger
+// picture is laid out as one of the default size and magnified, so that it never looks empty.
+inline constexpr PlotSize kSmallestPlot{640, 400};
+inline constexpr PlotSize kLargestPlot{8000, 8000};
+
+enum class PlotKind { Svg, Png };
+
+// SVG for a name ending in .svg, PNG for .png, in either case; nothing for any other name.
+std::optional<PlotKind> PlotKindOfName(const std::string& path);
+
+enum class PlotPicture {
+    Iterates,    // J with every method's iterates
+    Convergence, // |u - 1| of the four methods against the evaluations
+};
+
+struct PlotFile {
+    PlotPicture picture;
+    PlotKind kind;
+    std::string bytes; // the file as drawn
+};
+
+// The plot module's one entry point: draws each of `files` from the model at the size, with J
+// computed by valueOfJ (the module holds none of the program's arithmetic); on failure returns
+// false with what went wrong in `error`.
+using DrawPlotsEntry = bool (*)(const StudyModel& model, std::optional<double> (*valueOfJ)(double),
+                                PlotSize size, std::vector<PlotFile>& files, std::string& error);
+inline constexpr const char* kDrawPlotsEntryName = "korvane_draw_plots";
+
+// Draws the files of a model made from a run through the plot module, loaded on first use from
+// beside the program (in the build tree) or from the library directory it is installed to.
+// Returns an empty text, or what went wrong.
+std::string DrawPlots(const StudyModel& model, PlotSize size, std::vector<PlotFile>& files);
 
 } // namespace korvane

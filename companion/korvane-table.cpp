@@ -2,7 +2,8 @@
 // korvane-table: the search run of the window, printed. For tabulating many segments from
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
-//   korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] [--] A B
+//   korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE]
+//                 [--size WxH] [--] A B
 //   korvane-table --sweep FILE
 //   korvane-table --help | --version
 //
@@ -11,15 +12,16 @@
 // TAB. A message goes to stderr, and the exit status is then 1. --exact writes each number cell
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
-// method; --plot draws J and the methods' iterates into an SVG or PNG file; --sweep runs every
-// pair of texts of a file (- for stdin) into one CSV table. Wrong arguments give status 2, a
-// file or stdout that cannot be read or written status 3.
+// method; --plot draws J and the methods' iterates into an SVG or PNG file, --plot-convergence
+// the methods' convergence; --sweep runs every pair of texts of a file (- for stdin) into one
+// CSV table. Wrong arguments give status 2, a file or stdout that cannot be read or written
+// status 3.
 
-#include "companion/MethodPlot.h"
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
 #include "companion/TeachingText.h"
 #include "platform/AppIdentity.h"
+#include "study/StudyFromRun.h"
 #include "window/RegionalSeparator.h"
 
 #include <fcntl.h>
@@ -37,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace korvane {
@@ -49,15 +52,18 @@ constexpr int kRunMessage = 1; // the run ended with a message
 constexpr int kUsageError = 2;
 constexpr int kInputOutputFailure = 3;
 
-constexpr const char* kUsage = "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
-                               "[--size WxH]] [--] A B | korvane-table --sweep FILE\n";
+constexpr const char* kUsage =
+    "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
+    "[--size WxH] [--] A B | korvane-table --sweep FILE\n";
 
 std::string SizeText(PlotSize size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 std::string HelpText() {
-    return "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE [--size WxH]] [--] A B\n"
+    return "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence "
+           "FILE]\n"
+           "                     [--size WxH] [--] A B\n"
            "   or: korvane-table --sweep FILE\n"
            "Runs the search of the Korvane window on the texts A and B of its fields a and b and\n"
            "prints what the window shows: the report's two lines, when it is shown, and the "
@@ -71,7 +77,10 @@ std::string HelpText() {
            "  --trace       add a block per method with each of its steps\n"
            "  --csv         print a CSV line per method in place of the table\n"
            "  --plot FILE   draw J and the methods' iterates into FILE, SVG or PNG by its name\n"
-           "  --size WxH    the plot's size in pixels, " +
+           "  --plot-convergence FILE\n"
+           "                draw |u - 1| of the four methods against the evaluations into FILE,\n"
+           "                SVG or PNG by its name\n"
+           "  --size WxH    the plots' size in pixels, " +
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +
            ")\n"
@@ -83,7 +92,7 @@ std::string HelpText() {
            "\n"
            "Exit status:\n"
            "  0  done\n"
-           "  1  the run ended with a message (or, with --plot, no method ran)\n"
+           "  1  the run ended with a message (or, with a plot, no method ran)\n"
            "  2  wrong arguments\n"
            "  3  a file, the standard input or the standard output could not be read or written\n";
 }
@@ -96,8 +105,10 @@ struct Options {
     bool csv = false;
     std::optional<std::string> sweep;
     std::optional<std::string> plot;
+    std::optional<std::string> plotConvergence;
     std::optional<std::string> sizeText;
     PlotKind plotKind = PlotKind::Svg;
+    PlotKind convergenceKind = PlotKind::Svg;
     std::optional<PlotSize> size;
     std::vector<std::string> texts;
 };
@@ -156,6 +167,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                                            : nullptr;
         std::optional<std::string>* value = name == "--sweep"  ? &options.sweep
                                             : name == "--plot" ? &options.plot
+                                            : name == "--plot-convergence"
+                                                ? &options.plotConvergence
                                             : name == "--size" ? &options.sizeText
                                                                : nullptr;
         if (!flag && !value) {
@@ -193,12 +206,13 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
     }
 
     if (options.sweep) {
-        const char* other = options.exact      ? "--exact"
-                            : options.trace    ? "--trace"
-                            : options.csv      ? "--csv"
-                            : options.plot     ? "--plot"
-                            : options.sizeText ? "--size"
-                                               : nullptr;
+        const char* other = options.exact             ? "--exact"
+                            : options.trace           ? "--trace"
+                            : options.csv             ? "--csv"
+                            : options.plot            ? "--plot"
+                            : options.plotConvergence ? "--plot-convergence"
+                            : options.sizeText        ? "--size"
+                                                      : nullptr;
         if (other)
             error = std::string("--sweep cannot be combined with ") + other;
         else if (!options.texts.empty())
@@ -207,16 +221,23 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
     }
     if (options.trace && options.csv)
         error = "--trace and --csv exclude each other";
-    else if (options.sizeText && !options.plot)
-        error = "--size needs --plot";
+    else if (options.sizeText && !options.plot && !options.plotConvergence)
+        error = "--size needs --plot or --plot-convergence";
     else if (options.sizeText)
         error = ParseSize(*options.sizeText, options.size);
-    if (error.empty() && options.plot) {
-        if (const std::optional<PlotKind> kind = PlotKindOfName(*options.plot))
-            options.plotKind = *kind;
+    for (const auto& [name, path, kind] :
+         {std::tuple{"--plot", &options.plot, &options.plotKind},
+          std::tuple{"--plot-convergence", &options.plotConvergence, &options.convergenceKind}}) {
+        if (!error.empty() || !*path)
+            continue;
+        if (const std::optional<PlotKind> named = PlotKindOfName(**path))
+            *kind = *named;
         else
-            error = "--plot needs a file name ending in .svg or .png, got '" + *options.plot + "'";
+            error = std::string(name) + " needs a file name ending in .svg or .png, got '" +
+                    **path + "'";
     }
+    if (error.empty() && options.plot && options.plot == options.plotConvergence)
+        error = "--plot and --plot-convergence name the same file '" + *options.plot + "'";
     if (error.empty() && options.texts.size() != 2)
         error = "expected two texts A and B, got " + std::to_string(options.texts.size());
     return error.empty() ? std::optional(options) : std::nullopt;
@@ -382,24 +403,35 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return written ? "" : std::strerror(writeError);
 }
 
-int WritePlot(const RunResult& run, const Options& options, char separator) {
+// Draws the pictures asked for and writes each to its file, after the table.
+int WritePlots(const RunResult& run, const Options& options, char separator) {
     if (run.columns.empty()) {
         std::cerr << "korvane-table: nothing to plot: no method ran\n";
         return kRunMessage;
     }
-    const PlotData data = MakePlotData(run, separator);
-    std::string file;
+    std::vector<PlotFile> files;
+    std::vector<std::string> paths;
+    if (options.plot) {
+        files.push_back({PlotPicture::Iterates, options.plotKind, {}});
+        paths.push_back(*options.plot);
+    }
+    if (options.plotConvergence) {
+        files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
+        paths.push_back(*options.plotConvergence);
+    }
     if (const std::string error =
-            DrawPlot(data, options.plotKind, options.size.value_or(PlotSize{}), file);
+            DrawPlots(StudyFromRun(run, separator), options.size.value_or(PlotSize{}), files);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;
     }
-    if (const std::string reason = WriteFile(*options.plot, file); !reason.empty()) {
-        std::cerr << "korvane-table: cannot write " << *options.plot << ": " << reason << '\n';
-        return kInputOutputFailure;
-    }
-    return kDone;
+    int status = kDone;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (const std::string reason = WriteFile(paths[i], files[i].bytes); !reason.empty()) {
+            std::cerr << "korvane-table: cannot write " << paths[i] << ": " << reason << '\n';
+            status = kInputOutputFailure;
+        }
+    return status;
 }
 
 } // namespace
@@ -429,13 +461,14 @@ int main(int argc, char** argv) {
     if (options->sweep)
         return Finish(output, Sweep(*options->sweep, separator));
 
-    const SegmentRun run = PrintSegment(
-        std::cout, options->texts[0], options->texts[1],
-        {options->exact, options->trace, options->csv, options->plot.has_value()}, separator);
+    const bool plots = options->plot || options->plotConvergence;
+    const SegmentRun run =
+        PrintSegment(std::cout, options->texts[0], options->texts[1],
+                     {options->exact, options->trace, options->csv, plots}, separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
-    if (options->plot)
-        status = std::max(status, WritePlot(run.result, *options, separator));
+    if (plots)
+        status = std::max(status, WritePlots(run.result, *options, separator));
     for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return Finish(output, status);

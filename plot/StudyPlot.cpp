@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/StudyPlot.h"
 
-#include "study/StudyFromRun.h"
-
+#include <QFile>
+#include <QImage>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
@@ -98,13 +98,13 @@ Span USpan(const StudyModel& model, const StudyMethod* only) {
 }
 
 // Draws J over the range and fits the value axis to it.
-void DrawCurve(QCustomPlot& plot, const QCPRange& range, bool fit) {
+void DrawCurve(QCustomPlot& plot, ValueOfJ valueOfJ, const QCPRange& range, bool fit) {
     QVector<double> xs;
     QVector<double> ys;
     Span values;
     for (int i = 0; i <= kCurveSamples; ++i) {
         const double x = range.lower + (range.upper - range.lower) * i / kCurveSamples;
-        const std::optional<double> j = JWhereDefined(x);
+        const std::optional<double> j = valueOfJ(x);
         xs.push_back(x);
         ys.push_back(j ? *j : std::numeric_limits<double>::quiet_NaN());
         if (j)
@@ -166,6 +166,17 @@ QCPGraph* PointGraph(QCustomPlot& plot, const QColor& colour, QCPScatterStyle::S
     return graph;
 }
 
+// The legend in a row of its own under the axes, as wide as the picture: without a frame, which
+// would lie on the picture's edges.
+void LegendUnderAxes(QCustomPlot& plot) {
+    if (plot.plotLayout()->rowCount() == 1) {
+        plot.plotLayout()->addElement(1, 0, plot.legend);
+        plot.plotLayout()->setRowStretchFactor(1, 0.001);
+    }
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setVisible(true);
+}
+
 } // namespace
 
 QColor MethodColour(int column) {
@@ -174,10 +185,10 @@ QColor MethodColour(int column) {
     return colours[std::clamp(column, 1, kStudyMethods) - 1];
 }
 
-void DrawIterates(QCustomPlot& plot, const StudyModel& model) {
+void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ) {
     ResetPlot(plot, model);
     const QCPRange range = USpan(model, nullptr).Padded();
-    DrawCurve(plot, range, true);
+    DrawCurve(plot, valueOfJ, range, true);
     MarkExactAndBound(plot);
     for (const StudyMethod& method : model.methods) {
         if (!method.ran)
@@ -191,7 +202,7 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model) {
         if (!method.fault.empty() || method.steps.empty())
             continue;
         const double u = method.steps.back().estimate;
-        if (const std::optional<double> j = JWhereDefined(u)) {
+        if (const std::optional<double> j = valueOfJ(u)) {
             QCPGraph* result = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 14, false);
             result->setBrush(Qt::NoBrush);
             result->setScatterStyle(
@@ -200,18 +211,20 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model) {
             result->removeFromLegend();
         }
     }
-    plot.legend->setVisible(true);
-    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignHCenter);
+    // under the axes, two entries a row, where it hides neither the curve nor the marks
+    LegendUnderAxes(plot);
+    plot.legend->setWrap(2);
+    plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 }
 
-void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, int methodIndex,
-                      std::size_t stepIndex, bool keepView) {
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ,
+                      int methodIndex, std::size_t stepIndex, bool keepView) {
     const QCPRange xView = plot.xAxis->range();
     const QCPRange yView = plot.yAxis->range();
     ResetPlot(plot, model);
     const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
     const QColor colour = MethodColour(method.column);
-    DrawCurve(plot, USpan(model, &method).Padded(), !keepView);
+    DrawCurve(plot, valueOfJ, USpan(model, &method).Padded(), !keepView);
     if (keepView) {
         plot.xAxis->setRange(xView);
         plot.yAxis->setRange(yView);
@@ -285,6 +298,11 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
     plot.yAxis->setScaleType(QCPAxis::stLogarithmic);
     auto ticker = QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog);
     plot.yAxis->setTicker(ticker);
+    // evaluations are counted: whole numbers on their axis
+    auto counts = QSharedPointer<QCPAxisTickerFixed>(new QCPAxisTickerFixed);
+    counts->setTickStep(1);
+    counts->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    plot.xAxis->setTicker(counts);
     plot.yAxis->setNumberFormat(QStringLiteral("eb"));
     plot.yAxis->setNumberPrecision(0);
     plot.xAxis->setLabel(QStringLiteral("вычисления J, J′, J″"));
@@ -334,47 +352,61 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
         plot.yAxis->setRange(errors.low / 3, errors.high * 3);
     else
         plot.yAxis->setRange(1e-4, 1);
-    // the legend's lines are long: a row of their own under the axes
-    if (plot.plotLayout()->rowCount() == 1) {
-        plot.plotLayout()->addElement(1, 0, plot.legend);
-        plot.plotLayout()->setRowStretchFactor(1, 0.001);
-    }
-    plot.legend->setVisible(true);
+    // the legend's lines are long
+    LegendUnderAxes(plot);
 }
 
-QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) {
+QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device, int width,
+                     int height, double scale) {
     const int w = width > 0 ? width : plot.width();
     const int h = height > 0 ? height : plot.height();
-    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        return plot.savePng(path, w, h) ? QString() : QStringLiteral("не записать ") + path;
-    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
-        return QStringLiteral("ожидается файл .png или .svg: ") + path;
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(QSize(w, h));
-    svg.setViewBox(QRect(0, 0, w, h));
-    svg.setResolution(96);
-    svg.setTitle(QStringLiteral("Korvane"));
+    // the layout's size, rounded up so that the drawing covers the whole picture
+    const int layoutWidth = static_cast<int>(std::ceil(w / scale));
+    const int layoutHeight = static_cast<int>(std::ceil(h / scale));
     QCPPainter painter;
-    if (!painter.begin(&svg))
-        return QStringLiteral("не записать ") + path;
-    plot.toPainter(&painter, w, h);
+    QImage image;
+    QSvgGenerator svg;
+    if (format == PictureFormat::Png) {
+        image = QImage(w, h, QImage::Format_RGB32);
+        if (image.isNull())
+            return QStringLiteral("не хватает памяти для картинки %1x%2").arg(w).arg(h);
+        image.fill(Qt::white);
+        painter.begin(&image);
+    } else {
+        svg.setOutputDevice(&device);
+        svg.setSize(QSize(w, h));
+        svg.setViewBox(QRect(0, 0, w, h));
+        // so that a pixel of the picture is a pixel of a browser
+        svg.setResolution(96);
+        svg.setTitle(QStringLiteral("Korvane"));
+        painter.begin(&svg);
+    }
+    if (!painter.isActive())
+        return QStringLiteral("не нарисовать картинку");
+    if (scale != 1) {
+        // lines and text grow with the picture
+        painter.setMode(QCPPainter::pmNonCosmetic);
+        painter.scale(scale, scale);
+    }
+    plot.toPainter(&painter, layoutWidth, layoutHeight);
     painter.end();
+    if (format == PictureFormat::Png && !image.save(&device, "PNG"))
+        return QStringLiteral("не записать PNG");
     return QString();
 }
 
-QString WriteIteratesPlot(const StudyModel& model, const QString& path, int width, int height) {
-    QCustomPlot plot;
-    plot.resize(width, height);
-    DrawIterates(plot, model);
-    return SavePlot(plot, path, width, height);
-}
-
-QString WriteConvergencePlot(const StudyModel& model, const QString& path, int width, int height) {
-    QCustomPlot plot;
-    plot.resize(width, height);
-    DrawConvergence(plot, model);
-    return SavePlot(plot, path, width, height);
+QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) {
+    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return QStringLiteral("ожидается файл .png или .svg: ") + path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("не записать ") + path;
+    const QString error =
+        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, file, width, height, 1);
+    if (!error.isEmpty() || !file.flush())
+        return QStringLiteral("не записать ") + path;
+    return QString();
 }
 
 } // namespace korvane

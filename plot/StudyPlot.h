@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 class QCustomPlot;
+class QIODevice;
 
 namespace korvane {
 
@@ -18,15 +20,19 @@ namespace korvane {
 
 QColor MethodColour(int column);
 
+// J at u, or none where it cannot be computed. The caller computes it, so that the plots hold
+// none of the program's arithmetic and can be drawn where the core is not linked.
+using ValueOfJ = std::optional<double> (*)(double u);
+
 // J over the segment, or over the range the iterates cover where they leave it, with every
 // method's iterates in its colour and its returned point circled.
-void DrawIterates(QCustomPlot& plot, const StudyModel& model);
+void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ);
 
 // The method at the step (a row of its steps table): the kept segment shaded, the points it
 // holds labelled, the earlier iterates faded, u = 1 and √(1/5) marked. With keepView the axes
 // keep the ranges they have, so that zoom and pan survive a step.
-void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, int methodIndex, std::size_t step,
-                      bool keepView);
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ,
+                      int methodIndex, std::size_t step, bool keepView);
 
 // |u_k - 1| against the evaluations so far for the four methods, on a logarithmic axis, with
 // the observed and the theoretical rates in the legend and notes where u leaves the segment or
@@ -36,12 +42,17 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
 // The legend text of a method's rate: "наблюдаемая 0,714 за вычисление (теория 1/√2 ≈ 0,707)".
 QString RateText(const StudyMethod& method, char separator);
 
+enum class PictureFormat { Svg, Png };
+
+// Writes what the plot shows to the device as a picture of width x height pixels (0: the
+// widget's size), laid out for the size divided by scale and magnified by it, so that a large
+// picture looks like a smaller one and not like its corner. An SVG is declared at 96 pixels per
+// inch. Returns an empty text, or what went wrong.
+QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device, int width,
+                     int height, double scale);
+
 // Writes what the plot shows to path, SVG for a name ending in .svg, PNG for .png, at the size
 // given (0: the widget's). Returns an empty text, or what went wrong.
 QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height);
-
-// The pictures as files, for the companion program.
-QString WriteIteratesPlot(const StudyModel& model, const QString& path, int width, int height);
-QString WriteConvergencePlot(const StudyModel& model, const QString& path, int width, int height);
 
 } // namespace korvane

@@ -319,7 +319,8 @@ void StudyWindow::ShowStep(bool keepView) {
     forwardButton->setEnabled(step_ + 1 < StepCount());
     lastButton->setEnabled(step_ + 1 < StepCount());
     playButton->setEnabled(step_ + 1 < StepCount() || player_->isActive());
-    DrawMethodAtStep(*plotJ, model_, method_, static_cast<std::size_t>(step_), keepView);
+    DrawMethodAtStep(*plotJ, model_, JWhereDefined, method_, static_cast<std::size_t>(step_),
+                     keepView);
     plotJ->replot();
 }
 

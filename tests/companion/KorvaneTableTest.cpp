@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,9 +173,10 @@ TEST(KorvaneTableTest, LongSegmentToTheLastBit) {
     EXPECT_EQ(Cells(lines[5]), (std::vector<std::string>{"Число шагов:", "27", "39", "27", "43"}));
 }
 
-const std::string kUsageLines = "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
-                                "[--size WxH]] [--] A B | korvane-table --sweep FILE\n"
-                                "Try 'korvane-table --help'.\n";
+const std::string kUsageLines =
+    "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
+    "[--size WxH] [--] A B | korvane-table --sweep FILE\n"
+    "Try 'korvane-table --help'.\n";
 
 struct UsageCase {
     const char* name;
@@ -231,7 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PlotWithoutKind",
                   {"--plot=plot", "0", "3"},
                   "--plot needs a file name ending in .svg or .png, got 'plot'"},
-        UsageCase{"SizeWithoutPlot", {"--size", "800x500", "0", "3"}, "--size needs --plot"},
+        UsageCase{"SizeWithoutPlot",
+                  {"--size", "800x500", "0", "3"},
+                  "--size needs --plot or --plot-convergence"},
+        UsageCase{"ConvergenceWithoutFile",
+                  {"--plot-convergence"},
+                  "--plot-convergence needs a file name"},
+        UsageCase{"ConvergenceTwice",
+                  {"--plot-convergence", "c.svg", "--plot-convergence=d.png", "0", "3"},
+                  "--plot-convergence given twice"},
+        UsageCase{"ConvergenceOfAnotherKind",
+                  {"--plot", "p.svg", "--plot-convergence", "c.jpg", "0", "3"},
+                  "--plot-convergence needs a file name ending in .svg or .png, got 'c.jpg'"},
+        UsageCase{"BothPlotsOfAnotherKind",
+                  {"--plot-convergence", "c.pdf", "--plot", "p.gif", "0", "3"},
+                  "--plot needs a file name ending in .svg or .png, got 'p.gif'"},
+        UsageCase{"BothPlotsInOneFile",
+                  {"--plot", "p.svg", "--plot-convergence", "p.svg", "0", "3"},
+                  "--plot and --plot-convergence name the same file 'p.svg'"},
+        UsageCase{"SweepWithConvergence",
+                  {"--sweep", "-", "--plot-convergence", "c.svg"},
+                  "--sweep cannot be combined with --plot-convergence"},
+        UsageCase{"SizeOfConvergenceTooSmall",
+                  {"--plot-convergence", "c.png", "--size", "640x399", "0", "3"},
+                  "--size needs WxH from 640x400 to 8000x8000, got '640x399'"},
         UsageCase{"SizeWithoutValue", {"--plot", "p.png", "--size"}, "--size needs WxH"},
         UsageCase{"SizeOneNumber",
                   {"--size", "10", "--plot", "p.png", "0", "3"},
@@ -259,14 +284,16 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         const Result r = RunTable("C", args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE "
-                              "[--size WxH]] [--] A B\n   or: korvane-table --sweep FILE\n",
+        EXPECT_EQ(r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] "
+                              "[--plot-convergence FILE]\n                     [--size WxH] [--] "
+                              "A B\n   or: korvane-table --sweep FILE\n",
                               0),
                   0u);
         for (
             const char* line :
             {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ", "\n  --plot FILE   ",
-             "\n  --size WxH    the plot's size in pixels, 640x400 to 8000x8000 (default "
+             "\n  --plot-convergence FILE\n                draw |u - 1| of the four methods",
+             "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
              "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
              "\nExit status:\n  0  done\n  1  the run ended with a message",
@@ -435,16 +462,31 @@ TEST(KorvaneTableTest, CsvEchoesIllFormedBytesAsReplacementCharacters) {
               "1,0,3\uFFFD,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
 }
 
+TEST(KorvaneTableTest, TableLinksNoQtGui) {
+    // the libraries the program needs are named in its dynamic section
+    const std::string program = ReadFile(TablePath());
+    EXPECT_NE(program.find("libQt6Core.so"), std::string::npos);
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libqcustomplot"})
+        EXPECT_EQ(program.find(library), std::string::npos) << library;
+}
+
 TEST(KorvaneTableTest, PlotsSayNothingOfQt) {
     // run without XDG_RUNTIME_DIR, of which Qt would otherwise complain
-    for (const char* name : {"quiet.svg", "quiet.PNG"}) {
-        const std::string path = TempPath(name);
-        std::remove(path.c_str());
-        const Result r = RunTable("C", {"--plot", path, "0", "3"});
-        EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
-        EXPECT_EQ(Lines(r.out).size(), 6u) << name;
-        EXPECT_GT(ReadFile(path).size(), 1000u) << name;
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"--plot", TempPath("quiet.svg")},
+             {"--plot", TempPath("quiet.PNG")},
+             {"--plot-convergence", TempPath("quiet-c.svg")},
+             {"--plot-convergence", TempPath("quiet-c.png"), "--plot", TempPath("quiet-i.Svg")}}) {
+        std::vector<std::string> args = options;
+        for (std::size_t i = 1; i < options.size(); i += 2)
+            std::remove(options[i].c_str());
+        args.insert(args.end(), {"0", "3"});
+        const Result r = RunTable("C", args);
+        EXPECT_EQ(r.status, 0) << options[1];
+        EXPECT_EQ(r.err, "") << options[1];
+        EXPECT_EQ(Lines(r.out).size(), 6u) << options[1];
+        for (std::size_t i = 1; i < options.size(); i += 2)
+            EXPECT_GT(ReadFile(options[i]).size(), 1000u) << options[i];
     }
 }
 
@@ -459,6 +501,19 @@ TEST(KorvaneTableTest, PlotThatCannotBeWrittenSaysWhyAfterTheTable) {
     EXPECT_EQ(both.status, 3);
     EXPECT_EQ(both.err, "korvane-table: cannot write " + path + ": No such file or directory\n" +
                             kDataMessage);
+    // the picture that can be written is
+    const std::string written = TempPath("written-c.png");
+    std::remove(written.c_str());
+    const Result one = RunTable("C", {"--plot", written, "--plot-convergence", path, "0", "3"});
+    EXPECT_EQ(one.status, 3);
+    EXPECT_EQ(Lines(one.out).size(), 6u);
+    EXPECT_EQ(one.err, "korvane-table: cannot write " + path + ": No such file or directory\n");
+    EXPECT_EQ(ReadFile(written).substr(1, 3), "PNG");
+    const std::string directory = TempPath("directory.png");
+    std::filesystem::create_directories(directory);
+    const Result notAFile = RunTable("C", {"--plot-convergence", directory, "0", "3"});
+    EXPECT_EQ(notAFile.status, 3);
+    EXPECT_EQ(notAFile.err, "korvane-table: cannot write " + directory + ": Is a directory\n");
 }
 
 TEST(KorvaneTableTest, PlotWithoutItsModuleSaysSo) {
@@ -471,62 +526,191 @@ TEST(KorvaneTableTest, PlotWithoutItsModuleSaysSo) {
     RunSetup setup;
     setup.program = program;
     EXPECT_EQ(RunTable("C", {"0", "3"}, setup).status, 0);
-    const Result r = RunTable("C", {"--plot", TempPath("alone/p.svg"), "0", "3"}, setup);
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(Lines(r.out).size(), 6u);
-    EXPECT_EQ(r.err, "korvane-table: cannot load the plot module: korvane-plot.so is neither "
-                     "beside the program nor in " KORVANE_PLOT_MODULE_DIR "\n");
+    for (const char* option : {"--plot", "--plot-convergence"}) {
+        const Result r = RunTable("C", {option, TempPath("alone/p.svg"), "0", "3"}, setup);
+        EXPECT_EQ(r.status, 3) << option;
+        EXPECT_EQ(Lines(r.out).size(), 6u) << option;
+        EXPECT_EQ(r.err, "korvane-table: cannot load the plot module: korvane-plot.so is neither "
+                         "beside the program nor in " KORVANE_PLOT_MODULE_DIR "\n")
+            << option;
+    }
 }
 
-// The x of each text of an SVG that is exactly `text`, in the order drawn.
-std::vector<double> SvgTextPositions(const std::string& svg, const std::string& text) {
-    std::vector<double> positions;
+struct Place {
+    double x;
+    double y;
+};
+
+// Where each text of an SVG that is exactly `text` begins, in the order drawn: its own x and y
+// moved by the translation of the group that holds it.
+std::vector<Place> SvgTextPlaces(const std::string& svg, const std::string& text) {
+    std::vector<Place> places;
     const std::string closing = ">" + text + "</text>";
     for (std::size_t at = svg.find(closing); at != std::string::npos;
          at = svg.find(closing, at + 1)) {
         const std::size_t start = svg.rfind("<text", at);
-        const std::size_t x = svg.find(" x=\"", start);
-        positions.push_back(std::stod(svg.substr(x + 4)));
+        const std::size_t group = svg.rfind("<g ", start);
+        const std::size_t matrix = svg.find("transform=\"matrix(", group);
+        std::vector<double> m;
+        if (matrix < start) {
+            std::istringstream numbers(svg.substr(matrix + 18, 120));
+            for (double number; m.size() < 6 && numbers >> number; numbers.ignore(1))
+                m.push_back(number);
+        }
+        if (m.size() != 6)
+            m = {1, 0, 0, 1, 0, 0};
+        const double x = std::stod(svg.substr(svg.find(" x=\"", start) + 4));
+        const double y = std::stod(svg.substr(svg.find(" y=\"", start) + 4));
+        places.push_back({m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]});
     }
-    return positions;
+    return places;
 }
 
-TEST(KorvaneTableTest, PlotAtTheSmallestSizeIsLaidOutAndAt96Dpi) {
-    const std::string png = TempPath("smallest.png");
-    std::remove(png.c_str());
-    ASSERT_EQ(RunTable("C", {"--plot", png, "--size", "640x400", "0", "3"}).status, 0);
-    const std::string image = ReadFile(png);
-    ASSERT_GT(image.size(), 24u);
-    EXPECT_EQ(image.substr(12, 4), "IHDR");
-    EXPECT_EQ(image.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8)); // 640, 400
-
-    const std::string svgPath = TempPath("smallest.svg");
-    std::remove(svgPath.c_str());
-    ASSERT_EQ(RunTable("C", {"--plot=" + svgPath, "--size=640x400", "0", "3"}).status, 0);
-    const std::string svg = ReadFile(svgPath);
-    // 640 x 400 pixels at 96 per inch
-    EXPECT_NE(svg.find("<svg width=\"169.333mm\" height=\"105.833mm\"\n viewBox=\"0 0 640 400\""),
-              std::string::npos);
-    // the u axis runs from left to right, and the legend lies to its right
-    const double one = SvgTextPositions(svg, "1").at(0);
-    const double two = SvgTextPositions(svg, "2").at(0);
-    const double three = SvgTextPositions(svg, "3").at(0);
-    EXPECT_LT(80, one);
-    EXPECT_LT(one, two);
-    EXPECT_LT(two, three);
-    const std::vector<double> legend = SvgTextPositions(svg, "Метод парабол");
-    ASSERT_EQ(legend.size(), 1u);
-    EXPECT_LT(three, legend[0]);
-    EXPECT_LT(legend[0], 640 - 200);
-}
-
-TEST(KorvaneTableTest, DefaultSvgIsDeclaredAt96Dpi) {
-    const std::string path = TempPath("default.svg");
+std::string DrawnSvg(const std::vector<std::string>& options) {
+    const std::string path = TempPath("laid-out" + options.front() + ".svg");
     std::remove(path.c_str());
-    ASSERT_EQ(RunTable("C", {"--plot", path, "0", "3"}).status, 0);
-    EXPECT_NE(
-        ReadFile(path).find("<svg width=\"254mm\" height=\"169.333mm\"\n viewBox=\"0 0 960 640\""),
-        std::string::npos);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {path, "--size=640x400", "0", "3"});
+    EXPECT_EQ(RunTable("C", args).status, 0);
+    return ReadFile(path);
+}
+
+TEST(KorvaneTableTest, PlotAtTheSmallestSizeIsLaidOut) {
+    const std::string svg = DrawnSvg({"--plot"});
+    // the u axis runs from left to right right of the J axis, with u = 1 marked above its tick
+    const Place one = SvgTextPlaces(svg, "1").at(0);
+    const Place two = SvgTextPlaces(svg, "2").at(0);
+    const Place three = SvgTextPlaces(svg, "3").at(0);
+    EXPECT_LT(40, one.x);
+    EXPECT_LT(one.x, two.x);
+    EXPECT_LT(two.x, three.x);
+    EXPECT_LT(three.x, 640 - 8);
+    EXPECT_EQ(one.y, three.y);
+    const Place exact = SvgTextPlaces(svg, "u = 1").at(0);
+    EXPECT_NEAR(exact.x, one.x, 12);
+    EXPECT_LT(exact.y, one.y);
+    EXPECT_EQ(SvgTextPlaces(svg, "√(1/5)").size(), 1u);
+    // the legend under the axis, two entries a row, inside the picture
+    const std::vector<Place> legend = SvgTextPlaces(svg, "Метод деления отрезка пополам");
+    ASSERT_EQ(legend.size(), 1u);
+    const Place newton = SvgTextPlaces(svg, "Метод Ньютона").at(0);
+    const Place parabolas = SvgTextPlaces(svg, "Метод парабол").at(0);
+    EXPECT_LT(SvgTextPlaces(svg, "u").at(0).y, legend[0].y);
+    EXPECT_LT(legend[0].y, parabolas.y);
+    EXPECT_EQ(parabolas.x, legend[0].x);
+    EXPECT_LT(newton.x, parabolas.x);
+    EXPECT_LT(parabolas.x, 640 - 200);
+    EXPECT_LT(newton.y, 400);
+}
+
+TEST(KorvaneTableTest, ConvergenceAtTheSmallestSizeIsLaidOut) {
+    const std::string svg = DrawnSvg({"--plot-convergence"});
+    // the evaluations from left to right, the legend under their axis, a method a line
+    const Place five = SvgTextPlaces(svg, "5").at(0);
+    const Place thirty = SvgTextPlaces(svg, "30").at(0);
+    EXPECT_LT(40, five.x);
+    EXPECT_LT(five.x, thirty.x);
+    EXPECT_LT(thirty.x, 640 - 8);
+    const Place axis = SvgTextPlaces(svg, "вычисления ").at(0);
+    EXPECT_LT(five.y, axis.y);
+    double above = axis.y;
+    for (const char* method : {"Метод деления отрезка пополам: наблюдаемая 0.714 за вычисление "
+                               "(теория 1/√2 ≈ 0.707)",
+                               "Метод &quot;золотого сечения&quot;: наблюдаемая 0.618 за "
+                               "вычисление (теория 0.618)",
+                               "Метод парабол: наблюдаемый порядок 0.20 (теория ≈ 1.32)",
+                               "Метод Ньютона: наблюдаемый порядок 1.90 (теория 2)"}) {
+        const std::vector<Place> entry = SvgTextPlaces(svg, method);
+        ASSERT_EQ(entry.size(), 1u) << method;
+        EXPECT_LT(above, entry[0].y) << method;
+        EXPECT_LT(entry[0].y, 400) << method;
+        EXPECT_LT(entry[0].x, 60) << method;
+        above = entry[0].y;
+    }
+}
+
+struct PictureCase {
+    const char* name;
+    std::vector<std::string> options; // the plot option and, where given, the size
+    std::string pngSize;              // IHDR's width and height
+    std::string svgHead;              // the declared size at 96 dpi
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PictureSizeTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureSizeTest, PngAndSvgHaveTheSizeAsked) {
+    for (const char* kind : {".png", ".svg"}) {
+        const std::string path = TempPath(std::string("sized-") + GetParam().name + kind);
+        std::remove(path.c_str());
+        std::vector<std::string> args = GetParam().options;
+        args.insert(args.begin() + 1, path);
+        args.insert(args.end(), {"0", "3"});
+        const Result r = RunTable("C", args);
+        EXPECT_EQ(r.status, 0) << kind;
+        EXPECT_EQ(r.err, "") << kind;
+        const std::string file = ReadFile(path);
+        if (std::string(kind) == ".png") {
+            ASSERT_GT(file.size(), 36u);
+            EXPECT_EQ(file.substr(0, 8), "\x89PNG\r\n\x1a\n");
+            EXPECT_EQ(file.substr(12, 4), "IHDR");
+            EXPECT_EQ(file.substr(16, 8), GetParam().pngSize);
+            EXPECT_EQ(file.substr(file.size() - 8, 4), "IEND");
+        } else {
+            EXPECT_NE(file.find(GetParam().svgHead), std::string::npos) << file.substr(0, 300);
+            EXPECT_EQ(file.substr(file.size() - 7), "</svg>\n");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PictureSizeTest,
+    ::testing::Values(
+        PictureCase{"IteratesSmallest",
+                    {"--plot", "--size", "640x400"},
+                    std::string("\0\0\x02\x80\0\0\x01\x90", 8),
+                    "<svg width=\"169.333mm\" height=\"105.833mm\"\n viewBox=\"0 0 640 400\""},
+        PictureCase{"IteratesDefault",
+                    {"--plot"},
+                    std::string("\0\0\x03\xc0\0\0\x02\x80", 8),
+                    "<svg width=\"254mm\" height=\"169.333mm\"\n viewBox=\"0 0 960 640\""},
+        PictureCase{"IteratesTwiceTheDefault",
+                    {"--plot", "--size=1920x1280"},
+                    std::string("\0\0\x07\x80\0\0\x05\x00", 8),
+                    "<svg width=\"508mm\" height=\"338.667mm\"\n viewBox=\"0 0 1920 1280\""},
+        PictureCase{"ConvergenceSmallest",
+                    {"--plot-convergence", "--size", "640x400"},
+                    std::string("\0\0\x02\x80\0\0\x01\x90", 8),
+                    "<svg width=\"169.333mm\" height=\"105.833mm\"\n viewBox=\"0 0 640 400\""},
+        PictureCase{"ConvergenceDefault",
+                    {"--plot-convergence"},
+                    std::string("\0\0\x03\xc0\0\0\x02\x80", 8),
+                    "<svg width=\"254mm\" height=\"169.333mm\"\n viewBox=\"0 0 960 640\""},
+        PictureCase{"ConvergenceNarrowAndTall",
+                    {"--plot-convergence", "--size", "700x1000"},
+                    std::string("\0\0\x02\xbc\0\0\x03\xe8", 8),
+                    "<svg width=\"185.208mm\" height=\"264.583mm\"\n viewBox=\"0 0 700 1000\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KorvaneTableTest, BothPlotsAtOnce) {
+    const std::string iterates = TempPath("both-i.png");
+    const std::string convergence = TempPath("both-c.svg");
+    std::remove(iterates.c_str());
+    std::remove(convergence.c_str());
+    const Result r = RunTable("ru_RU.UTF-8", {"--plot-convergence", convergence, "--plot", iterates,
+                                              "--size", "800x500", "0", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.out).size(), 6u);
+    EXPECT_EQ(ReadFile(iterates).substr(16, 8), std::string("\0\0\x03\x20\0\0\x01\xf4", 8));
+    const std::string svg = ReadFile(convergence);
+    EXPECT_NE(svg.find("viewBox=\"0 0 800 500\""), std::string::npos);
+    // the convergence, not J, with the regional separator
+    EXPECT_EQ(SvgTextPlaces(svg, "J(u)").size(), 0u);
+    EXPECT_EQ(SvgTextPlaces(svg, "Метод Ньютона: наблюдаемый порядок 1,90 (теория 2)").size(), 1u);
 }
 
 } // namespace

@@ -198,12 +198,12 @@ TEST(TeachingOutputsTest, SvgPlotHoldsTheCurveTheSeriesAndTheMarks) {
     for (const char* colour : {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728"})
         EXPECT_NE(svg.find(std::string("stroke=\"") + colour), std::string::npos) << colour;
     const std::string texts = SvgTexts(svg);
-    for (const char* text :
-         {"Метод деления отрезка пополам", "Метод &quot;золотого сечения&quot;", "Метод парабол",
-          "Метод Ньютона", "u = 1 (точное решение)", "√(1/5) (граница унимодальности)", "J(u)"})
+    for (const char* text : {"Метод деления отрезка пополам", "Метод &quot;золотого сечения&quot;",
+                             "Метод парабол", "Метод Ньютона", "u = 1", "√(1/5)", "J(u)"})
         EXPECT_NE(texts.find(text), std::string::npos) << text;
-    // the results, with the regional separator
-    EXPECT_NE(texts.find("u = 0,99873, шагов: 12"), std::string::npos);
+    // the numbers of the u axis, with the regional separator
+    for (const char* tick : {">0,5</text>", ">1,5</text>", ">2,5</text>"})
+        EXPECT_NE(svg.find(tick), std::string::npos) << tick;
 }
 
 TEST(TeachingOutputsTest, PngPlotHasTheSizeAsked) {
