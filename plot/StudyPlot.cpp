@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -266,16 +268,33 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, ValueOfJ value
     }
 
     QCPGraph* held = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 10, false);
-    for (const StudyPoint& point : step.points) {
-        QCPItemText* label = Note(plot, Utf8(point.label), colour);
-        if (point.j) {
-            held->addData(point.x, *point.j);
-            label->position->setCoords(point.x, *point.j);
+    // From left to right, so that the labels of points closer than a label's width can stand
+    // one above the other instead of running into one another.
+    std::vector<const StudyPoint*> points;
+    for (const StudyPoint& point : step.points)
+        points.push_back(&point);
+    std::stable_sort(
+        points.begin(), points.end(),
+        [](const StudyPoint* left, const StudyPoint* right) { return left->x < right->x; });
+    constexpr double kLabelRoom = 26;
+    constexpr int kLabelRise = 14;
+    // the width of the axes in pixels, or of the whole plot before it has been laid out
+    const double width = plot.axisRect()->width() > 0 ? plot.axisRect()->width() : plot.width();
+    std::optional<double> lastPixel;
+    int level = 0;
+    for (const StudyPoint* point : points) {
+        QCPItemText* label = Note(plot, Utf8(point->label), colour);
+        if (point->j) {
+            held->addData(point->x, *point->j);
+            const double pixel = (point->x - xRange.lower) / xRange.size() * width;
+            level = lastPixel && pixel - *lastPixel < kLabelRoom ? level + 1 : 0;
+            lastPixel = pixel;
+            label->position->setCoords(point->x, *point->j);
             label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-            label->setPadding(QMargins(0, 0, 0, 8));
+            label->setPadding(QMargins(0, 0, 0, 8 + level * kLabelRise));
         } else {
             label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            label->position->setCoords(point.x, 0.95);
+            label->position->setCoords(point->x, 0.95);
         }
     }
 }
