@@ -17,19 +17,7 @@ if [ -z "${KORVANE_SCREENSHOT_INSIDE:-}" ]; then
     KORVANE_SCREENSHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96" "$0" "$out"
 fi
 
-LC_ALL=ru_RU.UTF-8 "$build/PrKorvane" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true' EXIT
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Одномерная минимизация$' | head -1) || true
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "the window did not come up" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
-sleep 0.5
-xdotool key Return
-sleep 1
+source "$root/scripts/window-search.sh"
+start_window_and_search "$build"
 import -window "$window" "$out"
 echo "wrote $out"

@@ -12,20 +12,8 @@ if [ -z "${KORVANE_SCREENSHOT_INSIDE:-}" ]; then
     KORVANE_SCREENSHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$0"
 fi
 
-LC_ALL=ru_RU.UTF-8 "$build/PrKorvane" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true' EXIT
-main=
-for _ in $(seq 100); do
-    main=$(xdotool search --onlyvisible --name '^Одномерная минимизация$' | head -1) || true
-    [ -n "$main" ] && break
-    sleep 0.2
-done
-[ -n "$main" ] || { echo "the window did not come up" >&2; exit 1; }
-xdotool windowfocus --sync "$main"
-sleep 0.5
-xdotool key Return
-sleep 1
+source "$root/scripts/window-search.sh"
+start_window_and_search "$build"
 # the header cell of the golden section: client (510, 122) of the main window at (93, 194)
 xdotool mousemove 603 316 click --repeat 2 --delay 80 1
 study=
