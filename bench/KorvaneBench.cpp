@@ -6,7 +6,7 @@
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
 
 #include <benchmark/benchmark.h>
 

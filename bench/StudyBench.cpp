@@ -2,9 +2,9 @@
 // The study window on the slowest inputs: opening it (the traces taken into its model, and the
 // window built and drawn) and one step of it.
 
-#include "study/StudyFromRun.h"
+#include "run/USearchRun.h"
 #include "study/StudyWindow.h"
-#include "window/USearchRun.h"
+#include "view/StudyFromRun.h"
 
 #include <QApplication>
 

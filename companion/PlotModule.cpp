@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/PlotModule.h"
 
-#include "study/StudyFromRun.h"
+#include "view/StudyFromRun.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/TableOutput.h"
 
-#include "companion/TeachingText.h"
 #include "platform/NumberText.h"
+#include "words/TeachingText.h"
 
 namespace korvane {
 

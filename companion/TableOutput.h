@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
 
 #include <ostream>
 #include <string>

@@ -19,10 +19,10 @@
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
-#include "companion/TeachingText.h"
 #include "platform/AppIdentity.h"
-#include "study/StudyFromRun.h"
-#include "window/RegionalSeparator.h"
+#include "regional/RegionalSeparator.h"
+#include "view/StudyFromRun.h"
+#include "words/TeachingText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

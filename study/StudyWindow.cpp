@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/StudyWindow.h"
 
-#include "companion/TeachingText.h"
 #include "plot/StudyPlot.h"
-#include "study/StudyFromRun.h"
+#include "view/StudyFromRun.h"
+#include "words/TeachingText.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "study/StudyModel.h"
+#include "view/StudyModel.h"
 
 #include <QWidget>
 

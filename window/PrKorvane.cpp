@@ -2,7 +2,7 @@
 // The program: the application, its one window, and the message loop until the window closes.
 
 #include "platform/AppIdentity.h"
-#include "window/RegionalSeparator.h"
+#include "regional/RegionalSeparator.h"
 #include "window/UKorvane.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "window/UKorvane.h"
 
 #include "platform/NumberText.h"
-#include "study/StudyFromRun.h"
+#include "regional/RegionalSeparator.h"
+#include "run/USearchRun.h"
 #include "study/StudyWindow.h"
-#include "window/RegionalSeparator.h"
-#include "window/USearchRun.h"
+#include "view/StudyFromRun.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 
 #include "window/UKorvane.h"
 
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
 
 #include "platform/FloatingPoint.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/MethodTable.h"
+#include "run/MethodTable.h"
 
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "study/StudyModel.h"
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
+#include "view/StudyModel.h"
 
 #include <optional>
 #include <string>

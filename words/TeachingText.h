@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/StringList.h"
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
 
 #include <cstddef>
 #include <string>

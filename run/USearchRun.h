@@ -4,7 +4,7 @@
 #include "methods/MethodObserver.h"
 #include "platform/FloatingPoint.h"
 #include "platform/StringList.h"
-#include "window/MethodTable.h"
+#include "run/MethodTable.h"
 
 #include <array>
 #include <cstdint>

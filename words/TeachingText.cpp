@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "companion/TeachingText.h"
+#include "words/TeachingText.h"
 
 #include "platform/NumberText.h"
 #include "platform/Utf8.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/RegionalSeparator.h"
+#include "regional/RegionalSeparator.h"
 
 #include <QtCore/QLocale>
 

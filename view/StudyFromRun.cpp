@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "study/StudyFromRun.h"
+#include "view/StudyFromRun.h"
 
-#include "companion/TeachingText.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
-#include "window/USearchRun.h"
+#include "run/USearchRun.h"
+#include "words/TeachingText.h"
 
 #include <cmath>
 #include <cstdio>
