@@ -48,7 +48,7 @@ void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable
 
 void PrintCsvRows(std::ostream& out, int line, const std::string& textA, const std::string& textB,
                   const RunResult& result) {
-    for (const std::string& row : CsvRows(line, textA, textB, result))
+    for (const std::string& row : CsvRows(line, textA, textB, CsvVariant{}, result))
         out << row << '\n';
 }
 
@@ -76,8 +76,12 @@ SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::
 void PrintSweepLine(std::ostream& out, int number, const std::string& line,
                     const std::vector<std::string>& texts, char separator) {
     if (texts.size() != 2) {
-        out << number << ',' << CsvField(line) << ",,,,,,,,,,,,,"
-            << CsvField("ожидаются два текста") << '\n';
+        platform::StringList fields = CsvStart(number, line, "", CsvVariant{});
+        fields.resize(kCsvFields - 1);
+        fields.push_back(CsvField("ожидаются два текста"));
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out << (i ? "," : "") << fields[i];
+        out << '\n';
         return;
     }
     PrintCsvRows(out, number, texts[0], texts[1],

@@ -46,7 +46,7 @@ void Increment(std::string& digits) {
 NumberTextError::NumberTextError(std::string_view text)
     : std::runtime_error("not a number: " + std::string(text)) {}
 
-double TextToNumber(std::string_view text, char separator) {
+long double TextToExtended(std::string_view text, char separator) {
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
@@ -89,6 +89,11 @@ double TextToNumber(std::string_view text, char separator) {
     const long double extended = ParseExtendedInCLocale(normal);
     if (std::isinf(extended))
         throw NumberTextError(text);
+    return extended;
+}
+
+double TextToNumber(std::string_view text, char separator) {
+    const long double extended = TextToExtended(text, separator);
     const double stored = static_cast<double>(extended);
     if (std::isinf(stored))
         throw NumberTextError(text);

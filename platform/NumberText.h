@@ -23,6 +23,9 @@ public:
 // subnormal.
 double TextToNumber(std::string_view text, char separator);
 
+// The same syntax, the value kept at extended precision: the extended value nearest the text.
+long double TextToExtended(std::string_view text, char separator);
+
 // The number text of the tables and reports: fixed point with two decimals, rounded half away
 // from zero on the value's 18-significant-digit form, or, from 10^18 on, the exponent form
 // ("1,5E20").

@@ -6,11 +6,14 @@
 
 For each of a comma locale and a point locale, every pair of texts goes through the plain
 table, --exact, --trace and --csv, and all of them together through --sweep; stdout, stderr and
-the exit status of OLD and NEW must be equal. The texts cover short segments, segments near
+the exit status of OLD and NEW must be equal; NEW's CSV rows may hold the fields of a variant
+(Eps, delta, function) after B, which must be empty and are dropped before comparing. The texts cover short segments, segments near
 Eps, long ones, far out on the axis, narrow ones near 2^47, known faults and unreadable texts.
 """
 import argparse
 import concurrent.futures
+import csv
+import io
 import os
 import random
 import subprocess
@@ -82,8 +85,32 @@ def run(program, locale, args, stdin=None):
     return done.returncode, done.stdout, done.stderr
 
 
+# The fields of a CSV row that name the variant (Eps, delta, function); empty for J's own run.
+VARIANT_FIELDS = slice(3, 6)
+
+
+def without_variant(result):
+    """The run with the variant fields of its CSV rows dropped, once they are seen to be empty."""
+    status, out, err = result
+    rows = list(csv.reader(io.StringIO(out.decode("utf-8", "surrogateescape"), newline="")))
+    if any(any(row[VARIANT_FIELDS]) for row in rows):
+        return result
+    for row in rows:
+        del row[VARIANT_FIELDS]
+    return status, rows, err
+
+
+def same(old_result, new_result, args):
+    if "--csv" in args or "--sweep" in args:
+        old_status, old_out, old_err = old_result
+        old_rows = list(csv.reader(io.StringIO(old_out.decode("utf-8", "surrogateescape"),
+                                               newline="")))
+        return (old_status, old_rows, old_err) == without_variant(new_result)
+    return old_result == new_result
+
+
 def compare(old, new, locale, args):
-    if run(old, locale, args) != run(new, locale, args):
+    if not same(run(old, locale, args), run(new, locale, args), args):
         return f"{locale} {args!r}"
     return None
 
@@ -112,8 +139,8 @@ def main():
         sweep.write("lonely\n# a comment\n\n")
         sweep.flush()
         for locale in LOCALES:
-            if run(options.old, locale, ["--sweep", sweep.name]) != \
-                    run(options.new, locale, ["--sweep", sweep.name]):
+            args = ["--sweep", sweep.name]
+            if not same(run(options.old, locale, args), run(options.new, locale, args), args):
                 differences.append(f"{locale} --sweep")
     runs = len(LOCALES) * (len(MODES) * len(pairs) + 1)
     for difference in sorted(differences):

@@ -165,13 +165,19 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string CsvHeader() {
-    return "line,A,B,method,a,b,u,J(u),steps,J evaluations,J' evaluations,J'' evaluations,end,"
-           "outside,message";
+    return "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,J' evaluations,"
+           "J'' evaluations,end,outside,message";
+}
+
+platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
+                              const CsvVariant& variant) {
+    return {std::to_string(line), CsvField(textA),         CsvField(textB),
+            CsvField(variant.eps),  CsvField(variant.delta), CsvField(variant.function)};
 }
 
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
-                             const RunResult& run) {
-    const platform::StringList start{std::to_string(line), CsvField(textA), CsvField(textB)};
+                             const CsvVariant& variant, const RunResult& run) {
+    const platform::StringList start = CsvStart(line, textA, textB, variant);
     const std::string message = run.message.value_or("");
 
     platform::StringList rows;
@@ -181,7 +187,7 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
                                     : run.report.size() > 1 ? run.report[1]
                                                             : "";
         platform::StringList fields = start;
-        fields.resize(14);
+        fields.resize(kCsvFields - 1);
         fields.push_back(CsvField(outcome));
         rows.push_back(Joined(fields));
         return rows;

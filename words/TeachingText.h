@@ -57,11 +57,26 @@ platform::StringList TraceBlock(const ColumnResult& column, Segment searched);
 std::string CsvHeader();
 std::string CsvField(const std::string& text);
 
+// The fields of a row in CsvHeader().
+inline constexpr std::size_t kCsvFields = 18;
+
+// The variant a row ran, as given: Eps and the function as typed, δ as it ran; all three empty
+// for J's own run.
+struct CsvVariant {
+    std::string eps;
+    std::string delta;
+    std::string function;
+};
+
+// The first fields of a row: the line's number, its texts and its variant.
+platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
+                              const CsvVariant& variant);
+
 // The CSV rows of the run on one pair of texts: a row per method that ran, up to the one that
 // failed; a run that ended before the methods gives one row with its message, or with the
 // report's outcome line where the function is not unimodal.
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
-                             const RunResult& run);
+                             const CsvVariant& variant, const RunResult& run);
 
 // A rule of a method's step record, in words.
 std::string_view RuleText(Rule rule);

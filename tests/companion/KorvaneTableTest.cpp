@@ -440,8 +440,8 @@ TEST(KorvaneTableTest, SweepSkipsALeadingByteOrderMark) {
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1 + 4 + 3u);
-    EXPECT_EQ(lines[1].rfind("1,0,3,Метод деления отрезка пополам,0.44,3,", 0), 0u);
-    EXPECT_EQ(lines[5].rfind("2,1,2,Метод деления отрезка пополам,1,2,", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("1,0,3,,,,Метод деления отрезка пополам,0.44,3,", 0), 0u);
+    EXPECT_EQ(lines[5].rfind("2,1,2,,,,Метод деления отрезка пополам,1,2,", 0), 0u);
 }
 
 TEST(KorvaneTableTest, CsvEchoesIllFormedBytesAsReplacementCharacters) {
@@ -450,16 +450,16 @@ TEST(KorvaneTableTest, CsvEchoesIllFormedBytesAsReplacementCharacters) {
     EXPECT_EQ(sweep.status, 0);
     EXPECT_EQ(Lines(sweep.out),
               (std::vector<std::string>{
-                  "line,A,B,method,a,b,u,J(u),steps,J evaluations,J' evaluations,J'' evaluations,"
-                  "end,outside,message",
-                  "1,1\uFFFD,2,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "2,lonely\uFFFD,,,,,,,,,,,,,ожидаются два текста",
-                  "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "4,0\uFFFD,,,,,,,,,,,,,ожидаются два текста"}));
+                  "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
+                  "J' evaluations,J'' evaluations,end,outside,message",
+                  "1,1\uFFFD,2,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+                  "2,lonely\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста",
+                  "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+                  "4,0\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста"}));
     const Result csv = RunTable("C", {"--csv", "0", "3\xBF"});
     EXPECT_EQ(csv.status, 1);
     EXPECT_EQ(Lines(csv.out).at(1),
-              "1,0,3\uFFFD,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
+              "1,0,3\uFFFD,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
 }
 
 TEST(KorvaneTableTest, TableLinksNoQtGui) {

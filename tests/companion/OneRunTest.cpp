@@ -75,7 +75,7 @@ TEST(OneRunTest, ASweepLineRunsOnce) {
     ResetFuncJCalls();
     PrintSweepLine(out, 1, "0 3", {"0", "3"}, ',');
     EXPECT_EQ(FuncJCalls(), 72);
-    EXPECT_EQ(out.str().rfind("1,0,3,Метод деления отрезка пополам,0.44,3,", 0), 0u);
+    EXPECT_EQ(out.str().rfind("1,0,3,,,,Метод деления отрезка пополам,0.44,3,", 0), 0u);
     ResetFuncJCalls();
     PrintSweepLine(out, 2, "lonely", {"lonely"}, ',');
     EXPECT_EQ(FuncJCalls(), 0);

@@ -149,11 +149,11 @@ TEST(TeachingOutputsTest, CsvHasALinePerMethod) {
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "line,A,B,method,a,b,u,J(u),steps,J evaluations,J' evaluations,"
-                        "J'' evaluations,end,outside,message");
-    EXPECT_EQ(lines[2], "1,0,3,\"Метод \"\"золотого сечения\"\"\",0.44,3,0.99873006075046933,"
+    EXPECT_EQ(lines[0], "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
+                        "J' evaluations,J'' evaluations,end,outside,message");
+    EXPECT_EQ(lines[2], "1,0,3,,,,\"Метод \"\"золотого сечения\"\"\",0.44,3,0.99873006075046933,"
                         "3.3333462161964169,12,14,0,0,b - a < Eps,нет,");
-    EXPECT_EQ(lines[4], "1,0,3,Метод Ньютона,0.44,3,1.0005977881587478,3.3333361941332207,2,5,"
+    EXPECT_EQ(lines[4], "1,0,3,,,,Метод Ньютона,0.44,3,1.0005977881587478,3.3333361941332207,2,5,"
                         "3,2,|J'(u)| <= Eps,нет,");
 }
 
@@ -169,16 +169,16 @@ TEST(TeachingOutputsTest, SweepRunsEveryLineAndGoesOnAfterABadOne) {
         EXPECT_EQ(r.status, 0);
         const std::vector<std::string> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1 + 4 + 4 + 3 + 1 + 1 + 1 + 4u);
-        EXPECT_EQ(lines[1].rfind("1,0,3,Метод деления отрезка пополам,0.44,3,", 0), 0u);
-        EXPECT_EQ(lines[5].rfind("4,0.5,3,", 0), 0u);
-        EXPECT_EQ(lines[11], "5,1,2,Метод парабол,1,2,,,,3,0,0,сбой вычислений в методе,,"
+        EXPECT_EQ(lines[1].rfind("1,0,3,,,,Метод деления отрезка пополам,0.44,3,", 0), 0u);
+        EXPECT_EQ(lines[5].rfind("4,0.5,3,,,,", 0), 0u);
+        EXPECT_EQ(lines[11], "5,1,2,,,,Метод парабол,1,2,,,,3,0,0,сбой вычислений в методе,,"
                              "Ошибка! Данные некорректны. Повторите ввод.");
-        EXPECT_EQ(lines[12], "6,3,0,,,,,,,,,,,,\"Длина отрезка [a, b] не должна быть меньше "
+        EXPECT_EQ(lines[12], "6,3,0,,,,,,,,,,,,,,,\"Длина отрезка [a, b] не должна быть меньше "
                              "Eps!\"");
-        EXPECT_EQ(lines[13], "7,-5,\"0,3\",,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
-        EXPECT_EQ(lines[14], "8,lonely,,,,,,,,,,,,,ожидаются два текста");
+        EXPECT_EQ(lines[13], "7,-5,\"0,3\",,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
+        EXPECT_EQ(lines[14], "8,lonely,,,,,,,,,,,,,,,,ожидаются два текста");
         EXPECT_EQ(
-            lines[15].rfind("9,0,0.449,Метод деления отрезка пополам,0.44,0.44900000000000001,", 0),
+            lines[15].rfind("9,0,0.449,,,,Метод деления отрезка пополам,0.44,0.44900000000000001,", 0),
             0u);
     }
     const Result missing = RunTable("C", {"--sweep", TempPath("no-such-file")});

@@ -168,3 +168,20 @@ TEST(TrimBlanksTest, RemovesCodesUpToSpaceAtBothEnds) {
 } // namespace
 
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Eps is kept as the extended value nearest its text: 0,01 is then the program's own Eps, a
+// little below 0.01 and not the double nearest it.
+TEST(TextToExtendedTest, KeepsTheExtendedValueNearestTheText) {
+    EXPECT_EQ(platform::TextToExtended("0,01", ','), 0.01L);
+    EXPECT_NE(platform::TextToExtended("0,01", ','), static_cast<long double>(0.01));
+    EXPECT_EQ(platform::TextToExtended("1e-12", '.'), 1e-12L);
+    EXPECT_EQ(platform::TextToExtended(" -2,5E3 ", ','), -2500.0L);
+    EXPECT_THROW(platform::TextToExtended("0.01", ','), platform::NumberTextError);
+    EXPECT_THROW(platform::TextToExtended("1e5000", '.'), platform::NumberTextError);
+}
+
+} // namespace
+} // namespace korvane
