@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/FloatingPoint.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace korvane {
+
+// Why a text is not a formula: the first character at fault, counted in characters from 1 (0
+// where the whole text is at fault), and the whole message shown to the user.
+struct FormulaError {
+    std::size_t position;
+    std::string message;
+};
+
+// f at a point; where a fault is set, the value means nothing.
+struct FormulaValue {
+    double value;
+    std::optional<platform::FaultKind> fault;
+};
+
+// f' at a point.
+struct FormulaSlope {
+    double slope;
+    std::optional<platform::FaultKind> fault;
+};
+
+// f' and f'' at a point.
+struct FormulaCurvature {
+    double slope;
+    double curvature;
+    std::optional<platform::FaultKind> fault;
+};
+
+namespace formula {
+
+enum class Op : std::uint8_t {
+    Constant,
+    Variable,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Negate,
+    IntegerPower,  // by the integer n
+    ConstantPower, // by the constant value
+    Power,         // by the value on top of the stack
+    Sqrt,
+    Exp,
+    Ln,
+    Lg,
+    Sin,
+    Cos,
+    Tan,
+    Ctg,
+    Arcsin,
+    Arccos,
+    Arctg,
+    Sinh,
+    Cosh,
+    Tanh,
+    Abs,
+};
+
+struct Instruction {
+    Op op;
+    std::int64_t n;
+    long double value;
+};
+
+// What the parser makes of a text.
+struct Compiled {
+    std::string text;
+    bool usesX;
+    std::vector<Instruction> program;
+};
+
+struct Scratch;
+
+} // namespace formula
+
+// A function of one variable typed by the student, compiled into a straight-line program for a
+// stack machine that computes f, f' and f'' at extended precision.
+class Formula {
+public:
+    // separator: the regional decimal separator, '.' or ','; the point is always read too.
+    static std::variant<Formula, FormulaError> Parse(std::string_view text, char separator);
+
+    Formula(const Formula& other);
+    Formula(Formula&& other) noexcept;
+    Formula& operator=(const Formula& other);
+    Formula& operator=(Formula&& other) noexcept;
+    ~Formula();
+
+    // The formula as read: every multiplication written out, and parentheses wherever the
+    // grouping could be misread.
+    const std::string& Text() const;
+    bool UsesX() const;
+    // The instructions that one evaluation executes: the same at every point.
+    std::size_t ProgramLength() const;
+
+    // Each clears the fault flags, evaluates, rounds to double and reports the fault pending,
+    // and leaves the flags cleared. None throws or allocates.
+    FormulaValue Value(double u) const;
+    FormulaSlope Slope(double u) const;
+    FormulaCurvature Curvature(double u) const;
+
+private:
+    explicit Formula(formula::Compiled compiled);
+
+    std::string text_;
+    bool usesX_;
+    std::vector<formula::Instruction> program_;
+    // The evaluation stacks, sized once for the program.
+    std::unique_ptr<formula::Scratch> scratch_;
+};
+
+} // namespace korvane
