@@ -579,9 +579,22 @@ std::size_t Formula::ProgramLength() const {
 
 namespace {
 
+// An infinity left by a division by zero or an overflow turns into NaN where it is used next
+// (0 * inf, inf - inf), in the higher terms of the derivatives above all: the invalid operation
+// is then a consequence, and the fault that made the infinity is the one reported.
+std::optional<platform::FaultKind> PendingFormulaFault() {
+    if (std::fetestexcept(FE_DIVBYZERO))
+        return platform::FaultKind::DivisionByZero;
+    if (std::fetestexcept(FE_OVERFLOW))
+        return platform::FaultKind::Overflow;
+    if (std::fetestexcept(FE_INVALID))
+        return platform::FaultKind::InvalidOperation;
+    return std::nullopt;
+}
+
 // A result that left no flag but is no number is still a fault.
 std::optional<platform::FaultKind> FaultOf(std::initializer_list<double> results) {
-    std::optional<platform::FaultKind> fault = platform::PendingFault();
+    std::optional<platform::FaultKind> fault = PendingFormulaFault();
     for (const double result : results)
         if (!fault && !std::isfinite(result))
             fault = std::isnan(result) ? platform::FaultKind::InvalidOperation
