@@ -37,8 +37,9 @@ template <typename T> T Arithmetic(Op op, const T& a, const T& b) {
 }
 
 // By multiplications alone, so that a zero base has exact derivatives; no square is formed that
-// the result does not need, so none overflows on its own.
-template <typename T> T IntegerPower(T w, std::int64_t n) {
+// the result does not need, so none overflows on its own. Inlined: an extended argument passed
+// through memory costs more than the multiplications.
+template <typename T> [[gnu::always_inline]] inline T IntegerPower(T w, std::int64_t n) {
     if (n == 0)
         return T(1);
     std::uint64_t m = n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
@@ -189,40 +190,61 @@ template <std::size_t N> fvar<long double, N> Function(Op op, const fvar<long do
     }
 }
 
-// The program on a stack deep enough for it; straight-line, one pass.
+template <typename T>
+[[gnu::always_inline]] inline T Fetch(const Instruction& instruction, const T& u) {
+    switch (instruction.source) {
+    case Source::Constant:
+        return T(instruction.value);
+    case Source::Variable:
+        return u;
+    default:
+        return IntegerPower(u, instruction.n);
+    }
+}
+
+// The program on a stack as deep as its loads; straight-line, one pass.
 template <typename T> T Run(const std::vector<Instruction>& program, T* stack, const T& u) {
-    T* top = stack;
+    T* next = stack;
+    T top(0);
     for (const Instruction& instruction : program) {
-        switch (instruction.op) {
-        case Op::Constant:
-            *top++ = T(instruction.value);
-            break;
-        case Op::Variable:
-            *top++ = u;
-            break;
-        case Op::Add:
-        case Op::Subtract:
-        case Op::Multiply:
-        case Op::Divide:
-            top[-2] = Arithmetic(instruction.op, top[-2], top[-1]);
-            --top;
-            break;
-        case Op::IntegerPower:
-            top[-1] = IntegerPower(top[-1], instruction.n);
-            break;
-        case Op::ConstantPower:
-            top[-1] = ConstantPower(top[-1], instruction.value);
-            break;
-        case Op::Power:
-            top[-2] = GeneralPower(top[-2], top[-1]);
-            --top;
-            break;
-        default:
-            top[-1] = Function(instruction.op, top[-1]);
-            break;
+        const Op op = instruction.op;
+        if (op == Op::Load) {
+            *next++ = top;
+            top = Fetch(instruction, u);
+        } else if (op <= Op::Power) {
+            T right;
+            if (instruction.source == Source::Stack) {
+                right = top;
+                top = *--next;
+            } else {
+                right = Fetch(instruction, u);
+            }
+            switch (op) {
+            case Op::Add:
+                top = top + right;
+                break;
+            case Op::Subtract:
+                top = top - right;
+                break;
+            case Op::Multiply:
+                top = top * right;
+                break;
+            case Op::Divide:
+                top = top / right;
+                break;
+            default:
+                top = GeneralPower(top, right);
+                break;
+            }
+        } else if (op == Op::IntegerPower) {
+            top = IntegerPower(top, instruction.n);
+        } else if (op == Op::ConstantPower) {
+            top = ConstantPower(top, instruction.value);
+        } else {
+            top = Function(op, top);
         }
     }
-    return top[-1];
+    return top;
 }
 
 struct Scratch {

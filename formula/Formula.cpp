@@ -18,6 +18,7 @@ namespace {
 
 using formula::Instruction;
 using formula::Op;
+using formula::Source;
 
 constexpr std::size_t kMaxLength = 1000;
 constexpr int kMaxDepth = 100;
@@ -253,8 +254,20 @@ private:
 
     void Leave() { --depth_; }
 
-    void Emit(Op op, std::int64_t n = 0, long double value = 0) {
-        program_.push_back({op, n, value});
+    void Emit(Op op, Source source = Source::Stack, std::int64_t n = 0, long double value = 0) {
+        program_.push_back({op, source, n, value});
+    }
+
+    // A binary operation on the top and the right operand that starts at start: a right operand
+    // that is one load is fetched by the operation itself.
+    void EmitBinary(Op op, std::size_t start) {
+        if (program_.size() == start + 1 && program_[start].op == Op::Load) {
+            Instruction fused = program_[start];
+            fused.op = op;
+            program_[start] = fused;
+            return;
+        }
+        Emit(op);
     }
 
     // The folded value, where computing it raises no fault: a faulting constant is left to fault
@@ -273,7 +286,7 @@ private:
 
     Operand Constant(std::size_t start, std::string text, Shape shape, long double value) {
         program_.resize(start);
-        Emit(Op::Constant, 0, value);
+        Emit(Op::Load, Source::Constant, 0, value);
         return {std::move(text), shape, start, true, value};
     }
 
@@ -309,7 +322,7 @@ private:
             if (const auto value = Fold([&] { return formula::Arithmetic(op, a, b); }))
                 return Constant(left.start, std::move(text), shape, *value);
         }
-        Emit(op);
+        EmitBinary(op, right.start);
         return {std::move(text), shape, left.start, false, 0};
     }
 
@@ -317,7 +330,7 @@ private:
         std::string text =
             Wrapped(base, Shape::Power, false) + "^" + Wrapped(exponent, Shape::Power, true);
         if (!exponent.constant) {
-            Emit(Op::Power);
+            EmitBinary(Op::Power, exponent.start);
             return {std::move(text), Shape::Power, base.start, false, 0};
         }
         const long double v = exponent.value;
@@ -332,10 +345,14 @@ private:
             if (value)
                 return Constant(base.start, std::move(text), Shape::Power, *value);
         }
-        if (integer)
-            Emit(Op::IntegerPower, n);
+        const bool ofU = program_.size() == base.start + 1 && program_[base.start].op == Op::Load &&
+                         program_[base.start].source == Source::Variable;
+        if (integer && ofU)
+            program_[base.start] = {Op::Load, Source::VariablePower, n, 0};
+        else if (integer)
+            Emit(Op::IntegerPower, Source::Stack, n);
         else
-            Emit(Op::ConstantPower, 0, v);
+            Emit(Op::ConstantPower, Source::Stack, 0, v);
         return {std::move(text), Shape::Power, base.start, false, 0};
     }
 
@@ -457,7 +474,7 @@ private:
                 variable_ = name[0];
             else if (variable_ != name[0])
                 Fail(token.position, "в формуле и u, и x");
-            Emit(Op::Variable);
+            Emit(Op::Load, Source::Variable);
             return {std::string(name), Shape::Atom, start, false, 0};
         }
         if (name == "pi")
@@ -504,21 +521,10 @@ std::size_t StackDepth(const std::vector<Instruction>& program) {
     std::size_t depth = 0;
     std::size_t deepest = 0;
     for (const Instruction& instruction : program) {
-        switch (instruction.op) {
-        case Op::Constant:
-        case Op::Variable:
+        if (instruction.op == Op::Load)
             deepest = std::max(deepest, ++depth);
-            break;
-        case Op::Add:
-        case Op::Subtract:
-        case Op::Multiply:
-        case Op::Divide:
-        case Op::Power:
+        else if (instruction.source == Source::Stack && instruction.op <= Op::Power)
             --depth;
-            break;
-        default:
-            break;
-        }
     }
     return deepest;
 }
@@ -579,34 +585,51 @@ std::size_t Formula::ProgramLength() const {
 
 namespace {
 
-// An infinity left by a division by zero or an overflow turns into NaN where it is used next
-// (0 * inf, inf - inf), in the higher terms of the derivatives above all: the invalid operation
-// is then a consequence, and the fault that made the infinity is the one reported.
-std::optional<platform::FaultKind> PendingFormulaFault() {
-    if (std::fetestexcept(FE_DIVBYZERO))
-        return platform::FaultKind::DivisionByZero;
-    if (std::fetestexcept(FE_OVERFLOW))
-        return platform::FaultKind::Overflow;
-    if (std::fetestexcept(FE_INVALID))
-        return platform::FaultKind::InvalidOperation;
-    return std::nullopt;
+// The flags are read directly: feclearexcept rewrites the whole x87 environment, which alone
+// takes several times as long as J. The x87 status word and MXCSR hold the faults at the bits
+// of the <cfenv> constants.
+static_assert(FE_INVALID == 1 && FE_DIVBYZERO == 4 && FE_OVERFLOW == 8);
+constexpr unsigned kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The "memory" clobbers keep the program's loads and stores on their side of each reading.
+unsigned FaultFlags() {
+    std::uint16_t status;
+    std::uint32_t control;
+    asm volatile("fnstsw %0" : "=am"(status)::"memory");
+    asm volatile("stmxcsr %0" : "=m"(control)::"memory");
+    return (status | control) & kFaultFlags;
 }
 
-// A result that left no flag but is no number is still a fault.
+void ClearFaultFlags() {
+    if (FaultFlags() != 0)
+        platform::ClearFloatingPointFaults();
+}
+
+// An infinity left by a division by zero or an overflow turns into NaN where it is used next
+// (0 * inf, inf - inf), in the higher terms of the derivatives above all: the invalid operation
+// is then a consequence, and the fault that made the infinity is the one reported. A result
+// that left no flag but is no number is still a fault.
 std::optional<platform::FaultKind> FaultOf(std::initializer_list<double> results) {
-    std::optional<platform::FaultKind> fault = PendingFormulaFault();
+    const unsigned flags = FaultFlags();
+    if (flags != 0)
+        platform::ClearFloatingPointFaults();
+    if ((flags & FE_DIVBYZERO) != 0)
+        return platform::FaultKind::DivisionByZero;
+    if ((flags & FE_OVERFLOW) != 0)
+        return platform::FaultKind::Overflow;
+    if ((flags & FE_INVALID) != 0)
+        return platform::FaultKind::InvalidOperation;
     for (const double result : results)
-        if (!fault && !std::isfinite(result))
-            fault = std::isnan(result) ? platform::FaultKind::InvalidOperation
-                                       : platform::FaultKind::Overflow;
-    platform::ClearFloatingPointFaults();
-    return fault;
+        if (!std::isfinite(result))
+            return std::isnan(result) ? platform::FaultKind::InvalidOperation
+                                      : platform::FaultKind::Overflow;
+    return std::nullopt;
 }
 
 } // namespace
 
 FormulaValue Formula::Value(double u) const {
-    platform::ClearFloatingPointFaults();
+    ClearFaultFlags();
     const long double result =
         formula::Run(program_, scratch_->values.data(), static_cast<long double>(u));
     const double value = platform::StoreDouble(result);
@@ -614,7 +637,7 @@ FormulaValue Formula::Value(double u) const {
 }
 
 FormulaSlope Formula::Slope(double u) const {
-    platform::ClearFloatingPointFaults();
+    ClearFaultFlags();
     const auto result =
         formula::Run(program_, scratch_->slopes.data(),
                      formula::make_fvar<long double, 1>(static_cast<long double>(u)));
@@ -623,7 +646,7 @@ FormulaSlope Formula::Slope(double u) const {
 }
 
 FormulaCurvature Formula::Curvature(double u) const {
-    platform::ClearFloatingPointFaults();
+    ClearFaultFlags();
     const auto result =
         formula::Run(program_, scratch_->curvatures.data(),
                      formula::make_fvar<long double, 2>(static_cast<long double>(u)));

@@ -42,17 +42,19 @@ struct FormulaCurvature {
 
 namespace formula {
 
+// The machine keeps the top of its stack apart, in a register. An operand that is a constant, u
+// or a whole power of u is fetched by the instruction that needs it instead of being pushed:
+// every trip of an extended number through memory costs more than the arithmetic.
 enum class Op : std::uint8_t {
-    Constant,
-    Variable,
-    Add,
+    Load, // pushes the operand
+    Add,  // the binary ones take their right operand from the stack or from the instruction
     Subtract,
     Multiply,
     Divide,
-    Negate,
+    Power,
+    Negate,        // the rest act on the top
     IntegerPower,  // by the integer n
     ConstantPower, // by the constant value
-    Power,         // by the value on top of the stack
     Sqrt,
     Exp,
     Ln,
@@ -70,8 +72,16 @@ enum class Op : std::uint8_t {
     Abs,
 };
 
+enum class Source : std::uint8_t {
+    Stack,
+    Constant,      // value
+    Variable,      // u
+    VariablePower, // u^n
+};
+
 struct Instruction {
     Op op;
+    Source source;
     std::int64_t n;
     long double value;
 };

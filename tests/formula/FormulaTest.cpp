@@ -39,8 +39,8 @@ TEST(FormulaJTest, ReadsJAsTheProgramWritesIt) {
     const Formula j = Parsed(kJText);
     EXPECT_EQ(j.Text(), "u^5 - (2/3)*u^3 - 3*u + 6");
     EXPECT_FALSE(j.UsesX());
-    // u, ^5, 2/3 folded, u, ^3, *, -, 3, u, *, -, 6, +
-    EXPECT_EQ(j.ProgramLength(), 13u);
+    // u^5, 2/3 folded, *u^3, -, 3, *u, -, +6
+    EXPECT_EQ(j.ProgramLength(), 8u);
 }
 
 TEST(FormulaJTest, ValuesAndDerivativesAtTheLabPoints) {
@@ -338,7 +338,7 @@ TEST(FormulaCopyTest, CopiesAndMovesEvaluateAlike) {
     EXPECT_EQ(moved.Value(2).value, 5.0);
     EXPECT_EQ(assigned.Curvature(2).slope, 4.0);
     EXPECT_EQ(original.Text(), assigned.Text());
-    EXPECT_EQ(original.ProgramLength(), 4u);
+    EXPECT_EQ(original.ProgramLength(), 2u);
 }
 
 } // namespace
