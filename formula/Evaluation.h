@@ -9,6 +9,7 @@
 #include <boost/math/differentiation/autodiff.hpp>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -23,16 +24,100 @@ using boost::math::differentiation::detail::fvar;
 
 inline constexpr long double kLn10 = 2.30258509299404568401799145468436421L;
 
+// The four operations. Boost's fvar arithmetic loops over any order and nesting, which costs
+// several times the whole of J; for the orders here the Taylor coefficients are combined written
+// out. An fvar<long double, N> holds just its N + 1 coefficients, f^(k)/k!.
+template <std::size_t N> using Coefficients = std::array<long double, N + 1>;
+
+template <std::size_t N>
+[[gnu::always_inline]] inline Coefficients<N> Of(const fvar<long double, N>& x) {
+    static_assert(sizeof(fvar<long double, N>) == sizeof(Coefficients<N>));
+    return std::bit_cast<Coefficients<N>>(x);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline fvar<long double, N> From(const Coefficients<N>& c) {
+    return std::bit_cast<fvar<long double, N>>(c);
+}
+
+[[gnu::always_inline]] inline long double Add(long double a, long double b) {
+    return a + b;
+}
+
+[[gnu::always_inline]] inline long double Subtract(long double a, long double b) {
+    return a - b;
+}
+
+[[gnu::always_inline]] inline long double Multiply(long double a, long double b) {
+    return a * b;
+}
+
+[[gnu::always_inline]] inline long double Divide(long double a, long double b) {
+    return a / b;
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline fvar<long double, N> Add(const fvar<long double, N>& a,
+                                                       const fvar<long double, N>& b) {
+    const Coefficients<N> x = Of(a);
+    const Coefficients<N> y = Of(b);
+    Coefficients<N> z;
+    for (std::size_t k = 0; k <= N; ++k)
+        z[k] = x[k] + y[k];
+    return From<N>(z);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline fvar<long double, N> Subtract(const fvar<long double, N>& a,
+                                                            const fvar<long double, N>& b) {
+    const Coefficients<N> x = Of(a);
+    const Coefficients<N> y = Of(b);
+    Coefficients<N> z;
+    for (std::size_t k = 0; k <= N; ++k)
+        z[k] = x[k] - y[k];
+    return From<N>(z);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline fvar<long double, N> Multiply(const fvar<long double, N>& a,
+                                                            const fvar<long double, N>& b) {
+    const Coefficients<N> x = Of(a);
+    const Coefficients<N> y = Of(b);
+    Coefficients<N> z;
+    for (std::size_t k = 0; k <= N; ++k) {
+        long double sum = x[0] * y[k];
+        for (std::size_t i = 1; i <= k; ++i)
+            sum += x[i] * y[k - i];
+        z[k] = sum;
+    }
+    return From<N>(z);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline fvar<long double, N> Divide(const fvar<long double, N>& a,
+                                                          const fvar<long double, N>& b) {
+    const Coefficients<N> x = Of(a);
+    const Coefficients<N> y = Of(b);
+    Coefficients<N> z;
+    for (std::size_t k = 0; k <= N; ++k) {
+        long double rest = x[k];
+        for (std::size_t j = 1; j <= k; ++j)
+            rest -= y[j] * z[k - j];
+        z[k] = rest / y[0];
+    }
+    return From<N>(z);
+}
+
 template <typename T> T Arithmetic(Op op, const T& a, const T& b) {
     switch (op) {
     case Op::Add:
-        return a + b;
+        return Add(a, b);
     case Op::Subtract:
-        return a - b;
+        return Subtract(a, b);
     case Op::Multiply:
-        return a * b;
+        return Multiply(a, b);
     default:
-        return a / b;
+        return Divide(a, b);
     }
 }
 
@@ -44,19 +129,19 @@ template <typename T> [[gnu::always_inline]] inline T IntegerPower(T w, std::int
         return T(1);
     std::uint64_t m = n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     while ((m & 1) == 0) {
-        w = w * w;
+        w = Multiply(w, w);
         m >>= 1;
     }
     T result = w;
     m >>= 1;
     while (m != 0) {
-        w = w * w;
+        w = Multiply(w, w);
         if ((m & 1) != 0)
-            result = result * w;
+            result = Multiply(result, w);
         m >>= 1;
     }
     if (n < 0)
-        return T(1) / result;
+        return Divide(T(1), result);
     return result;
 }
 
@@ -89,7 +174,7 @@ inline long double GeneralPower(long double w, long double v) {
 
 template <std::size_t N>
 fvar<long double, N> GeneralPower(const fvar<long double, N>& w, const fvar<long double, N>& v) {
-    return exp(v * log(w));
+    return exp(Multiply(v, log(w)));
 }
 
 inline long double Function(Op op, long double w) {
@@ -221,16 +306,16 @@ template <typename T> T Run(const std::vector<Instruction>& program, T* stack, c
             }
             switch (op) {
             case Op::Add:
-                top = top + right;
+                top = Add(top, right);
                 break;
             case Op::Subtract:
-                top = top - right;
+                top = Subtract(top, right);
                 break;
             case Op::Multiply:
-                top = top * right;
+                top = Multiply(top, right);
                 break;
             case Op::Divide:
-                top = top / right;
+                top = Divide(top, right);
                 break;
             default:
                 top = GeneralPower(top, right);

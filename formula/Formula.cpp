@@ -641,7 +641,7 @@ FormulaSlope Formula::Slope(double u) const {
     const auto result =
         formula::Run(program_, scratch_->slopes.data(),
                      formula::make_fvar<long double, 1>(static_cast<long double>(u)));
-    const double slope = platform::StoreDouble(result.derivative(1));
+    const double slope = platform::StoreDouble(result[1]);
     return {slope, FaultOf({slope})};
 }
 
@@ -650,8 +650,9 @@ FormulaCurvature Formula::Curvature(double u) const {
     const auto result =
         formula::Run(program_, scratch_->curvatures.data(),
                      formula::make_fvar<long double, 2>(static_cast<long double>(u)));
-    const double slope = platform::StoreDouble(result.derivative(1));
-    const double curvature = platform::StoreDouble(result.derivative(2));
+    // The second Taylor coefficient is f''/2: doubled exactly, without Boost's table of factorials.
+    const double slope = platform::StoreDouble(result[1]);
+    const double curvature = platform::StoreDouble(result[2] * 2);
     return {slope, curvature, FaultOf({slope, curvature})};
 }
 
