@@ -101,9 +101,12 @@ struct Scratch;
 // stack machine that computes f, f' and f'' at extended precision.
 class Formula {
 public:
-    // separator: the regional decimal separator, '.' or ','; the point is always read too.
+    // separator: the regional decimal separator, '.' or ','; the point is always read too. At most
+    // 1000 characters and 100 levels of nesting; the error names the first character at fault.
     static std::variant<Formula, FormulaError> Parse(std::string_view text, char separator);
 
+    // Copies have their own evaluation stacks; a formula moved from may only be assigned to or
+    // destroyed. One formula is evaluated by one thread at a time.
     Formula(const Formula& other);
     Formula(Formula&& other) noexcept;
     Formula& operator=(const Formula& other);
@@ -118,7 +121,10 @@ public:
     std::size_t ProgramLength() const;
 
     // Each clears the fault flags, evaluates, rounds to double and reports the fault pending,
-    // and leaves the flags cleared. None throws or allocates.
+    // and leaves no fault pending (inexact and underflow may stay raised: they are no faults).
+    // None throws or allocates. A fault in f'' is seen by Curvature alone, one in f' by Slope and
+    // Curvature. Of several faults, a division by zero or an overflow is named before an invalid
+    // operation, which is then mostly their consequence (0 * inf in the derivatives).
     FormulaValue Value(double u) const;
     FormulaSlope Slope(double u) const;
     FormulaCurvature Curvature(double u) const;
