@@ -9,9 +9,9 @@
 #include <boost/math/differentiation/autodiff.hpp>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace korvane {
@@ -29,15 +29,19 @@ inline constexpr long double kLn10 = 2.30258509299404568401799145468436421L;
 // out. An fvar<long double, N> holds just its N + 1 coefficients, f^(k)/k!.
 template <std::size_t N> using Coefficients = std::array<long double, N + 1>;
 
+// The class is standard-layout, so its array of coefficients is reached in place: a copy would
+// move each extended number with its padding, which the processor cannot forward from the
+// store of the number alone.
 template <std::size_t N>
-[[gnu::always_inline]] inline Coefficients<N> Of(const fvar<long double, N>& x) {
+[[gnu::always_inline]] inline const Coefficients<N>& Of(const fvar<long double, N>& x) {
+    static_assert(std::is_standard_layout_v<fvar<long double, N>>);
     static_assert(sizeof(fvar<long double, N>) == sizeof(Coefficients<N>));
-    return std::bit_cast<Coefficients<N>>(x);
+    return *reinterpret_cast<const Coefficients<N>*>(&x);
 }
 
 template <std::size_t N>
-[[gnu::always_inline]] inline fvar<long double, N> From(const Coefficients<N>& c) {
-    return std::bit_cast<fvar<long double, N>>(c);
+[[gnu::always_inline]] inline Coefficients<N>& Of(fvar<long double, N>& x) {
+    return *reinterpret_cast<Coefficients<N>*>(&x);
 }
 
 [[gnu::always_inline]] inline long double Add(long double a, long double b) {
@@ -59,53 +63,57 @@ template <std::size_t N>
 template <std::size_t N>
 [[gnu::always_inline]] inline fvar<long double, N> Add(const fvar<long double, N>& a,
                                                        const fvar<long double, N>& b) {
-    const Coefficients<N> x = Of(a);
-    const Coefficients<N> y = Of(b);
-    Coefficients<N> z;
+    const Coefficients<N>& x = Of(a);
+    const Coefficients<N>& y = Of(b);
+    fvar<long double, N> result;
+    Coefficients<N>& z = Of(result);
     for (std::size_t k = 0; k <= N; ++k)
         z[k] = x[k] + y[k];
-    return From<N>(z);
+    return result;
 }
 
 template <std::size_t N>
 [[gnu::always_inline]] inline fvar<long double, N> Subtract(const fvar<long double, N>& a,
                                                             const fvar<long double, N>& b) {
-    const Coefficients<N> x = Of(a);
-    const Coefficients<N> y = Of(b);
-    Coefficients<N> z;
+    const Coefficients<N>& x = Of(a);
+    const Coefficients<N>& y = Of(b);
+    fvar<long double, N> result;
+    Coefficients<N>& z = Of(result);
     for (std::size_t k = 0; k <= N; ++k)
         z[k] = x[k] - y[k];
-    return From<N>(z);
+    return result;
 }
 
 template <std::size_t N>
 [[gnu::always_inline]] inline fvar<long double, N> Multiply(const fvar<long double, N>& a,
                                                             const fvar<long double, N>& b) {
-    const Coefficients<N> x = Of(a);
-    const Coefficients<N> y = Of(b);
-    Coefficients<N> z;
+    const Coefficients<N>& x = Of(a);
+    const Coefficients<N>& y = Of(b);
+    fvar<long double, N> result;
+    Coefficients<N>& z = Of(result);
     for (std::size_t k = 0; k <= N; ++k) {
         long double sum = x[0] * y[k];
         for (std::size_t i = 1; i <= k; ++i)
             sum += x[i] * y[k - i];
         z[k] = sum;
     }
-    return From<N>(z);
+    return result;
 }
 
 template <std::size_t N>
 [[gnu::always_inline]] inline fvar<long double, N> Divide(const fvar<long double, N>& a,
                                                           const fvar<long double, N>& b) {
-    const Coefficients<N> x = Of(a);
-    const Coefficients<N> y = Of(b);
-    Coefficients<N> z;
+    const Coefficients<N>& x = Of(a);
+    const Coefficients<N>& y = Of(b);
+    fvar<long double, N> result;
+    Coefficients<N>& z = Of(result);
     for (std::size_t k = 0; k <= N; ++k) {
         long double rest = x[k];
         for (std::size_t j = 1; j <= k; ++j)
             rest -= y[j] * z[k - j];
         z[k] = rest / y[0];
     }
-    return From<N>(z);
+    return result;
 }
 
 template <typename T> T Arithmetic(Op op, const T& a, const T& b) {
