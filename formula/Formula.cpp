@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cfenv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
