@@ -24,9 +24,9 @@ using boost::math::differentiation::detail::fvar;
 
 inline constexpr long double kLn10 = 2.30258509299404568401799145468436421L;
 
-// The four operations. Boost's fvar arithmetic loops over any order and nesting, which costs
-// several times the whole of J; for the orders here the Taylor coefficients are combined written
-// out. An fvar<long double, N> holds just its N + 1 coefficients, f^(k)/k!.
+// The four operations. Boost's fvar arithmetic serves any order and nesting, at several times
+// the cost of the whole of J; here the Taylor coefficients of a single variable are combined
+// directly. An fvar<long double, N> holds just its N + 1 coefficients, f^(k)/k!.
 template <std::size_t N> using Coefficients = std::array<long double, N + 1>;
 
 // The class is standard-layout, so its array of coefficients is reached in place: a copy would
