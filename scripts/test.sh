@@ -6,7 +6,8 @@
 #   KORVANE_BUILD_DIR       the normal build (default build/)
 #   KORVANE_ASAN_BUILD_DIR  the sanitizer build (default build-asan/)
 #   KORVANE_FUZZ_BUILD_DIR  the fuzz build (default build-fuzz/)
-#   KORVANE_FUZZ_SECONDS    how long the search-run target runs; the number target gets half
+#   KORVANE_FUZZ_SECONDS    how long the search-run target runs; the number and formula
+#                           targets get half each
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -52,7 +53,7 @@ CXX=clang++-14 KORVANE_BUILD_DIR=$fuzz_build "$root/scripts/build.sh" -DKORVANE_
   -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF
 seconds=${KORVANE_FUZZ_SECONDS:-40}
 export ASAN_OPTIONS="detect_leaks=1"
-for target in search_run number_text; do
+for target in search_run number_text formula; do
   # The committed corpus is the seed; what the run adds stays in the build directory.
   corpus=$fuzz_build/corpus/$target
   mkdir -p "$corpus" "$fuzz_build/artifacts"

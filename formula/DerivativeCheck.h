@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formula/Formula.h"
+
+#include <vector>
+
+namespace korvane {
+
+// The unimodality check of a formula on [a, b] by the signs of f' at 201 equally spaced points:
+// the changes of sign, where each happened, and the points where f' faulted.
+struct DerivativeCheck {
+    int signChanges;
+    // For each change, the midpoint of the two samples between which it happened.
+    std::vector<double> changesNear;
+    int faultedSamples;
+};
+
+// A zero carries no sign; a faulted sample is skipped without breaking the sequence of signs.
+DerivativeCheck CheckByDerivative(const Formula& f, double a, double b);
+
+} // namespace korvane

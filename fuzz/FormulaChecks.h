@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The check that the formula fuzz target makes on every input, in plain C++ and in this header
+// alone, so that the tests replay the committed inputs without the fuzz build.
+
+#include "formula/DerivativeCheck.h"
+#include "formula/Formula.h"
+#include "platform/FloatingPoint.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace korvane {
+
+namespace fuzzcheck {
+
+inline bool CapExceeded(const FormulaError& error) {
+    return error.message.find("длиннее 1000") != std::string::npos ||
+           error.message.find("вложенность") != std::string::npos;
+}
+
+// The first byte chooses the separator (odd: the comma); the rest is the text. Where it reads,
+// the formula is evaluated at fixed points and at one taken from the input, its sign check runs
+// on a small segment, and its text as read must read again into the same text, unless that
+// text, being longer, runs into a cap. (Not into the same program: a*(b*c) is shown as a*b*c.)
+inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> problems;
+    if (size == 0)
+        return problems;
+    const char separator = (data[0] & 1) != 0 ? ',' : '.';
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const auto parsed = Formula::Parse(text, separator);
+    if (const auto* error = std::get_if<FormulaError>(&parsed)) {
+        if (error->message.rfind("Ошибка в формуле", 0) != 0)
+            problems.push_back("a message without its heading: " + error->message);
+        return problems;
+    }
+    const Formula& f = std::get<Formula>(parsed);
+    std::vector<double> points{0, 1, -1, 0.5, -2.75, 3, 1e-300, 1e300};
+    if (size >= 9) {
+        double taken;
+        std::memcpy(&taken, data + size - 8, sizeof taken);
+        points.push_back(taken);
+    }
+    const auto reread = Formula::Parse(f.Text(), separator);
+    const auto* again = std::get_if<Formula>(&reread);
+    if (again == nullptr && !CapExceeded(std::get<FormulaError>(reread)))
+        problems.push_back("the text as read does not read: " + f.Text());
+    if (again != nullptr && (again->Text() != f.Text() || again->UsesX() != f.UsesX()))
+        problems.push_back("the text as read reads into another text: " + f.Text());
+    for (const double u : points) {
+        const FormulaValue value = f.Value(u);
+        f.Slope(u);
+        f.Curvature(u);
+        if (platform::FloatingPointFaultPending())
+            problems.push_back("a fault left pending at " + std::to_string(u));
+        if (!value.fault && !std::isfinite(value.value))
+            problems.push_back("a value that is no number without a fault");
+    }
+    const DerivativeCheck check = CheckByDerivative(f, -1, 2);
+    if (check.signChanges < 0 || check.faultedSamples < 0 || check.faultedSamples > 201 ||
+        check.changesNear.size() != static_cast<std::size_t>(check.signChanges))
+        problems.push_back("an impossible sign check");
+    return problems;
+}
+
+} // namespace fuzzcheck
+
+} // namespace korvane
