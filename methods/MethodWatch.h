@@ -120,17 +120,21 @@ struct ObjectiveWatch {
     double Delta() const { return params.delta; }
 
     static double Store(long double value) { return platform::RoundToDouble(value); }
+    // The observer is told of the evaluations made: one that the budget refused is not.
     double J(double u) {
+        const double value = objective.F(u);
         Tell(Evaluation::J);
-        return objective.F(u);
+        return value;
     }
     double DJ(double u) {
+        const double value = objective.DF(u);
         Tell(Evaluation::DJ);
-        return objective.DF(u);
+        return value;
     }
     double D2J(double u) {
+        const double value = objective.D2F(u);
         Tell(Evaluation::D2J);
-        return objective.D2F(u);
+        return value;
     }
 
     static bool AbandonOnFault() { return false; }

@@ -19,12 +19,15 @@ void RecordGolden(Watch& watch, const GoldenState& state, double length, Phase p
 }
 
 template <class Watch>
-double GoldenLoop(std::int32_t& Steps, GoldenState& state, double& length, Watch& watch) {
+double GoldenLoop(std::int32_t& Steps, GoldenState& state, GoldenState& held, double& length,
+                  Watch& watch) {
     state = GoldenStart(watch, state.a, state.b, length);
     RecordGolden(watch, state, length, Phase::Start, 0, std::nullopt);
     for (std::int64_t step = 1; length >= watch.Accuracy(); ++step) {
         const double aBefore = state.a;
         const double bBefore = state.b;
+        if constexpr (Watch::kStudentFunction)
+            held = state;
         const Rule rule = GoldenIterate(watch, state, GoldenTie::KeepInner);
         // J beyond the doubles is an infinity at both points: every step would be a tie.
         if (rule == Rule::TieKeepInner && watch.AbandonOnFault())
@@ -49,9 +52,13 @@ template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Wa
     double length = watch.Store(static_cast<long double>(b) - a);
     // the segment and its inner points; the start places the points
     GoldenState state{a, b, 0, 0, 0, 0};
+    // on a student's function, the state before the step under way: a step narrows the segment
+    // before it evaluates its new point, and a used-up budget ends the method where the last
+    // complete step left it
+    GoldenState held = state;
     return EndingAtTheLimit(
-        watch, [&] { return GoldenLoop(Steps, state, length, watch); },
-        [&] { return watch.Store(Midpoint(state.a, state.b)); });
+        watch, [&] { return GoldenLoop(Steps, state, held, length, watch); },
+        [&] { return watch.Store(Midpoint(held.a, held.b)); });
 }
 
 } // namespace

@@ -18,6 +18,9 @@ constexpr int kStartReductions = 3;
 // segment, and the iterate.
 struct NewtonState {
     GoldenState start;
+    // on a student's function, the start phase before the reduction under way, which narrows
+    // the segment before it evaluates its new point
+    GoldenState held;
     // the reductions made so far
     int reductions;
     // the reduced segment that bounds the iteration
@@ -39,9 +42,11 @@ void RecordReduction(Watch& watch, const GoldenState& state, Phase phase, std::i
 
 // One start reduction; the last one fixes the reduced segment and the start point.
 template <class Watch> void ReductionIterate(Watch& watch, NewtonState& state) {
+    if constexpr (Watch::kStudentFunction)
+        state.held = state.start;
+    const Rule rule = GoldenIterate(watch, state.start, GoldenTie::KeepLeft);
     ++state.reductions;
-    RecordReduction(watch, state.start, Phase::Reduction, state.reductions,
-                    GoldenIterate(watch, state.start, GoldenTie::KeepLeft));
+    RecordReduction(watch, state.start, Phase::Reduction, state.reductions, rule);
     if (state.reductions == kStartReductions) {
         state.a = state.start.a;
         state.b = state.start.b;
@@ -98,14 +103,14 @@ template <class Watch> double NewtonLoop(std::int32_t& Steps, NewtonState& state
 }
 
 template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Watch& watch) {
-    NewtonState state{{a, b, 0, 0, 0, 0}, 0, a, b, 0};
+    NewtonState state{{a, b, 0, 0, 0, 0}, {a, b, 0, 0, 0, 0}, 0, a, b, 0};
     // before the iteration, the point is the midpoint of the start phase's segment
     return EndingAtTheLimit(
         watch, [&] { return NewtonLoop(Steps, state, watch); },
         [&] {
             return state.reductions == kStartReductions
                        ? state.u
-                       : watch.Store(Midpoint(state.start.a, state.start.b));
+                       : watch.Store(Midpoint(state.held.a, state.held.b));
         });
 }
 
