@@ -118,7 +118,8 @@ bool EndedByGuard(const MethodTrace& trace) {
     if (!trace.end)
         return false;
     return *trace.end == MethodEnd::SegmentUnchanged || *trace.end == MethodEnd::PointsUnchanged ||
-           *trace.end == MethodEnd::StepLimit;
+           *trace.end == MethodEnd::StepLimit || *trace.end == MethodEnd::EvaluationLimit ||
+           *trace.end == MethodEnd::TrialPointsCoincide;
 }
 
 // Halving and the golden section shrink their segment by a fixed factor per evaluation; the
