@@ -22,9 +22,12 @@ namespace korvane {
 // makes the tested run from the start, which throws where it always has, with the same count of
 // steps. The fast run only has to end: where a fault could keep one of its loops running on
 // (with infinities or NaNs), it tests there and gives up.
+//
+// Each method is a small state and one step over it (an iterate), and a driver that holds the
+// loop and the end test; the records that an observer is told come from those same steps. J's
+// watches call J directly, with Eps = 0.01 and delta = 0.001 as constants; ObjectiveWatch calls
+// a student's function through Objective, with the run's own parameters.
 
-// Included by the methods' own units only, so that each build of the core (with and without the
-// counter of J's evaluations) holds one definition of PlainWatch.
 // The parameters of J's own runs, constants there so that J's path computes as it always has.
 struct JParams {
     // J's own runs are not a student's: their shortcuts that rely on J's shape apply
@@ -33,6 +36,8 @@ struct JParams {
     static constexpr double Delta() { return 0.001; }
 };
 
+// Included by the methods' own units only, so that each build of the core (with and without the
+// counter of J's evaluations) holds one definition of PlainWatch.
 struct PlainWatch : JParams {
     static constexpr bool kRecords = false;
     bool abandoned = false;

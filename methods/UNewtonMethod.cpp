@@ -17,6 +17,7 @@ constexpr int kStartReductions = 3;
 // What Newton's method holds: the start phase's points, whose a and b become the reduced
 // segment, and the iterate.
 struct NewtonState {
+    // the start phase's segment and points
     GoldenState start;
     // on a student's function, the start phase before the reduction under way, which narrows
     // the segment before it evaluates its new point

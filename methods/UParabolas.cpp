@@ -95,33 +95,30 @@ enum class ParabolaPhase { StartUp, Main };
 // last start-up test, and where it stands.
 struct ParabolaState {
     // the left, middle and right point; they are never re-sorted, and x2 is the result
-    double x1;
-    double x2;
-    double x3;
+    double x1 = 0;
+    double x2 = 0;
+    double x3 = 0;
     // the function at x1 and x3 in the start-up search, where they stay put
-    double j1;
-    double j3;
+    double j1 = 0;
+    double j3 = 0;
     // f(x1) - f(x2) and f(x3) - f(x2) of the last start-up test, kept through the main loop
-    double d1;
-    double d2;
+    double d1 = 0;
+    double d2 = 0;
     // the start-up search ends once x2 passes it, x3 - Eps
-    long double limit;
+    long double limit = 0;
     // on J, a start-up value of J(x2) above it fails every later test
-    long double hopeless;
+    long double hopeless = 0;
     // the start-up moves made so far
-    std::int64_t moves;
+    std::int64_t moves = 0;
     // the main-loop steps made so far
-    std::int32_t made;
-    ParabolaPhase phase;
+    std::int32_t made = 0;
+    // whether the start-up search is still on
+    ParabolaPhase phase = ParabolaPhase::StartUp;
 };
 
 template <class Watch> ParabolaState ParabolaStart(Watch& watch, double a, double b) {
-    ParabolaState state{a, watch.Store((static_cast<long double>(a) + b) / 3),
-                        b, 0,
-                        0, 0,
-                        0, 0,
-                        0, 0,
-                        0, ParabolaPhase::StartUp};
+    const ParabolaState state{
+        .x1 = a, .x2 = watch.Store((static_cast<long double>(a) + b) / 3), .x3 = b};
     const RoleValue start[] = {
         {ValueRole::X1, state.x1}, {ValueRole::X2, state.x2}, {ValueRole::X3, state.x3}};
     watch.Record({Phase::Start, 0, start, static_cast<long double>(state.x3) - state.x1,

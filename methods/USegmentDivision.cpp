@@ -13,10 +13,12 @@ namespace {
 // The segment that halving holds, with the trial points of its last step and the function at
 // them.
 struct HalvingState {
+    // the segment kept so far
     double a;
     double b;
     // the current length b - a, as a double
     double length;
+    // the trial points of the last step, fixed for the whole step, and the function at them
     double x1;
     double j1;
     double x2;
