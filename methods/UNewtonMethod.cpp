@@ -15,20 +15,15 @@ namespace {
 constexpr int kStartReductions = 3;
 
 // What Newton's method holds: the start phase's points, whose a and b become the reduced
-// segment, and the iterate.
+// segment that bounds the iteration, and the iterate. Small enough for the compiler to keep in
+// registers.
 struct NewtonState {
-    // the start phase's segment and points
+    // the start phase's segment and points; after the reductions, the reduced segment
     GoldenState start;
-    // on a student's function, the start phase before the reduction under way, which narrows
-    // the segment before it evaluates its new point
-    GoldenState held;
-    // the reductions made so far
-    int reductions;
-    // the reduced segment that bounds the iteration
-    double a;
-    double b;
     // the current iterate, from the midpoint of the reduced segment
     double u;
+    // the reductions made so far
+    int reductions;
 };
 
 template <class Watch>
@@ -41,18 +36,17 @@ void RecordReduction(Watch& watch, const GoldenState& state, Phase phase, std::i
                   RecordedMidpoint(state.a, state.b)});
 }
 
-// One start reduction; the last one fixes the reduced segment and the start point.
-template <class Watch> void ReductionIterate(Watch& watch, NewtonState& state) {
+// One start reduction. On a student's function, held keeps
+// the start phase before the reduction, which narrows the segment before it evaluates its new
+// point.
+template <class Watch>
+[[gnu::always_inline]] inline void ReductionIterate(Watch& watch, NewtonState& state,
+                                                    GoldenState& held) {
     if constexpr (Watch::kStudentFunction)
-        state.held = state.start;
+        held = state.start;
     const Rule rule = GoldenIterate(watch, state.start, GoldenTie::KeepLeft);
     ++state.reductions;
     RecordReduction(watch, state.start, Phase::Reduction, state.reductions, rule);
-    if (state.reductions == kStartReductions) {
-        state.a = state.start.a;
-        state.b = state.start.b;
-        state.u = watch.Store(Midpoint(state.a, state.b));
-    }
 }
 
 // One Newton step from the iterate, with the slope there that the stop test computed.
@@ -66,26 +60,33 @@ template <class Watch>
                                 {ValueRole::Slope, slope},
                                 {ValueRole::Curvature, curvature},
                                 {ValueRole::NextIterate, state.u}};
-    watch.Record({Phase::Step, step, values, static_cast<long double>(state.b) - state.a,
-                  Rule::NewtonStep, state.u});
+    watch.Record({Phase::Step, step, values,
+                  static_cast<long double>(state.start.b) - state.start.a, Rule::NewtonStep,
+                  state.u});
 }
 
-template <class Watch> double NewtonLoop(std::int32_t& Steps, NewtonState& state, Watch& watch) {
-    state.start = GoldenStart(watch, state.a, state.b, static_cast<long double>(state.b) - state.a);
+template <class Watch>
+[[gnu::always_inline]] inline double NewtonLoop(std::int32_t& Steps, NewtonState& state,
+                                                GoldenState& held, Watch& watch) {
+    state.start = GoldenStart(watch, state.start.a, state.start.b,
+                              static_cast<long double>(state.start.b) - state.start.a);
     RecordReduction(watch, state.start, Phase::Start, 0, std::nullopt);
-    while (state.reductions < kStartReductions)
-        ReductionIterate(watch, state);
+    for (int reduction = 1; reduction <= kStartReductions; ++reduction)
+        ReductionIterate(watch, state, held);
+    state.u = watch.Store(Midpoint(state.start.a, state.start.b));
+    // the reduced segment
+    const double a = state.start.a;
+    const double b = state.start.b;
     const long double eps = watch.Accuracy();
     for (std::int64_t step = 1;; ++step) {
         // the slope at the iterate, used by the stop test and then by the step (it is pure)
         const double slope = watch.DJ(state.u);
         const bool slopeSmall = std::fabs(slope) <= eps;
-        const bool nearRight = static_cast<long double>(state.b) - state.u <= eps;
-        const bool nearLeft = static_cast<long double>(state.u) - state.a <= eps;
+        const bool nearRight = static_cast<long double>(b) - state.u <= eps;
+        const bool nearLeft = static_cast<long double>(state.u) - a <= eps;
         if (slopeSmall || nearRight || nearLeft) {
             const RoleValue values[] = {{ValueRole::Iterate, state.u}, {ValueRole::Slope, slope}};
-            watch.Record({Phase::StopTest, step - 1, values,
-                          static_cast<long double>(state.b) - state.a,
+            watch.Record({Phase::StopTest, step - 1, values, static_cast<long double>(b) - a,
                           slopeSmall  ? Rule::SlopeSmall
                           : nearRight ? Rule::NearRightEnd
                                       : Rule::NearLeftEnd,
@@ -104,14 +105,15 @@ template <class Watch> double NewtonLoop(std::int32_t& Steps, NewtonState& state
 }
 
 template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Watch& watch) {
-    NewtonState state{{a, b, 0, 0, 0, 0}, {a, b, 0, 0, 0, 0}, 0, a, b, 0};
+    NewtonState state{{a, b, 0, 0, 0, 0}, 0, 0};
+    // on a student's function, the start phase before the reduction under way
+    GoldenState held = state.start;
     // before the iteration, the point is the midpoint of the start phase's segment
     return EndingAtTheLimit(
-        watch, [&] { return NewtonLoop(Steps, state, watch); },
+        watch, [&] { return NewtonLoop(Steps, state, held, watch); },
         [&] {
-            return state.reductions == kStartReductions
-                       ? state.u
-                       : watch.Store(Midpoint(state.held.a, state.held.b));
+            return state.reductions == kStartReductions ? state.u
+                                                        : watch.Store(Midpoint(held.a, held.b));
         });
 }
 
