@@ -161,19 +161,16 @@ private:
     }
 };
 
-// Runs a driver's loop; on a student's function a used-up budget ends it with the point that the
-// method holds, from current().
-template <class Watch, class Loop, class Current>
-double EndingAtTheLimit(Watch& watch, Loop loop, Current current) {
-    if constexpr (Watch::kStudentFunction) {
-        try {
-            return loop();
-        } catch (const EvaluationLimit&) {
-            watch.Ended(MethodEnd::EvaluationLimit);
-            return current();
-        }
-    } else {
+// Runs the loop of a driver on a student's function, where a used-up budget ends it with the
+// point that the method holds, from current(). J's runs call their loop directly: the closures
+// here would keep their state out of registers.
+template <class Loop, class Current>
+double EndingAtTheLimit(ObjectiveWatch& watch, Loop loop, Current current) {
+    try {
         return loop();
+    } catch (const EvaluationLimit&) {
+        watch.Ended(MethodEnd::EvaluationLimit);
+        return current();
     }
 }
 

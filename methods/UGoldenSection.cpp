@@ -56,9 +56,13 @@ template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Wa
     // before it evaluates its new point, and a used-up budget ends the method where the last
     // complete step left it
     GoldenState held = state;
-    return EndingAtTheLimit(
-        watch, [&] { return GoldenLoop(Steps, state, held, length, watch); },
-        [&] { return watch.Store(Midpoint(held.a, held.b)); });
+    if constexpr (!Watch::kStudentFunction) {
+        return GoldenLoop(Steps, state, held, length, watch);
+    } else {
+        return EndingAtTheLimit(
+            watch, [&] { return GoldenLoop(Steps, state, held, length, watch); },
+            [&] { return watch.Store(Midpoint(held.a, held.b)); });
+    }
 }
 
 } // namespace

@@ -108,13 +108,17 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
     NewtonState state{{a, b, 0, 0, 0, 0}, 0, 0};
     // on a student's function, the start phase before the reduction under way
     GoldenState held = state.start;
-    // before the iteration, the point is the midpoint of the start phase's segment
-    return EndingAtTheLimit(
-        watch, [&] { return NewtonLoop(Steps, state, held, watch); },
-        [&] {
-            return state.reductions == kStartReductions ? state.u
-                                                        : watch.Store(Midpoint(held.a, held.b));
-        });
+    if constexpr (!Watch::kStudentFunction) {
+        return NewtonLoop(Steps, state, held, watch);
+    } else {
+        // before the iteration, the point is the midpoint of the start phase's segment
+        return EndingAtTheLimit(
+            watch, [&] { return NewtonLoop(Steps, state, held, watch); },
+            [&] {
+                return state.reductions == kStartReductions ? state.u
+                                                            : watch.Store(Midpoint(held.a, held.b));
+            });
+    }
 }
 
 } // namespace

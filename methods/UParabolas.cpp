@@ -299,14 +299,18 @@ double ParabolaLoop(std::int32_t& Steps, ParabolaState& state, Watch& watch) {
 template <class Watch>
 double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch) {
     ParabolaState state = ParabolaStart(watch, a, b);
-    // a step is counted as it starts; one that the budget ends is not a step made
-    const std::int32_t stepsBefore = Steps;
-    return EndingAtTheLimit(
-        watch, [&] { return ParabolaLoop(Steps, state, watch); },
-        [&] {
-            Steps = stepsBefore + state.made;
-            return state.x2;
-        });
+    if constexpr (!Watch::kStudentFunction) {
+        return ParabolaLoop(Steps, state, watch);
+    } else {
+        // a step is counted as it starts; one that the budget ends is not a step made
+        const std::int32_t stepsBefore = Steps;
+        return EndingAtTheLimit(
+            watch, [&] { return ParabolaLoop(Steps, state, watch); },
+            [&] {
+                Steps = stepsBefore + state.made;
+                return state.x2;
+            });
+    }
 }
 
 } // namespace

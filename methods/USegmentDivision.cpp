@@ -85,9 +85,13 @@ template <class Watch> double HalvingLoop(std::int32_t& Steps, HalvingState& sta
 
 template <class Watch> double Halving(std::int32_t& Steps, double a, double b, Watch& watch) {
     HalvingState state = HalvingStart(watch, a, b);
-    return EndingAtTheLimit(
-        watch, [&] { return HalvingLoop(Steps, state, watch); },
-        [&] { return watch.Store(Midpoint(state.a, state.b)); });
+    if constexpr (!Watch::kStudentFunction) {
+        return HalvingLoop(Steps, state, watch);
+    } else {
+        return EndingAtTheLimit(
+            watch, [&] { return HalvingLoop(Steps, state, watch); },
+            [&] { return watch.Store(Midpoint(state.a, state.b)); });
+    }
 }
 
 } // namespace
