@@ -463,19 +463,42 @@ INSTANTIATE_TEST_SUITE_P(AtEveryStage, EvaluationBudget, ::testing::ValuesIn(kBu
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
-    platform::ResetFloatingPoint();
-    // lg(u - 2) at the left end u = 2 divides by zero; Newton's start phase evaluates there
+    // lg(u - 2) left of 2 is an invalid operation; each method evaluates there first
     TestObjective f([](long double u) { return std::log10(u - 2); },
                     [](long double u) { return 1 / ((u - 2) * kLn10); },
                     [](long double u) { return -1 / ((u - 2) * (u - 2) * kLn10); });
-    std::int32_t steps = 0;
-    try {
-        SegmentDivision(steps, 1, 3, f, MethodParams{1e-3L, 1e-4}, nullptr);
-        ADD_FAILURE() << "no fault";
-    } catch (const ObjectiveFault& fault) {
-        EXPECT_EQ(fault.what, Evaluation::J);
-        EXPECT_LT(fault.at, 2);
+    for (const MethodDescription& method : Methods()) {
+        platform::ResetFloatingPoint();
+        std::int32_t steps = 0;
+        try {
+            method.variant(steps, 1, 3, f, MethodParams{1e-3L, 1e-4}, nullptr);
+            ADD_FAILURE() << method.header << ": no fault";
+        } catch (const ObjectiveFault& fault) {
+            EXPECT_EQ(fault.kind, platform::FaultKind::InvalidOperation) << method.header;
+            EXPECT_EQ(fault.what, Evaluation::J) << method.header;
+            EXPECT_LT(fault.at, 2) << method.header;
+        }
     }
+    platform::ResetFloatingPoint();
+}
+
+TEST(VariantMethodsTest, AFaultOfTheMethodsOwnArithmeticEndsItAtTheStore) {
+    // a constant passes the start-up test at once, and its parabola's vertex is 0/0
+    TestObjective constant([](long double) { return 1.0L; }, [](long double) { return 0.0L; },
+                           [](long double) { return 0.0L; });
+    platform::ResetFloatingPoint();
+    std::int32_t steps = 0;
+    EXPECT_THROW(Parabolas(steps, 0, 3, constant, MethodParams{1e-2L, 1e-3}, nullptr),
+                 platform::FloatingPointFault);
+    EXPECT_EQ(steps, 1);
+    // a line has no curvature: Newton's step divides by zero
+    TestObjective line([](long double u) { return u; }, [](long double) { return 1.0L; },
+                       [](long double) { return 0.0L; });
+    platform::ResetFloatingPoint();
+    steps = 0;
+    EXPECT_THROW(NewtonMethod(steps, 0, 3, line, MethodParams{1e-2L, 1e-3}, nullptr),
+                 platform::FloatingPointFault);
+    EXPECT_EQ(steps, 0);
     platform::ResetFloatingPoint();
 }
 
