@@ -23,10 +23,12 @@ struct HalvingState {
     double j1;
     double x2;
     double j2;
+    // whether the last step kept the segment as it was
+    bool unchanged;
 };
 
 template <class Watch> HalvingState HalvingStart(Watch& watch, double a, double b) {
-    return {a, b, watch.Store(static_cast<long double>(b) - a), 0, 0, 0, 0};
+    return {a, b, watch.Store(static_cast<long double>(b) - a), 0, 0, 0, 0, false};
 }
 
 // One step: the trial points about the midpoint, the function at them, the part kept. Returns
@@ -44,23 +46,26 @@ template <class Watch>
     // the function is pure, so the two tests of the step share one value at each point
     state.j1 = watch.J(state.x1);
     state.j2 = watch.J(state.x2);
+    const double aBefore = state.a;
+    const double bBefore = state.b;
     if (state.j2 >= state.j1)
         state.b = state.x2;
     if (state.j2 <= state.j1)
         state.a = state.x1;
+    state.unchanged = state.a == aBefore && state.b == bBefore;
     state.length = watch.Store(static_cast<long double>(state.b) - state.a);
     return state.j2 > state.j1   ? Rule::HalvingKeepLeft
            : state.j2 < state.j1 ? Rule::HalvingKeepRight
                                  : Rule::HalvingKeepInner;
 }
 
-template <class Watch> double HalvingLoop(std::int32_t& Steps, HalvingState& state, Watch& watch) {
+template <class Watch>
+[[gnu::always_inline]] inline double HalvingLoop(std::int32_t& Steps, HalvingState& state,
+                                                 Watch& watch) {
     const RoleValue start[] = {{ValueRole::A, state.a}, {ValueRole::B, state.b}};
     watch.Record(
         {Phase::Start, 0, start, state.length, std::nullopt, RecordedMidpoint(state.a, state.b)});
     for (std::int64_t step = 1; watch.Accuracy() <= state.length; ++step) {
-        const double aBefore = state.a;
-        const double bBefore = state.b;
         const std::optional<Rule> rule = HalvingIterate(watch, state);
         if (!rule) {
             watch.Ended(MethodEnd::TrialPointsCoincide);
@@ -74,7 +79,7 @@ template <class Watch> double HalvingLoop(std::int32_t& Steps, HalvingState& sta
             {Phase::Step, step, values, state.length, *rule, RecordedMidpoint(state.a, state.b)});
         // Far out on the axis a segment of one unit of the last place can have x1 = a and
         // x2 = b: such a step changes nothing and would repeat for ever.
-        if (state.a == aBefore && state.b == bBefore) {
+        if (state.unchanged) {
             watch.Ended(MethodEnd::SegmentUnchanged);
             return watch.Store(Midpoint(state.a, state.b));
         }
