@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -194,38 +195,69 @@ TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsOrWithItsBudgetAtTheSmalle
     EXPECT_TRUE(std::isfinite(run.u));
 }
 
-TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
-    for (const MethodDescription& method : Methods()) {
-        const LabRun run = RunLab(method, Lab(), Eps());
-        ASSERT_FALSE(run.observer.records.empty()) << method.header;
-        std::optional<long double> previous;
-        for (const RecordingObserver::Copy& copy : run.observer.records) {
+constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
+                                           ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
+constexpr ValueRole kParabolaStepRoles[] = {ValueRole::Vertex, ValueRole::FX1, ValueRole::FX2,
+                                            ValueRole::FX3,    ValueRole::X1,  ValueRole::X2,
+                                            ValueRole::X3};
+constexpr ValueRole kNewtonStepRoles[] = {ValueRole::Iterate, ValueRole::Slope,
+                                          ValueRole::Curvature, ValueRole::NextIterate};
+constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, ValueRole::X2,
+                                           ValueRole::FX2, ValueRole::X3,  ValueRole::FX3,
+                                           ValueRole::D1,  ValueRole::D2};
+
+// The roles that every step record of the method holds.
+std::span<const ValueRole> StepRoles(const MethodDescription& method) {
+    if (method.column <= 2)
+        return kSegmentStepRoles;
+    if (method.column == 3)
+        return kParabolaStepRoles;
+    return kNewtonStepRoles;
+}
+
+// What holds at every record of an observed run: the step's roles, and for the segment methods
+// a < b and a length that never grows.
+void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer) {
+    ASSERT_FALSE(observer.records.empty()) << method.header;
+    std::optional<long double> previous;
+    for (const RecordingObserver::Copy& copy : observer.records) {
+        std::span<const ValueRole> roles;
+        if (copy.phase == Phase::Step)
+            roles = StepRoles(method);
+        if (copy.phase == Phase::StartUpTest)
+            roles = kStartUpTestRoles;
+        for (const ValueRole role : roles) {
+            EXPECT_TRUE(ValueOf(copy, role)) << method.header;
+        }
+        if (method.column <= 2) {
             const auto a = ValueOf(copy, ValueRole::A);
             const auto b = ValueOf(copy, ValueRole::B);
-            if (copy.phase == Phase::Step) {
-                std::vector<ValueRole> roles;
-                if (method.column <= 2)
-                    roles = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
-                             ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
-                else if (method.column == 3)
-                    roles = {ValueRole::Vertex, ValueRole::FX1, ValueRole::FX2, ValueRole::FX3,
-                             ValueRole::X1,     ValueRole::X2,  ValueRole::X3};
-                else
-                    roles = {ValueRole::Iterate, ValueRole::Slope, ValueRole::Curvature,
-                             ValueRole::NextIterate};
-                for (const ValueRole role : roles)
-                    EXPECT_TRUE(ValueOf(copy, role)) << method.header;
+            ASSERT_TRUE(a && b) << method.header;
+            EXPECT_LT(*a, *b) << method.header;
+            if (previous) {
+                EXPECT_LE(copy.length, *previous) << method.header;
             }
-            if (method.column <= 2) {
-                ASSERT_TRUE(a && b) << method.header;
-                EXPECT_LT(*a, *b) << method.header;
-                if (previous) {
-                    EXPECT_LE(copy.length, *previous) << method.header;
-                }
-                previous = copy.length;
-            }
+            previous = copy.length;
         }
     }
+}
+
+TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
+    for (const MethodDescription& method : Methods())
+        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
+}
+
+TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
+    for (const auto& [a, b] :
+         {std::pair{0.44, 3.0}, std::pair{2.0, 3.0}, std::pair{0.9, 1.1}, std::pair{0.44, 10.0},
+          std::pair{0.44, 1e6}, std::pair{5000.0, 6000.0}})
+        for (const MethodDescription& method : Methods()) {
+            platform::ResetFloatingPoint();
+            RecordingObserver observer;
+            std::int32_t steps = 0;
+            method.observed(steps, a, b, observer);
+            ExpectInvariants(method, observer);
+        }
 }
 
 std::string LabName(const ::testing::TestParamInfo<std::tuple<std::size_t, long double>>& info) {
