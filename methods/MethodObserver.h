@@ -28,7 +28,7 @@ enum class Phase {
 
 enum class MethodEnd {
     ShorterThanEps,      // the segment, or x3 - x1, is shorter than Eps
-    SegmentUnchanged,    // a halving step kept the same segment
+    SegmentUnchanged,    // a halving step, or a golden-section step on f, kept the same segment
     NeighboursNotLower,  // no neighbour of x2 at distance Eps is lower
     PointsUnchanged,     // a parabola step moved no point
     StepLimit,           // the parabola method's backstop
