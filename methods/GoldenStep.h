@@ -7,8 +7,8 @@
 namespace korvane {
 
 // The golden-section step, shared by the golden-section method and the start reductions of
-// Newton's method: the segment, its two inner points and J at them, and one step that keeps the
-// part where the minimum lies and places the one new point.
+// Newton's method: the segment, its two inner points and the function (J, or a student's) at
+// them, and one step that keeps the part where the minimum lies and places the one new point.
 
 struct GoldenState {
     double a;

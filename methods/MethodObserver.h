@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace korvane {
 
-// What a method can tell a watcher while it runs: every evaluation of J, J' or J'', every step
-// with the values it holds, and why it ended. The methods compute exactly the same with a
-// watcher as without one; without one they do nothing more than their search.
+// What a method can tell a watcher while it runs: every evaluation of J, J' or J'' (or of a
+// student's f, f' or f''), every step with the values it holds, and why it ended. The methods
+// compute exactly the same with a watcher as without one; without one they do nothing more than
+// their search.
 
 enum class Evaluation { J, DJ, D2J };
+
+// The function a run minimises, as its words name it: J itself, or a student's own function f.
+enum class FunctionSymbol { J, F };
 
 enum class Phase {
     Start,       // the points placed before the first step
@@ -24,14 +27,16 @@ enum class Phase {
 };
 
 enum class MethodEnd {
-    ShorterThanEps,     // the segment, or x3 - x1, is shorter than Eps
-    SegmentUnchanged,   // a halving step kept the same segment
-    NeighboursNotLower, // no neighbour of x2 at distance Eps is lower
-    PointsUnchanged,    // a parabola step moved no point
-    StepLimit,          // the parabola method's backstop
-    SlopeSmall,         // |J'(u)| <= Eps
-    NearRightEnd,       // b - u <= Eps
-    NearLeftEnd,        // u - a <= Eps
+    ShorterThanEps,      // the segment, or x3 - x1, is shorter than Eps
+    SegmentUnchanged,    // a halving step, or a golden-section step on f, kept the same segment
+    NeighboursNotLower,  // no neighbour of x2 at distance Eps is lower
+    PointsUnchanged,     // a parabola step moved no point
+    StepLimit,           // the parabola method's backstop
+    SlopeSmall,          // |J'(u)| <= Eps
+    NearRightEnd,        // b - u <= Eps
+    NearLeftEnd,         // u - a <= Eps
+    EvaluationLimit,     // a student's function used up its budget of evaluations
+    TrialPointsCoincide, // halving's trial points are one double: delta is below its unit there
 };
 
 // The rule by which a step changed what the method holds (or ended the method); the teaching
@@ -68,8 +73,32 @@ enum class Rule {
     NewtonStep,   // u := u - J'(u) / J''(u)
 };
 
-struct NamedValue {
-    std::string_view name;
+// What a recorded value is; the teaching text has the words for each.
+enum class ValueRole {
+    A,               // the left end of the segment
+    B,               // the right end
+    X1,              // the left trial or inner point, or the parabola's left point
+    X2,              // the right trial or inner point, or the parabola's middle point
+    X3,              // the parabola's right point
+    FX1,             // the function at x1
+    FX2,             // at x2
+    FX3,             // at x3
+    D1,              // f(x1) - f(x2) of the start-up test
+    D2,              // f(x3) - f(x2)
+    Vertex,          // the vertex u of the parabola
+    FVertex,         // the function at the vertex
+    FLeftNeighbour,  // at x2 - Eps
+    FRightNeighbour, // at x2 + Eps
+    Iterate,         // Newton's iterate u
+    Slope,           // the first derivative at the iterate
+    Curvature,       // the second derivative at the iterate
+    NextIterate,     // the next iterate u'
+    SkipFrom,        // where the start-up moves made without a test began, x2
+    SkipTo,          // where they ended, x2'
+};
+
+struct RoleValue {
+    ValueRole role;
     double value;
 };
 
@@ -80,7 +109,7 @@ struct StepRecord {
     // the step's number, or the number of moves for StartUpSkip
     std::int64_t number;
     // the points the method holds and the values it computed, in its own order
-    std::span<const NamedValue> values;
+    std::span<const RoleValue> values;
     // the length of what the method holds: b - a, or x3 - x1
     long double length;
     // the rule that fired; none for the points placed at the start

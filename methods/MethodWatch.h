@@ -5,6 +5,7 @@
 #include "function/FuncJCalls.h"
 #include "function/UFunction.h"
 #include "methods/MethodObserver.h"
+#include "methods/Objective.h"
 #include "platform/FloatingPoint.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 namespace korvane {
 
 // How a method's one implementation serves its forms: it is a template over a watch, which says
-// how values are stored and J is evaluated, and who is told about the steps.
+// how values are stored, which function is evaluated (J, called directly, or a student's
+// Objective), with which Eps and delta, and who is told about the steps.
 //
 // The tested forms store and evaluate as the arithmetic is checked, so that the first fault
 // throws at once. The fast run of the plain form stores and evaluates without a test, relying on
@@ -20,10 +22,23 @@ namespace korvane {
 // makes the tested run from the start, which throws where it always has, with the same count of
 // steps. The fast run only has to end: where a fault could keep one of its loops running on
 // (with infinities or NaNs), it tests there and gives up.
+//
+// Each method is a small state and one step over it (an iterate), and a driver that holds the
+// loop and the end test; the records that an observer is told come from those same steps. J's
+// watches call J directly, with Eps = 0.01 and delta = 0.001 as constants; ObjectiveWatch calls
+// a student's function through Objective, with the run's own parameters.
+
+// The parameters of J's own runs, constants there so that J's path computes as it always has.
+struct JParams {
+    // J's own runs are not a student's: their shortcuts that rely on J's shape apply
+    static constexpr bool kStudentFunction = false;
+    static constexpr long double Accuracy() { return Eps; }
+    static constexpr double Delta() { return 0.001; }
+};
 
 // Included by the methods' own units only, so that each build of the core (with and without the
 // counter of J's evaluations) holds one definition of PlainWatch.
-struct PlainWatch {
+struct PlainWatch : JParams {
     static constexpr bool kRecords = false;
     bool abandoned = false;
 
@@ -55,7 +70,7 @@ struct PlainWatch {
     void Ended(MethodEnd) {}
 };
 
-struct TestedWatch {
+struct TestedWatch : JParams {
     static constexpr bool kRecords = false;
 
     static double Store(long double value) { return platform::RoundToDouble(value); }
@@ -92,6 +107,72 @@ struct ObserverWatch : TestedWatch {
     void Record(const StepRecord& record) { observer.Record(record); }
     void Ended(MethodEnd reason) { observer.Ended(reason); }
 };
+
+// A student's function with its parameters, and an observer where one is given. Stores are
+// checked as in the tested forms; the function's own faults come from the Objective.
+struct ObjectiveWatch {
+    static constexpr bool kRecords = true;
+    static constexpr bool kStudentFunction = true;
+    Objective& objective;
+    MethodParams params;
+    // told of every evaluation, record and end; may be null
+    MethodObserver* observer;
+
+    ObjectiveWatch(Objective& function, const MethodParams& parameters, MethodObserver* watcher)
+        : objective(function), params(parameters), observer(watcher) {}
+
+    long double Accuracy() const { return params.eps; }
+    double Delta() const { return params.delta; }
+
+    static double Store(long double value) { return platform::RoundToDouble(value); }
+    // The observer is told of the evaluations made: one that the budget refused is not.
+    double J(double u) {
+        const double value = objective.F(u);
+        Tell(Evaluation::J);
+        return value;
+    }
+    double DJ(double u) {
+        const double value = objective.DF(u);
+        Tell(Evaluation::DJ);
+        return value;
+    }
+    double D2J(double u) {
+        const double value = objective.D2F(u);
+        Tell(Evaluation::D2J);
+        return value;
+    }
+
+    static bool AbandonOnFault() { return false; }
+    static bool AbandonIf(bool) { return false; }
+
+    void Record(const StepRecord& record) {
+        if (observer)
+            observer->Record(record);
+    }
+    void Ended(MethodEnd reason) {
+        if (observer)
+            observer->Ended(reason);
+    }
+
+private:
+    void Tell(Evaluation kind) {
+        if (observer)
+            observer->Evaluated(kind);
+    }
+};
+
+// Runs the loop of a driver on a student's function, where a used-up budget ends it with the
+// point that the method holds, from current(). J's runs call their loop directly: the closures
+// here would keep their state out of registers.
+template <class Loop, class Current>
+double EndingAtTheLimit(ObjectiveWatch& watch, Loop loop, Current current) {
+    try {
+        return loop();
+    } catch (const EvaluationLimit&) {
+        watch.Ended(MethodEnd::EvaluationLimit);
+        return current();
+    }
+}
 
 // The plain form of a method, given as a callable (steps, a, b, watch) -> u over any watch.
 template <class Method> double PlainForm(std::int32_t& Steps, double a, double b, Method method) {

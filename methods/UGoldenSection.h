@@ -2,6 +2,7 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "methods/Objective.h"
 
 #include <cstdint>
 
@@ -15,5 +16,10 @@ double GoldenSection(std::int32_t& Steps, double a, double b);
 
 // The same search, telling the observer what it does.
 double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer);
+
+// The same search on a student's function f with its Eps and delta, telling the observer, where
+// one is given, what it does.
+double GoldenSection(std::int32_t& Steps, double a, double b, Objective& f,
+                     const MethodParams& params, MethodObserver* observer);
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "methods/Objective.h"
 
 #include <cstdint>
 
@@ -16,6 +17,11 @@ double Parabolas(std::int32_t& Steps, double a, double b);
 // The same search, telling the observer what it does.
 double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer);
 
+// The same search on a student's function f with its Eps and delta, telling the observer, where
+// one is given, what it does.
+double Parabolas(std::int32_t& Steps, double a, double b, Objective& f, const MethodParams& params,
+                 MethodObserver* observer);
+
 // d1 := J(x1) - J(x2), d2 := J(x3) - J(x2), both written on every call; true when neither is
 // negative, that is when the middle point is not higher than either outer one.
 bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2);
@@ -24,8 +30,9 @@ bool CheckThreePoints(double x1, double x2, double x3, double& d1, double& d2);
 // and d2. A zero denominator is a division by zero (or an invalid operation).
 double ParabolaVertex(double x1, double x2, double x3, double d1, double d2);
 
-// A main-loop step limit that guarantees an end. Narrow segments near 2^47, where every step
-// moves x2 by one unit of the last place, reach it.
+// A main-loop step limit that guarantees J's runs an end. Narrow segments near 2^47, where every
+// step moves x2 by one unit of the last place, reach it. A student's function has none: its
+// budget of evaluations bounds the run.
 inline constexpr std::int32_t kParabolaStepLimit = 10000;
 
 } // namespace korvane

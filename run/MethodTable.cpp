@@ -10,27 +10,43 @@ namespace korvane {
 
 namespace {
 
-constexpr EndWords kHalvingEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"},
-                                     {MethodEnd::SegmentUnchanged, "шаг не изменил отрезок"}};
-constexpr EndWords kGoldenEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"}};
+constexpr const char* kEvaluationLimitText = "достигнут предел вычислений";
+
+constexpr EndWords kHalvingEnds[] = {
+    {MethodEnd::ShorterThanEps, "b - a < Eps"},
+    {MethodEnd::SegmentUnchanged, "шаг не изменил отрезок"},
+    {MethodEnd::TrialPointsCoincide, "δ меньше шага чисел double у середины отрезка"},
+    {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
+constexpr EndWords kGoldenEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"},
+                                    {MethodEnd::SegmentUnchanged, "шаг не изменил отрезок"},
+                                    {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 constexpr EndWords kParabolaEnds[] = {{MethodEnd::ShorterThanEps, "x3 - x1 < Eps"},
                                       {MethodEnd::NeighboursNotLower, "ни один сосед x2 не ниже"},
                                       {MethodEnd::PointsUnchanged, "шаг не сдвинул ни одной точки"},
-                                      {MethodEnd::StepLimit, "предел шагов"}};
+                                      {MethodEnd::StepLimit, "предел шагов"},
+                                      {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
                                     {MethodEnd::NearRightEnd, "b - u <= Eps"},
-                                    {MethodEnd::NearLeftEnd, "u - a <= Eps"}};
+                                    {MethodEnd::NearLeftEnd, "u - a <= Eps"},
+                                    {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 
 const std::array<MethodDescription, 4> kMethods = {{
     {1,
      "Метод деления отрезка пополам",
      SegmentDivision,
      SegmentDivision,
+     SegmentDivision,
      kHalvingEnds,
      {31, 119, 180}},
-    {2, "Метод \"золотого сечения\"", GoldenSection, GoldenSection, kGoldenEnds, {255, 127, 14}},
-    {3, "Метод парабол", Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
-    {4, "Метод Ньютона", NewtonMethod, NewtonMethod, kNewtonEnds, {214, 39, 40}},
+    {2,
+     "Метод \"золотого сечения\"",
+     GoldenSection,
+     GoldenSection,
+     GoldenSection,
+     kGoldenEnds,
+     {255, 127, 14}},
+    {3, "Метод парабол", Parabolas, Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
+    {4, "Метод Ньютона", NewtonMethod, NewtonMethod, NewtonMethod, kNewtonEnds, {214, 39, 40}},
 }};
 
 } // namespace
@@ -44,6 +60,20 @@ const char* EndText(const MethodDescription& method, MethodEnd end) {
         if (words.end == end)
             return words.text;
     return "";
+}
+
+std::string EndText(const MethodDescription& method, MethodEnd end, FunctionSymbol symbol) {
+    return WithFunctionSymbol(EndText(method, end), symbol);
+}
+
+std::string WithFunctionSymbol(std::string_view text, FunctionSymbol symbol) {
+    std::string said(text);
+    // the words are Russian and the formulas Latin: the only J in them is the function's name
+    if (symbol == FunctionSymbol::F)
+        for (char& c : said)
+            if (c == 'J')
+                c = 'f';
+    return said;
 }
 
 } // namespace korvane

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "methods/Objective.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -18,6 +21,10 @@ using MethodRoutine = double (*)(std::int32_t& steps, double a, double b);
 // The same routine in its form that tells an observer what it does.
 using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
                                          MethodObserver& observer);
+
+// The same search on a student's function with its Eps and delta; the observer may be null.
+using VariantMethodRoutine = double (*)(std::int32_t& steps, double a, double b, Objective& f,
+                                        const MethodParams& params, MethodObserver* observer);
 
 // The words for one way in which a method ends.
 struct EndWords {
@@ -36,6 +43,7 @@ struct MethodDescription {
     const char* header; // that column's header, the method's name
     MethodRoutine plain;
     ObservedMethodRoutine observed;
+    VariantMethodRoutine variant;
     std::span<const EndWords> ends; // every end the method can reach
     PlotColour colour;
 };
@@ -43,7 +51,13 @@ struct MethodDescription {
 // The methods in the order in which a run calls them, the order of their columns.
 const std::array<MethodDescription, 4>& Methods();
 
-// The words of an end of the method; empty for an end it does not reach.
+// The words of an end of the method, as J's run says them; empty for an end it does not reach.
 const char* EndText(const MethodDescription& method, MethodEnd end);
+
+// The same words for a run on the function named by symbol.
+std::string EndText(const MethodDescription& method, MethodEnd end, FunctionSymbol symbol);
+
+// Words written for J, said of the function named by symbol: a student's function is f.
+std::string WithFunctionSymbol(std::string_view text, FunctionSymbol symbol);
 
 } // namespace korvane

@@ -43,8 +43,8 @@ public:
     void Record(const StepRecord& record) override {
         RecordedStep step{record.phase, record.number,   {},          record.length,
                           record.rule,  record.estimate, evaluations_};
-        for (const NamedValue& value : record.values)
-            step.values.push_back({std::string(value.name), value.value});
+        for (const RoleValue& value : record.values)
+            step.values.push_back({value.role, value.value});
         trace_.records.push_back(std::move(step));
     }
 

@@ -89,9 +89,9 @@ struct Evaluations {
     std::int64_t d2j = 0;
 };
 
-// A copy of what a method told of one record; it owns its texts, so that it outlives the run.
+// A copy of one value of a record, so that it outlives the run; the trace writer names it.
 struct RecordedValue {
-    std::string name;
+    ValueRole role;
     double value;
 };
 
@@ -116,6 +116,8 @@ struct MethodTrace {
     std::int32_t steps = 0;
     // how it ended; absent when it failed
     std::optional<MethodEnd> end;
+    // the function it minimised, as its words name it
+    FunctionSymbol function = FunctionSymbol::J;
 };
 
 // Where a result column failed: in the method, or at J(u) after it returned.

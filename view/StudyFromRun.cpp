@@ -36,9 +36,9 @@ std::string Decimal(double value, int decimals, char separator) {
     return text;
 }
 
-const RecordedValue* Find(const RecordedStep& step, std::string_view name) {
+const RecordedValue* Find(const RecordedStep& step, ValueRole role) {
     for (const RecordedValue& value : step.values)
-        if (value.name == name)
+        if (value.role == role)
             return &value;
     return nullptr;
 }
@@ -47,35 +47,60 @@ bool StartUp(const RecordedStep& step) {
     return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
 }
 
-// J at a point, as the record holds it where the value follows the point's own (a parabola
-// step lists the values of J before its points move).
-std::optional<double> JAt(const RecordedStep& record, std::string_view name, double x) {
+// The function at a point, as the record holds it where the value follows the point's own (a
+// parabola step lists the function's values before its points move).
+std::optional<double> JAt(const RecordedStep& record, ValueRole point, ValueRole valueAt,
+                          double x) {
     const auto& values = record.values;
     for (std::size_t i = 0; i + 1 < values.size(); ++i)
-        if (values[i].name == name && values[i + 1].name == "J(" + std::string(name) + ")")
+        if (values[i].role == point && values[i + 1].role == valueAt)
             return values[i + 1].value;
     return JWhereDefined(x);
 }
 
+// A point of the plot: its label, the roles it may have in a record, and the role of the
+// function's value at it.
+struct PlotPoint {
+    const char* label;
+    ValueRole role;
+    ValueRole alsoAs;
+    ValueRole valueAt;
+};
+
+// x2 is also where a start-up skip began.
+constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueRole::FX1},
+                                     {"x2", ValueRole::X2, ValueRole::SkipFrom, ValueRole::FX2},
+                                     {"x3", ValueRole::X3, ValueRole::X3, ValueRole::FX3}};
+
 // The points a record holds, labelled as the plot shows them, and the segment it keeps.
 void PlaceRecord(const RecordedStep& record, StudyStep& step) {
-    const RecordedValue* a = Find(record, "a");
-    const RecordedValue* b = Find(record, "b");
-    const RecordedValue* x1 = Find(record, "x1");
-    const RecordedValue* x3 = Find(record, "x3");
+    const RecordedValue* a = Find(record, ValueRole::A);
+    const RecordedValue* b = Find(record, ValueRole::B);
+    const RecordedValue* x1 = Find(record, ValueRole::X1);
+    const RecordedValue* x3 = Find(record, ValueRole::X3);
     if (a && b)
         step.kept = std::array<double, 2>{a->value, b->value};
     else if (x1 && x3)
         step.kept = std::array<double, 2>{x1->value, x3->value};
-    for (const char* name : {"x1", "x2", "x3"})
-        if (const RecordedValue* value = Find(record, name))
-            step.points.push_back({name, value->value, JAt(record, name, value->value)});
-    if (const RecordedValue* moved = Find(record, "x2'"))
+    for (const PlotPoint& point : kPlotPoints) {
+        const RecordedValue* value = Find(record, point.role);
+        const ValueRole role = value ? point.role : point.alsoAs;
+        if (!value)
+            value = Find(record, role);
+        if (value)
+            step.points.push_back(
+                {point.label, value->value, JAt(record, role, point.valueAt, value->value)});
+    }
+    if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
         step.points.push_back({"x2", moved->value, JWhereDefined(moved->value)});
-    const RecordedValue* newton = Find(record, "u'");
-    const RecordedValue* u = newton ? newton : Find(record, "u");
+    const RecordedValue* newton = Find(record, ValueRole::NextIterate);
+    const RecordedValue* vertex = Find(record, ValueRole::Vertex);
+    const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
-    step.points.push_back({"u", where, newton ? JWhereDefined(where) : JAt(record, "u", where)});
+    step.points.push_back(
+        {"u", where,
+         newton ? JWhereDefined(where)
+                : JAt(record, u ? u->role : ValueRole::Iterate, ValueRole::FVertex, where)});
     step.estimateJ =
         where == record.estimate ? step.points.back().j : JWhereDefined(record.estimate);
 }
@@ -93,7 +118,8 @@ bool EndedByGuard(const MethodTrace& trace) {
     if (!trace.end)
         return false;
     return *trace.end == MethodEnd::SegmentUnchanged || *trace.end == MethodEnd::PointsUnchanged ||
-           *trace.end == MethodEnd::StepLimit;
+           *trace.end == MethodEnd::StepLimit || *trace.end == MethodEnd::EvaluationLimit ||
+           *trace.end == MethodEnd::TrialPointsCoincide;
 }
 
 // Halving and the golden section shrink their segment by a fixed factor per evaluation; the
@@ -190,7 +216,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
             step.cells[kStepColumn] = LeftOutLine(entry.leftOut).substr(2);
             step.currentText = step.cells[kStepColumn];
         } else {
-            const TraceLineParts parts = RecordParts(record);
+            const TraceLineParts parts = RecordParts(record, trace.function);
             step.cells = {parts.phase, parts.values,   parts.length,
                           parts.rule,  parts.estimate, parts.error};
             step.currentText = CurrentText(parts, record, trace.steps);

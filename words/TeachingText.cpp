@@ -45,6 +45,106 @@ std::string Joined(const platform::StringList& fields) {
     return line;
 }
 
+// The words of a rule in J's run.
+std::string_view JRuleText(Rule rule) {
+    switch (rule) {
+    case Rule::HalvingKeepLeft:
+        return "J(x2) > J(x1): b := x2";
+    case Rule::HalvingKeepRight:
+        return "J(x2) < J(x1): a := x1";
+    case Rule::HalvingKeepInner:
+        return "J(x2) = J(x1): a := x1, b := x2";
+    case Rule::KeepLeft:
+        return "J(x1) < J(x2): b := x2";
+    case Rule::KeepRight:
+        return "J(x1) > J(x2): a := x1";
+    case Rule::TieKeepInner:
+        return "J(x1) = J(x2): a := x1, b := x2";
+    case Rule::TieKeepLeft:
+        return "J(x1) = J(x2): b := x2";
+    case Rule::StartUpHolds:
+        return "d1 >= 0, d2 >= 0: проверка выполнена";
+    case Rule::StartUpAtBound:
+        return "x2 > x3 - Eps: поиск начала окончен";
+    case Rule::StartUpStalled:
+        return "x2 + Eps = x2: поиск начала окончен";
+    case Rule::StartUpMove:
+        return "d1 < 0 или d2 < 0: x2 := x2 + Eps";
+    case Rule::StartUpSkip:
+        return "J не вычисляется: ни одна проверка не может выполниться";
+    case Rule::VertexLower:
+        return "u < x2, J(u) < J(x2): x2 := u, x3 := u";
+    case Rule::VertexHigher:
+        return "u < x2, J(u) > J(x2): x1 := u";
+    case Rule::VertexTieLeftHigher:
+        return "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
+    case Rule::VertexTieRightLower:
+        return "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
+    case Rule::VertexTieNoChange:
+        return "u < x2, J(u) = J(x2): ни одна точка не меняется";
+    case Rule::LeftNeighbourLower:
+        return "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
+    case Rule::RightNeighbourLower:
+        return "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
+    case Rule::NeighboursNotLower:
+        return "u >= x2: ни один сосед x2 не ниже";
+    case Rule::SlopeSmall:
+        return "|J'(u)| <= Eps";
+    case Rule::NearRightEnd:
+        return "b - u <= Eps";
+    case Rule::NearLeftEnd:
+        return "u - a <= Eps";
+    case Rule::NewtonStep:
+        return "u' := u - J'(u) / J''(u)";
+    }
+    return "";
+}
+
+// The words of a value's role in J's run.
+std::string_view JRoleText(ValueRole role) {
+    switch (role) {
+    case ValueRole::A:
+        return "a";
+    case ValueRole::B:
+        return "b";
+    case ValueRole::X1:
+        return "x1";
+    case ValueRole::X2:
+    case ValueRole::SkipFrom:
+        return "x2";
+    case ValueRole::X3:
+        return "x3";
+    case ValueRole::FX1:
+        return "J(x1)";
+    case ValueRole::FX2:
+        return "J(x2)";
+    case ValueRole::FX3:
+        return "J(x3)";
+    case ValueRole::D1:
+        return "d1";
+    case ValueRole::D2:
+        return "d2";
+    case ValueRole::Vertex:
+    case ValueRole::Iterate:
+        return "u";
+    case ValueRole::FVertex:
+        return "J(u)";
+    case ValueRole::FLeftNeighbour:
+        return "J(x2 - Eps)";
+    case ValueRole::FRightNeighbour:
+        return "J(x2 + Eps)";
+    case ValueRole::Slope:
+        return "J'(u)";
+    case ValueRole::Curvature:
+        return "J''(u)";
+    case ValueRole::NextIterate:
+        return "u'";
+    case ValueRole::SkipTo:
+        return "x2'";
+    }
+    return "";
+}
+
 } // namespace
 
 // The same text as printf's %.17g, several times faster: long traces print many of them.
@@ -61,16 +161,16 @@ std::string ErrorText(double estimate) {
     return buffer;
 }
 
-TraceLineParts RecordParts(const RecordedStep& step) {
+TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol) {
     TraceLineParts parts{PhaseText(step),
                          "",
                          ExactText(static_cast<double>(step.length)),
-                         step.rule ? std::string(RuleText(*step.rule)) : "",
+                         step.rule ? RuleText(*step.rule, symbol) : "",
                          ExactText(step.estimate),
                          ErrorText(step.estimate)};
     for (const RecordedValue& value : step.values)
-        parts.values +=
-            (parts.values.empty() ? "" : " ") + value.name + "=" + ExactText(value.value);
+        parts.values += (parts.values.empty() ? "" : " ") + RoleText(value.role, symbol) + "=" +
+                        ExactText(value.value);
     return parts;
 }
 
@@ -116,9 +216,11 @@ std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
 std::string EndText(const ColumnResult& column) {
     if (column.failedAt == FailedAt::Method)
         return "сбой вычислений в методе";
+    const FunctionSymbol symbol = column.trace ? column.trace->function : FunctionSymbol::J;
     if (column.failedAt == FailedAt::ValueAtU)
-        return "сбой вычислений J(u)";
-    return column.trace && column.trace->end ? EndText(*column.method, *column.trace->end) : "";
+        return WithFunctionSymbol("сбой вычислений J(u)", symbol);
+    return column.trace && column.trace->end ? EndText(*column.method, *column.trace->end, symbol)
+                                             : "";
 }
 
 std::string ClosingLine(const ColumnResult& column, Segment searched) {
@@ -137,7 +239,7 @@ std::string ClosingLine(const ColumnResult& column, Segment searched) {
                ", J'': " + std::to_string(trace.evaluations.d2j) + "; конец: " + EndText(column);
     if (column.OutsideSegment(searched))
         closing += "; u вне отрезка";
-    return closing;
+    return WithFunctionSymbol(closing, trace.function);
 }
 
 platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
@@ -145,8 +247,9 @@ platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
                                ExactText(searched.a) + "; " + ExactText(searched.b) + "]"};
     const MethodTrace& trace = *column.trace;
     for (const TraceEntry& entry : TraceEntries(trace))
-        lines.push_back(entry.leftOut ? LeftOutLine(entry.leftOut)
-                                      : TraceLine(RecordParts(trace.records[entry.record])));
+        lines.push_back(entry.leftOut
+                            ? LeftOutLine(entry.leftOut)
+                            : TraceLine(RecordParts(trace.records[entry.record], trace.function)));
     lines.push_back(ClosingLine(column, searched));
     return lines;
 }
@@ -211,58 +314,12 @@ platform::StringList CsvRows(int line, const std::string& textA, const std::stri
     return rows;
 }
 
-std::string_view RuleText(Rule rule) {
-    switch (rule) {
-    case Rule::HalvingKeepLeft:
-        return "J(x2) > J(x1): b := x2";
-    case Rule::HalvingKeepRight:
-        return "J(x2) < J(x1): a := x1";
-    case Rule::HalvingKeepInner:
-        return "J(x2) = J(x1): a := x1, b := x2";
-    case Rule::KeepLeft:
-        return "J(x1) < J(x2): b := x2";
-    case Rule::KeepRight:
-        return "J(x1) > J(x2): a := x1";
-    case Rule::TieKeepInner:
-        return "J(x1) = J(x2): a := x1, b := x2";
-    case Rule::TieKeepLeft:
-        return "J(x1) = J(x2): b := x2";
-    case Rule::StartUpHolds:
-        return "d1 >= 0, d2 >= 0: проверка выполнена";
-    case Rule::StartUpAtBound:
-        return "x2 > x3 - Eps: поиск начала окончен";
-    case Rule::StartUpStalled:
-        return "x2 + Eps = x2: поиск начала окончен";
-    case Rule::StartUpMove:
-        return "d1 < 0 или d2 < 0: x2 := x2 + Eps";
-    case Rule::StartUpSkip:
-        return "J не вычисляется: ни одна проверка не может выполниться";
-    case Rule::VertexLower:
-        return "u < x2, J(u) < J(x2): x2 := u, x3 := u";
-    case Rule::VertexHigher:
-        return "u < x2, J(u) > J(x2): x1 := u";
-    case Rule::VertexTieLeftHigher:
-        return "u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u";
-    case Rule::VertexTieRightLower:
-        return "u < x2, J(u) = J(x2), J(x2) > J(x3): x1 := u";
-    case Rule::VertexTieNoChange:
-        return "u < x2, J(u) = J(x2): ни одна точка не меняется";
-    case Rule::LeftNeighbourLower:
-        return "u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps";
-    case Rule::RightNeighbourLower:
-        return "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
-    case Rule::NeighboursNotLower:
-        return "u >= x2: ни один сосед x2 не ниже";
-    case Rule::SlopeSmall:
-        return "|J'(u)| <= Eps";
-    case Rule::NearRightEnd:
-        return "b - u <= Eps";
-    case Rule::NearLeftEnd:
-        return "u - a <= Eps";
-    case Rule::NewtonStep:
-        return "u' := u - J'(u) / J''(u)";
-    }
-    return "";
+std::string RuleText(Rule rule, FunctionSymbol symbol) {
+    return WithFunctionSymbol(JRuleText(rule), symbol);
+}
+
+std::string RoleText(ValueRole role, FunctionSymbol symbol) {
+    return WithFunctionSymbol(JRoleText(role), symbol);
 }
 
 } // namespace korvane

@@ -30,7 +30,7 @@ struct TraceLineParts {
     std::string estimate;
     std::string error;
 };
-TraceLineParts RecordParts(const RecordedStep& step);
+TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol = FunctionSymbol::J);
 std::string TraceLine(const TraceLineParts& parts);
 
 // The lines of a trace between its heading and its closing line: each shows a record, or, with
@@ -78,7 +78,11 @@ platform::StringList CsvStart(int line, const std::string& textA, const std::str
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
                              const CsvVariant& variant, const RunResult& run);
 
-// A rule of a method's step record, in words.
-std::string_view RuleText(Rule rule);
+// A rule of a method's step record, in words, said of the function named by symbol.
+std::string RuleText(Rule rule, FunctionSymbol symbol);
+
+// What a recorded value is, in words: "x1", "J(x1)", "J'(u)" for J, "f(x1)", "f'(u)" for a
+// student's function.
+std::string RoleText(ValueRole role, FunctionSymbol symbol);
 
 } // namespace korvane

@@ -387,7 +387,7 @@ double ThrowingMethod(std::int32_t&, double, double) {
 }
 
 TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
-    const MethodDescription far{2, "far", FarPointMethod, nullptr, {}, {}};
+    const MethodDescription far{2, "far", FarPointMethod, nullptr, nullptr, {}, {}};
     const ColumnResult atU = RunMethod(table, far, {0.44, 3}, ',', false);
     EXPECT_EQ(table.Cell(2, 1), "1,00000000000000004E62");
     EXPECT_EQ(table.Cell(2, 2), "");
@@ -400,7 +400,7 @@ TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
     EXPECT_TRUE(platform::FloatingPointFaultPending());
     platform::ResetFloatingPoint();
 
-    const MethodDescription throwing{3, "throwing", ThrowingMethod, nullptr, {}, {}};
+    const MethodDescription throwing{3, "throwing", ThrowingMethod, nullptr, nullptr, {}, {}};
     const ColumnResult inMethod = RunMethod(table, throwing, {0.44, 3}, ',', false);
     EXPECT_EQ(table.Cell(3, 1), "");
     EXPECT_EQ(inMethod.failedAt, FailedAt::Method);

@@ -1,0 +1,539 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The methods on a student's function, through their variant entry points: the lab variants'
+// functions at every Eps of the course, J through the same entry points against J's own path,
+// the ends that only a student's function reaches, and what holds at every recorded step.
+#include "TestObjective.h"
+
+#include "methods/UGoldenSection.h"
+#include "methods/UNewtonMethod.h"
+#include "methods/UParabolas.h"
+#include "methods/USegmentDivision.h"
+#include "platform/FloatingPoint.h"
+#include "run/MethodTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+// Everything an observed run told, copied.
+struct RecordingObserver : MethodObserver {
+    struct Copy {
+        Phase phase;
+        std::optional<Rule> rule;
+        std::vector<RoleValue> values;
+        long double length;
+        double estimate;
+    };
+    std::vector<Copy> records;
+    std::optional<MethodEnd> end;
+    std::int64_t evaluations = 0;
+
+    void Evaluated(Evaluation) override { ++evaluations; }
+    void Record(const StepRecord& record) override {
+        records.push_back({record.phase, record.rule,
+                           std::vector<RoleValue>(record.values.begin(), record.values.end()),
+                           record.length, record.estimate});
+    }
+    void Ended(MethodEnd reason) override { end = reason; }
+
+    std::int64_t Count(Rule rule) const {
+        return std::count_if(records.begin(), records.end(),
+                             [rule](const Copy& copy) { return copy.rule == rule; });
+    }
+};
+
+std::optional<double> ValueOf(const RecordingObserver::Copy& copy, ValueRole role) {
+    for (const RoleValue& value : copy.values)
+        if (value.role == role)
+            return value.value;
+    return std::nullopt;
+}
+
+const MethodDescription& Halving() {
+    return Methods()[0];
+}
+const MethodDescription& Golden() {
+    return Methods()[1];
+}
+const MethodDescription& Parabola() {
+    return Methods()[2];
+}
+const MethodDescription& Newton() {
+    return Methods()[3];
+}
+
+// One function of the lab variants, its segment and its minimiser there, worked out apart from
+// the methods (to 30 digits, from the root of f').
+struct LabFunction {
+    const char* name;
+    double a;
+    double b;
+    double minimiser;
+    TestObjective::Formula f;
+    TestObjective::Formula df;
+    TestObjective::Formula d2f;
+};
+
+long double Sech2(long double x) {
+    const long double c = std::cosh(x);
+    return 1 / (c * c);
+}
+
+const long double kLn10 = std::log(10.0L);
+
+const LabFunction kLab[] = {
+    {"square", -2, 20, 2, [](long double u) { return (u - 2) * (u - 2); },
+     [](long double u) { return 2 * (u - 2); }, [](long double) { return 2.0L; }},
+    {"quartic", -4, 2, -2.1386333226541177,
+     [](long double u) { return 3 * u * u * u * u + 5 * u * u * u - 10 * u * u + 6 * u; },
+     [](long double u) { return 12 * u * u * u + 15 * u * u - 20 * u + 6; },
+     [](long double u) { return 36 * u * u + 30 * u - 20; }},
+    {"tanh_exp", -1, 0, -0.69080678989674053,
+     [](long double u) { return std::tanh(5 * u * u + 3 * u - 2) + std::exp(u); },
+     [](long double u) { return (10 * u + 3) * Sech2(5 * u * u + 3 * u - 2) + std::exp(u); },
+     [](long double u) {
+         const long double g = 5 * u * u + 3 * u - 2;
+         const long double s = Sech2(g);
+         return 10 * s - 2 * (10 * u + 3) * (10 * u + 3) * s * std::tanh(g) + std::exp(u);
+     }},
+    {"logs", 6, 9.9, 8.7269060983138157,
+     [](long double u) {
+         const long double l = std::log10(u - 2);
+         const long double r = std::log10(10 - u);
+         return l * l + r * r - std::pow(u, 0.2L);
+     },
+     [](long double u) {
+         return 2 * std::log10(u - 2) / ((u - 2) * kLn10) -
+                2 * std::log10(10 - u) / ((10 - u) * kLn10) - 0.2L * std::pow(u, -0.8L);
+     },
+     [](long double u) {
+         const long double l = u - 2;
+         const long double r = 10 - u;
+         return 2 / (kLn10 * kLn10) * ((1 - std::log(l)) / (l * l) + (1 - std::log(r)) / (r * r)) +
+                0.16L * std::pow(u, -1.8L);
+     }},
+    {"exp_line", -1, 3, 0.69314718055994531, [](long double u) { return std::exp(u) - 2 * u; },
+     [](long double u) { return std::exp(u) - 2; }, [](long double u) { return std::exp(u); }},
+};
+
+const long double kLabEps[] = {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L};
+
+// A budget far above what the segment methods and Newton need; the parabola method, whose x2
+// moves by Eps at a time, can reach it with the smallest Eps.
+constexpr std::int64_t kBackstop = 1'000'000;
+
+struct LabRun {
+    double u = 0;
+    std::int32_t steps = 0;
+    std::int64_t evaluations = 0;
+    RecordingObserver observer;
+};
+
+LabRun RunLab(const MethodDescription& method, const LabFunction& lab, long double eps) {
+    platform::ResetFloatingPoint();
+    TestObjective f(lab.f, lab.df, lab.d2f, kBackstop);
+    LabRun run;
+    const MethodParams params{eps, static_cast<double>(eps) / 10};
+    run.u = method.variant(run.steps, lab.a, lab.b, f, params, &run.observer);
+    run.evaluations = f.Total();
+    EXPECT_EQ(run.observer.evaluations, run.evaluations) << method.header;
+    return run;
+}
+
+class LabVariants : public ::testing::TestWithParam<std::tuple<std::size_t, long double>> {
+protected:
+    const LabFunction& Lab() const { return kLab[std::get<0>(GetParam())]; }
+    long double Eps() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(LabVariants, TheSegmentMethodsFindTheMinimiserWithinAFewEps) {
+    for (const MethodDescription* method : {&Halving(), &Golden()}) {
+        const LabRun run = RunLab(*method, Lab(), Eps());
+        EXPECT_EQ(run.observer.end, MethodEnd::ShorterThanEps) << method->header;
+        EXPECT_LE(std::fabs(run.u - Lab().minimiser), 3 * Eps()) << method->header;
+    }
+}
+
+TEST_P(LabVariants, EvaluationCountsFollowFromTheSteps) {
+    const LabRun golden = RunLab(Golden(), Lab(), Eps());
+    EXPECT_EQ(golden.evaluations, 2 + golden.steps + golden.observer.Count(Rule::TieKeepInner));
+    const LabRun halving = RunLab(Halving(), Lab(), Eps());
+    EXPECT_EQ(halving.evaluations, 2 * halving.steps);
+}
+
+TEST_P(LabVariants, NewtonEndsWithASmallSlopeOrAtAnEnd) {
+    const LabRun run = RunLab(Newton(), Lab(), Eps());
+    ASSERT_TRUE(run.observer.end);
+    const MethodEnd end = *run.observer.end;
+    EXPECT_TRUE(end == MethodEnd::SlopeSmall || end == MethodEnd::NearLeftEnd ||
+                end == MethodEnd::NearRightEnd);
+    if (end == MethodEnd::SlopeSmall) {
+        EXPECT_LE(std::fabs(static_cast<double>(Lab().df(run.u))), Eps());
+    }
+}
+
+TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsOrWithItsBudgetAtTheSmallestEps) {
+    const LabRun run = RunLab(Parabola(), Lab(), Eps());
+    ASSERT_TRUE(run.observer.end);
+    const MethodEnd end = *run.observer.end;
+    const bool ownEnd = end == MethodEnd::ShorterThanEps || end == MethodEnd::NeighboursNotLower ||
+                        end == MethodEnd::PointsUnchanged;
+    EXPECT_TRUE(ownEnd || (Eps() < 1e-4L && end == MethodEnd::EvaluationLimit &&
+                           run.evaluations == kBackstop));
+    EXPECT_TRUE(std::isfinite(run.u));
+}
+
+constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
+                                           ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
+constexpr ValueRole kParabolaStepRoles[] = {ValueRole::Vertex, ValueRole::FX1, ValueRole::FX2,
+                                            ValueRole::FX3,    ValueRole::X1,  ValueRole::X2,
+                                            ValueRole::X3};
+constexpr ValueRole kNewtonStepRoles[] = {ValueRole::Iterate, ValueRole::Slope,
+                                          ValueRole::Curvature, ValueRole::NextIterate};
+constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, ValueRole::X2,
+                                           ValueRole::FX2, ValueRole::X3,  ValueRole::FX3,
+                                           ValueRole::D1,  ValueRole::D2};
+
+// The roles that every step record of the method holds.
+std::span<const ValueRole> StepRoles(const MethodDescription& method) {
+    if (method.column <= 2)
+        return kSegmentStepRoles;
+    if (method.column == 3)
+        return kParabolaStepRoles;
+    return kNewtonStepRoles;
+}
+
+// What holds at every record of an observed run: the step's roles, and for the segment methods
+// a < b and a length that never grows.
+void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer) {
+    ASSERT_FALSE(observer.records.empty()) << method.header;
+    std::optional<long double> previous;
+    for (const RecordingObserver::Copy& copy : observer.records) {
+        std::span<const ValueRole> roles;
+        if (copy.phase == Phase::Step)
+            roles = StepRoles(method);
+        if (copy.phase == Phase::StartUpTest)
+            roles = kStartUpTestRoles;
+        for (const ValueRole role : roles) {
+            EXPECT_TRUE(ValueOf(copy, role)) << method.header;
+        }
+        if (method.column <= 2) {
+            const auto a = ValueOf(copy, ValueRole::A);
+            const auto b = ValueOf(copy, ValueRole::B);
+            ASSERT_TRUE(a && b) << method.header;
+            EXPECT_LT(*a, *b) << method.header;
+            if (previous) {
+                EXPECT_LE(copy.length, *previous) << method.header;
+            }
+            previous = copy.length;
+        }
+    }
+}
+
+TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
+    for (const MethodDescription& method : Methods())
+        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
+}
+
+TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
+    for (const auto& [a, b] :
+         {std::pair{0.44, 3.0}, std::pair{2.0, 3.0}, std::pair{0.9, 1.1}, std::pair{0.44, 10.0},
+          std::pair{0.44, 1e6}, std::pair{5000.0, 6000.0}})
+        for (const MethodDescription& method : Methods()) {
+            platform::ResetFloatingPoint();
+            RecordingObserver observer;
+            std::int32_t steps = 0;
+            method.observed(steps, a, b, observer);
+            ExpectInvariants(method, observer);
+        }
+}
+
+std::string LabName(const ::testing::TestParamInfo<std::tuple<std::size_t, long double>>& info) {
+    const int digits =
+        static_cast<int>(std::lround(-std::log10(static_cast<double>(std::get<1>(info.param)))));
+    return std::string(kLab[std::get<0>(info.param)].name) + "_eps1e_" + std::to_string(digits);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunctionAndEps, LabVariants,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kLab)),
+                                            ::testing::ValuesIn(kLabEps)),
+                         LabName);
+
+// J through the variant entry points with Eps = 0.01 and delta = 0.001.
+
+struct Outcome {
+    bool faulted = false;
+    std::int32_t steps = 0;
+    std::uint64_t bits = 0;
+    std::optional<MethodEnd> end;
+};
+
+Outcome PlainOutcome(const MethodDescription& method, double a, double b) {
+    platform::ResetFloatingPoint();
+    Outcome outcome;
+    try {
+        outcome.bits = std::bit_cast<std::uint64_t>(method.plain(outcome.steps, a, b));
+    } catch (const platform::FloatingPointFault&) {
+        outcome.faulted = true;
+    }
+    return outcome;
+}
+
+Outcome VariantOutcome(const MethodDescription& method, double a, double b) {
+    platform::ResetFloatingPoint();
+    JObjective j(200'000);
+    RecordingObserver observer;
+    Outcome outcome;
+    try {
+        outcome.bits = std::bit_cast<std::uint64_t>(
+            method.variant(outcome.steps, a, b, j, MethodParams{0.01L, 0.001}, &observer));
+    } catch (const platform::FloatingPointFault&) {
+        outcome.faulted = true;
+    } catch (const ObjectiveFault&) {
+        outcome.faulted = true;
+    }
+    outcome.end = observer.end;
+    return outcome;
+}
+
+// The ends that a student's function has and J's own path does not.
+bool VariantOnlyEnd(const MethodDescription& method, std::optional<MethodEnd> end) {
+    return end == MethodEnd::TrialPointsCoincide || end == MethodEnd::EvaluationLimit ||
+           (method.column == 2 && end == MethodEnd::SegmentUnchanged);
+}
+
+struct SegmentKind {
+    const char* name;
+    int count;
+    // draws a segment
+    std::pair<double, double> (*draw)(std::mt19937_64&);
+};
+
+double Uniform(std::mt19937_64& random, double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+double LogUniform(std::mt19937_64& random, double low, double high) {
+    return std::exp(Uniform(random, std::log(low), std::log(high)));
+}
+
+const SegmentKind kKinds[] = {
+    {"short", 1000,
+     [](std::mt19937_64& r) {
+         const double a = Uniform(r, 0.44, 3);
+         return std::pair{a, a + Uniform(r, 0.01, 0.2)};
+     }},
+    {"medium", 1000,
+     [](std::mt19937_64& r) {
+         const double a = Uniform(r, -2, 3);
+         return std::pair{a, a + LogUniform(r, 0.01, 50)};
+     }},
+    {"long", 150,
+     [](std::mt19937_64& r) {
+         return std::pair{Uniform(r, 0.44, 10), LogUniform(r, 50, 2000)};
+     }},
+    {"far out", 500,
+     [](std::mt19937_64& r) {
+         const double a = LogUniform(r, 1e15, 1e60);
+         return std::pair{a, a * (1 + LogUniform(r, 1e-12, 1))};
+     }},
+    {"b = 2a", 500,
+     [](std::mt19937_64& r) {
+         const double a = Uniform(r, 0.3, 3);
+         return std::pair{a, 2 * a};
+     }},
+    {"J overflows", 200,
+     [](std::mt19937_64& r) {
+         const double a = LogUniform(r, 5e61, 1e63);
+         return std::pair{a, a * Uniform(r, 1.1, 3)};
+     }},
+};
+
+TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
+    std::mt19937_64 random(20261224);
+    for (const SegmentKind& kind : kKinds) {
+        for (const MethodDescription& method : Methods()) {
+            int compared = 0;
+            int faulted = 0;
+            for (int i = 0; i < kind.count; ++i) {
+                const auto [a, b] = kind.draw(random);
+                const Outcome own = PlainOutcome(method, a, b);
+                const Outcome variant = VariantOutcome(method, a, b);
+                if (!variant.faulted && VariantOnlyEnd(method, variant.end))
+                    continue;
+                ++compared;
+                faulted += own.faulted;
+                EXPECT_EQ(variant.faulted, own.faulted) << method.header << " " << a << " " << b;
+                EXPECT_EQ(variant.steps, own.steps) << method.header << " " << a << " " << b;
+                EXPECT_EQ(variant.bits, own.bits) << method.header << " " << a << " " << b;
+            }
+            // far out, halving's trial points are one double: J's run takes the tie there, or
+            // overflows
+            const bool farOut =
+                std::string(kind.name) == "far out" || std::string(kind.name) == "J overflows";
+            const int least = farOut && method.column == 1 ? 0 : kind.count * 9 / 10;
+            EXPECT_GE(compared, least) << kind.name << " " << method.header;
+            if (std::string(kind.name) == "J overflows") {
+                EXPECT_EQ(faulted, compared) << method.header;
+            }
+        }
+    }
+    platform::ResetFloatingPoint();
+}
+
+TEST(VariantMethodsTest, HalvingWhoseTrialPointsCoincideEndsBeforeEvaluating) {
+    platform::ResetFloatingPoint();
+    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f);
+    RecordingObserver observer;
+    std::int32_t steps = 0;
+    const double u =
+        SegmentDivision(steps, 1e6, 1e6 + 1e-9, f, MethodParams{1e-12L, 1e-15}, &observer);
+    EXPECT_EQ(u, 0x1.e848000000004p+19);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(f.Total(), 0);
+    EXPECT_EQ(observer.end, MethodEnd::TrialPointsCoincide);
+    EXPECT_EQ(std::string(EndText(Halving(), MethodEnd::TrialPointsCoincide)),
+              "δ меньше шага чисел double у середины отрезка");
+}
+
+TEST(VariantMethodsTest, JsOwnHalvingKeepsItsTieWhereTheTrialPointsCoincide) {
+    platform::ResetFloatingPoint();
+    RecordingObserver observer;
+    std::int32_t steps = 0;
+    const double u = SegmentDivision(steps, 1e15, 1e15 + 1, observer);
+    EXPECT_EQ(observer.end, MethodEnd::ShorterThanEps);
+    EXPECT_EQ(observer.Count(Rule::HalvingKeepInner), 1);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(u, 1e15 + 0.5);
+    const Outcome variant = VariantOutcome(Halving(), 1e15, 1e15 + 1);
+    EXPECT_EQ(variant.end, MethodEnd::TrialPointsCoincide);
+    EXPECT_EQ(variant.steps, 0);
+}
+
+TEST(VariantMethodsTest, GoldenSectionThatCannotShrinkItsSegmentSaysSo) {
+    platform::ResetFloatingPoint();
+    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f);
+    RecordingObserver observer;
+    std::int32_t steps = 0;
+    // one unit of the last place wide: the inner points round onto the ends
+    const double u =
+        GoldenSection(steps, 1e6, 1000000.0000000001, f, MethodParams{1e-12L, 1e-15}, &observer);
+    EXPECT_EQ(observer.end, MethodEnd::SegmentUnchanged);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(f.Total(), 3);
+    EXPECT_EQ(u, 1e6);
+    EXPECT_EQ(std::string(EndText(Golden(), MethodEnd::SegmentUnchanged)),
+              "шаг не изменил отрезок");
+}
+
+struct BudgetCase {
+    const char* name;
+    std::size_t method;
+    std::size_t lab;
+    std::int64_t budget;
+    std::int32_t steps;
+};
+
+const BudgetCase kBudgetCases[] = {
+    {"halving", 0, 0, 10, 5},  {"halving_odd", 0, 0, 11, 5},
+    {"golden", 1, 0, 10, 8},   {"golden_start", 1, 0, 1, 0},
+    {"parabolas", 2, 0, 7, 1}, {"parabolas_start_up", 2, 3, 40, 0},
+    {"newton", 3, 4, 8, 1},    {"newton_reductions", 3, 4, 4, 0},
+};
+
+class EvaluationBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(EvaluationBudget, EndsAfterExactlyNEvaluationsAtTheCurrentPoint) {
+    const BudgetCase& c = GetParam();
+    const MethodDescription& method = Methods()[c.method];
+    const LabFunction& lab = kLab[c.lab];
+    platform::ResetFloatingPoint();
+    TestObjective f(lab.f, lab.df, lab.d2f, c.budget);
+    RecordingObserver observer;
+    std::int32_t steps = 0;
+    const double u = method.variant(steps, lab.a, lab.b, f, MethodParams{1e-7L, 1e-8}, &observer);
+    EXPECT_EQ(f.Total(), c.budget);
+    EXPECT_EQ(observer.end, MethodEnd::EvaluationLimit);
+    EXPECT_EQ(steps, c.steps);
+    if (observer.records.empty()) {
+        // the budget ran out at the start: the midpoint of the segment given
+        EXPECT_EQ(u, (lab.a + lab.b) / 2);
+    } else {
+        const RecordingObserver::Copy& last = observer.records.back();
+        // a start-up test that moved x2 has already made its move
+        const double current = last.rule == Rule::StartUpMove
+                                   ? static_cast<double>(*ValueOf(last, ValueRole::X2) + 1e-7L)
+                                   : last.estimate;
+        EXPECT_EQ(u, current);
+    }
+    EXPECT_EQ(std::string(EndText(method, MethodEnd::EvaluationLimit)),
+              "достигнут предел вычислений");
+}
+
+TEST(VariantMethodsTest, ABudgetEndsTheParabolaMethodWhereItsVertexLanded) {
+    // the parabola through three points of (u - 2)^2 has its vertex at 2 itself
+    platform::ResetFloatingPoint();
+    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f, 7);
+    std::int32_t steps = 0;
+    EXPECT_EQ(Parabolas(steps, -2, 20, f, MethodParams{1e-7L, 1e-8}, nullptr), 2.0);
+    EXPECT_EQ(steps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryStage, EvaluationBudget, ::testing::ValuesIn(kBudgetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
+    // lg(u - 2) left of 2 is an invalid operation; each method evaluates there first
+    TestObjective f([](long double u) { return std::log10(u - 2); },
+                    [](long double u) { return 1 / ((u - 2) * kLn10); },
+                    [](long double u) { return -1 / ((u - 2) * (u - 2) * kLn10); });
+    for (const MethodDescription& method : Methods()) {
+        platform::ResetFloatingPoint();
+        std::int32_t steps = 0;
+        try {
+            method.variant(steps, 1, 3, f, MethodParams{1e-3L, 1e-4}, nullptr);
+            ADD_FAILURE() << method.header << ": no fault";
+        } catch (const ObjectiveFault& fault) {
+            EXPECT_EQ(fault.kind, platform::FaultKind::InvalidOperation) << method.header;
+            EXPECT_EQ(fault.what, Evaluation::J) << method.header;
+            EXPECT_LT(fault.at, 2) << method.header;
+        }
+    }
+    platform::ResetFloatingPoint();
+}
+
+TEST(VariantMethodsTest, AFaultOfTheMethodsOwnArithmeticEndsItAtTheStore) {
+    // a constant passes the start-up test at once, and its parabola's vertex is 0/0
+    TestObjective constant([](long double) { return 1.0L; }, [](long double) { return 0.0L; },
+                           [](long double) { return 0.0L; });
+    platform::ResetFloatingPoint();
+    std::int32_t steps = 0;
+    EXPECT_THROW(Parabolas(steps, 0, 3, constant, MethodParams{1e-2L, 1e-3}, nullptr),
+                 platform::FloatingPointFault);
+    EXPECT_EQ(steps, 1);
+    // a line has no curvature: Newton's step divides by zero
+    TestObjective line([](long double u) { return u; }, [](long double) { return 1.0L; },
+                       [](long double) { return 0.0L; });
+    platform::ResetFloatingPoint();
+    steps = 0;
+    EXPECT_THROW(NewtonMethod(steps, 0, 3, line, MethodParams{1e-2L, 1e-3}, nullptr),
+                 platform::FloatingPointFault);
+    EXPECT_EQ(steps, 0);
+    platform::ResetFloatingPoint();
+}
+
+} // namespace
+
+} // namespace korvane
