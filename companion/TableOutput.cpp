@@ -4,16 +4,19 @@
 #include "platform/NumberText.h"
 #include "words/TeachingText.h"
 
+#include <sstream>
+
 namespace korvane {
 
 namespace {
 
-SegmentRun RunSegment(const std::string& textA, const std::string& textB, char separator,
-                      bool traced) {
+SegmentRun RunSegment(const std::string& textA, const std::string& textB,
+                      const VariantTexts& variant, char separator, bool traced) {
     SegmentRun run;
     const PlainInputTexts inputs(textA, textB);
     FillHeaders(run.table);
-    run.result = SearchRun({inputs, run.table, run.report, run.messages, separator, traced});
+    run.result =
+        VariantRun({inputs, run.table, run.report, run.messages, separator, traced}, variant);
     return run;
 }
 
@@ -47,8 +50,9 @@ void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable
 }
 
 void PrintCsvRows(std::ostream& out, int line, const std::string& textA, const std::string& textB,
-                  const RunResult& result) {
-    for (const std::string& row : CsvRows(line, textA, textB, CsvVariant{}, result))
+                  const VariantTexts& variant, const RunResult& result) {
+    for (const std::string& row :
+         CsvRows(line, textA, textB, CsvVariantOf(variant, result), result))
         out << row << '\n';
 }
 
@@ -56,11 +60,11 @@ void PrintCsvRows(std::ostream& out, int line, const std::string& textA, const s
 
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator) {
-    SegmentRun run =
-        RunSegment(textA, textB, separator, outputs.trace || outputs.csv || outputs.plot);
+    SegmentRun run = RunSegment(textA, textB, outputs.variant, separator,
+                                outputs.trace || outputs.csv || outputs.plot);
     if (outputs.csv) {
         out << CsvHeader() << '\n';
-        PrintCsvRows(out, 1, textA, textB, run.result);
+        PrintCsvRows(out, 1, textA, textB, outputs.variant, run.result);
     } else {
         PrintTable(out, run, outputs.exact ? ExactTable(run) : run.table);
     }
@@ -73,8 +77,46 @@ SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::
     return run;
 }
 
+CsvVariant CsvVariantOf(const VariantTexts& variant, const RunResult& run) {
+    if (!run.variant && !variant.function && platform::TrimBlanks(variant.eps).empty() &&
+        platform::TrimBlanks(variant.delta).empty())
+        return {};
+    // δ as it ran, once the run has read it
+    const bool readParams = run.end != RunEnd::InputUnreadable &&
+                            run.end != RunEnd::FormulaRejected &&
+                            run.end != RunEnd::ParameterRejected;
+    return {variant.eps, readParams ? ExactText(run.params.delta) : variant.delta,
+            variant.function.value_or("")};
+}
+
+SweepLine SplitSweepLine(const std::string& line) {
+    SweepLine split;
+    if (line.find('\t') == std::string::npos) {
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            split.texts.push_back(word);
+        return split;
+    }
+    std::size_t begin = 0;
+    for (int field = 0; field < 3; ++field) {
+        const std::size_t end = line.find('\t', begin);
+        std::string text = line.substr(begin, end == std::string::npos ? end : end - begin);
+        if (field < 2)
+            split.texts.push_back(std::move(text));
+        else
+            split.eps = std::move(text);
+        if (end == std::string::npos)
+            return split;
+        begin = end + 1;
+    }
+    split.function = line.substr(begin);
+    return split;
+}
+
 void PrintSweepLine(std::ostream& out, int number, const std::string& line,
-                    const std::vector<std::string>& texts, char separator) {
+                    const VariantTexts& defaults, char separator) {
+    const SweepLine split = SplitSweepLine(line);
+    const std::vector<std::string>& texts = split.texts;
     if (texts.size() != 2) {
         platform::StringList fields = CsvStart(number, line, "", CsvVariant{});
         fields.resize(kCsvFields - 1);
@@ -84,8 +126,13 @@ void PrintSweepLine(std::ostream& out, int number, const std::string& line,
         out << '\n';
         return;
     }
-    PrintCsvRows(out, number, texts[0], texts[1],
-                 RunSegment(texts[0], texts[1], separator, true).result);
+    VariantTexts variant = defaults;
+    if (split.eps && !platform::TrimBlanks(*split.eps).empty())
+        variant.eps = *split.eps;
+    if (split.function)
+        variant.function = split.function;
+    PrintCsvRows(out, number, texts[0], texts[1], variant,
+                 RunSegment(texts[0], texts[1], variant, separator, true).result);
 }
 
 } // namespace korvane

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "run/USearchRun.h"
+#include "run/VariantRun.h"
+#include "words/TeachingText.h"
 
 #include <ostream>
 #include <string>
@@ -21,10 +23,11 @@ struct SegmentRun {
 };
 
 struct TableOutputs {
-    bool exact = false; // the number cells as doubles in round-trip form
-    bool trace = false; // a block per method after the table
-    bool csv = false;   // CSV lines in place of the table
-    bool plot = false;  // the traces are kept for a plot
+    bool exact = false;     // the number cells as doubles in round-trip form
+    bool trace = false;     // a block per method after the table
+    bool csv = false;       // CSV lines in place of the table
+    bool plot = false;      // the traces are kept for a plot
+    VariantTexts variant{}; // the student's function, Eps and δ, where given
 };
 
 // Runs the search once on the texts, as the window would with this separator, and prints to out
@@ -33,9 +36,21 @@ struct TableOutputs {
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator);
 
-// One line of a sweep file, already split into its texts: the CSV rows of their run, or a row
-// that says that the line does not hold two texts.
+// The variant fields of a run's CSV rows: empty for J's own run.
+CsvVariant CsvVariantOf(const VariantTexts& variant, const RunResult& run);
+
+// One line of a sweep file: A and B, and with TABs optionally Eps (empty: the default) and then
+// the formula, the rest of the line; without TABs exactly two texts separated by spaces.
+struct SweepLine {
+    std::vector<std::string> texts; // A and B
+    std::optional<std::string> eps;
+    std::optional<std::string> function;
+};
+SweepLine SplitSweepLine(const std::string& line);
+
+// The CSV rows of one line's run, its fields in place of the defaults' Eps and function; or a
+// row that says that the line does not hold two texts.
 void PrintSweepLine(std::ostream& out, int number, const std::string& line,
-                    const std::vector<std::string>& texts, char separator);
+                    const VariantTexts& defaults, char separator);
 
 } // namespace korvane

@@ -3,8 +3,9 @@
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
 //   korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE]
-//                 [--size WxH] [--] A B
-//   korvane-table --sweep FILE
+//                 [--size WxH] [VARIANT] [--] A B
+//   korvane-table --sweep FILE [VARIANT]
+//   VARIANT: [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]
 //   korvane-table --help | --version
 //
 // A and B are the texts of the two fields, exactly as typed. On stdout: the report's two lines
@@ -14,11 +15,13 @@
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws J and the methods' iterates into an SVG or PNG file, --plot-convergence
 // the methods' convergence; --sweep runs every pair of texts of a file (- for stdin) into one
-// CSV table. Wrong arguments give status 2, a file or stdout that cannot be read or written
+// CSV table. --function runs a student's own function in place of J, --eps and --delta their
+// own Eps and δ. Wrong arguments give status 2, a file or stdout that cannot be read or written
 // status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
+#include "formula/Formula.h"
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
 #include "view/StudyFromRun.h"
@@ -40,6 +43,7 @@
 #include <sstream>
 #include <string_view>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 namespace korvane {
@@ -65,6 +69,8 @@ std::string HelpText() {
            "FILE]\n"
            "                     [--size WxH] [--] A B\n"
            "   or: korvane-table --sweep FILE\n"
+           "Both take a student's variant before the texts:\n"
+           "       [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]\n"
            "Runs the search of the Korvane window on the texts A and B of its fields a and b and\n"
            "prints what the window shows: the report's two lines, when it is shown, and the "
            "result\n"
@@ -84,7 +90,20 @@ std::string HelpText() {
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +
            ")\n"
-           "  --sweep FILE  run every line of FILE (- for stdin), two texts, into one CSV table\n"
+           "  --sweep FILE  run every line of FILE (- for stdin) into one CSV table: two texts\n"
+           "                separated by spaces, or by TABs A, B, then optionally Eps (empty:\n"
+           "                the default) and the function, the rest of the line\n"
+           "  --function TEXT\n"
+           "                minimise the function TEXT of u (or x) instead of J, such as\n"
+           "                \"(u - 2)^2\": numbers, u or x, pi, e, + - * / ^, implicit\n"
+           "                multiplication (3u, 2(u+1)) and sqrt exp ln log lg log10 sin cos\n"
+           "                tg tan ctg arcsin arccos arctg atan sh sinh ch cosh th tanh abs;\n"
+           "                the segment is checked by the sign of f' instead of J's check\n"
+           "  --anyway      with --function, run the methods even where f' changes sign\n"
+           "  --eps TEXT    the accuracy Eps, read as A and B are, at least 1E-12 (default\n"
+           "                0.01)\n"
+           "  --delta TEXT  the distance δ of halving's trial points, positive and below Eps\n"
+           "                (default Eps/10, or 0.001 with the default Eps)\n"
            "  --help        print this help and exit\n"
            "  --version     print the version and exit\n"
            "  --            end the options: the texts that follow may begin with --\n"
@@ -107,6 +126,10 @@ struct Options {
     std::optional<std::string> plot;
     std::optional<std::string> plotConvergence;
     std::optional<std::string> sizeText;
+    std::optional<std::string> function;
+    std::optional<std::string> eps;
+    std::optional<std::string> delta;
+    bool anyway = false;
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
     std::optional<PlotSize> size;
@@ -164,13 +187,17 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                      : name == "--exact"   ? &options.exact
                      : name == "--trace"   ? &options.trace
                      : name == "--csv"     ? &options.csv
+                     : name == "--anyway"  ? &options.anyway
                                            : nullptr;
         std::optional<std::string>* value = name == "--sweep"  ? &options.sweep
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
                                                 ? &options.plotConvergence
-                                            : name == "--size" ? &options.sizeText
-                                                               : nullptr;
+                                            : name == "--size"     ? &options.sizeText
+                                            : name == "--function" ? &options.function
+                                            : name == "--eps"      ? &options.eps
+                                            : name == "--delta"    ? &options.delta
+                                                                   : nullptr;
         if (!flag && !value) {
             error = "unknown option '" + std::string(argument) + "'";
             return std::nullopt;
@@ -193,7 +220,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         } else if (index + 1 < argc) {
             *value = argv[++index];
         } else {
-            error = name + (name == "--size" ? " needs WxH" : " needs a file name");
+            error = name + (name == "--size"                       ? " needs WxH"
+                            : name == "--function"                 ? " needs a formula"
+                            : name == "--eps" || name == "--delta" ? " needs a number"
+                                                                   : " needs a file name");
             return std::nullopt;
         }
     }
@@ -205,6 +235,17 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         options.texts.emplace_back(argv[index]);
     }
 
+    if (options.anyway && !options.function) {
+        error = "--anyway needs --function";
+        return std::nullopt;
+    }
+    if (options.function) {
+        const auto parsed = Formula::Parse(*options.function, RegionalSeparator());
+        if (const FormulaError* bad = std::get_if<FormulaError>(&parsed)) {
+            error = "--function: " + bad->message;
+            return std::nullopt;
+        }
+    }
     if (options.sweep) {
         const char* other = options.exact             ? "--exact"
                             : options.trace           ? "--trace"
@@ -347,23 +388,7 @@ private:
     int error_ = 0;
 };
 
-// One line of a sweep file: two texts separated by a TAB, or, without a TAB, by spaces.
-std::vector<std::string> SweepTexts(const std::string& line) {
-    std::vector<std::string> texts;
-    if (line.find('\t') != std::string::npos) {
-        std::size_t begin = 0;
-        for (std::size_t end; (end = line.find('\t', begin)) != std::string::npos; begin = end + 1)
-            texts.push_back(line.substr(begin, end - begin));
-        texts.push_back(line.substr(begin));
-        return texts;
-    }
-    std::istringstream words(line);
-    for (std::string word; words >> word;)
-        texts.push_back(word);
-    return texts;
-}
-
-int Sweep(const std::string& path, char separator) {
+int Sweep(const std::string& path, const VariantTexts& variant, char separator) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(
@@ -386,7 +411,7 @@ int Sweep(const std::string& path, char separator) {
             line.pop_back();
         if (line.empty() || line.front() == '#')
             continue;
-        PrintSweepLine(std::cout, number, line, SweepTexts(line), separator);
+        PrintSweepLine(std::cout, number, line, variant, separator);
     }
     return reader.Error() ? CannotRead(name, reader.Error()) : kDone;
 }
@@ -458,13 +483,15 @@ int main(int argc, char** argv) {
         return Finish(output, kDone);
     }
     const char separator = RegionalSeparator();
+    const VariantTexts variant{options->function, options->eps.value_or(""),
+                               options->delta.value_or(""), options->anyway};
     if (options->sweep)
-        return Finish(output, Sweep(*options->sweep, separator));
+        return Finish(output, Sweep(*options->sweep, variant, separator));
 
     const bool plots = options->plot || options->plotConvergence;
     const SegmentRun run =
         PrintSegment(std::cout, options->texts[0], options->texts[1],
-                     {options->exact, options->trace, options->csv, plots}, separator);
+                     {options->exact, options->trace, options->csv, plots, variant}, separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
     if (plots)

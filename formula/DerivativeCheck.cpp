@@ -16,7 +16,7 @@ double Sample(double a, double b, int k) {
 } // namespace
 
 DerivativeCheck CheckByDerivative(const Formula& f, double a, double b) {
-    DerivativeCheck check{0, {}, 0};
+    DerivativeCheck check{0, {}, 0, 0};
     int lastSign = 0;
     double lastPoint = a;
     for (int k = 0; k <= kIntervals; ++k) {
@@ -29,6 +29,8 @@ DerivativeCheck CheckByDerivative(const Formula& f, double a, double b) {
         const int sign = (slope.slope > 0) - (slope.slope < 0);
         if (sign == 0)
             continue;
+        if (check.firstSign == 0)
+            check.firstSign = sign;
         if (lastSign != 0 && sign != lastSign) {
             ++check.signChanges;
             check.changesNear.push_back(

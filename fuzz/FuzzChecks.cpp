@@ -64,6 +64,10 @@ const char* EndName(RunEnd end) {
         return "AllMethodsDone";
     case RunEnd::FailedInColumn:
         return "FailedInColumn";
+    case RunEnd::FormulaRejected:
+        return "FormulaRejected";
+    case RunEnd::ParameterRejected:
+        return "ParameterRejected";
     }
     return "an end that does not exist";
 }

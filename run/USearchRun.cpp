@@ -4,58 +4,54 @@
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
+#include "run/Objectives.h"
+#include "run/VariantRun.h"
 
 #include <utility>
 
 namespace korvane {
 
-namespace {
+NormalArithmetic::NormalArithmetic() {
+    platform::ResetFloatingPoint();
+}
 
-// Leaves the arithmetic unit in its normal mode, with no fault pending, however the run ends.
-class NormalArithmetic {
-public:
-    NormalArithmetic() { platform::ResetFloatingPoint(); }
-    ~NormalArithmetic() { platform::ResetFloatingPoint(); }
-    NormalArithmetic(const NormalArithmetic&) = delete;
-    NormalArithmetic& operator=(const NormalArithmetic&) = delete;
-};
+NormalArithmetic::~NormalArithmetic() {
+    platform::ResetFloatingPoint();
+}
 
-// Copies everything that an observed method tells into its trace.
-class Recorder : public MethodObserver {
-public:
-    explicit Recorder(MethodTrace& trace) : trace_(trace) {}
+void Recorder::Evaluated(Evaluation kind) {
+    ++evaluations_;
+    switch (kind) {
+    case Evaluation::J:
+        ++trace_.evaluations.j;
+        break;
+    case Evaluation::DJ:
+        ++trace_.evaluations.dj;
+        break;
+    case Evaluation::D2J:
+        ++trace_.evaluations.d2j;
+        break;
+    }
+}
 
-    void Evaluated(Evaluation kind) override {
-        ++evaluations_;
-        switch (kind) {
-        case Evaluation::J:
-            ++trace_.evaluations.j;
-            break;
-        case Evaluation::DJ:
-            ++trace_.evaluations.dj;
-            break;
-        case Evaluation::D2J:
-            ++trace_.evaluations.d2j;
-            break;
+void Recorder::Record(const StepRecord& record) {
+    RecordedStep step{record.phase, record.number,   {},          record.length,
+                      record.rule,  record.estimate, evaluations_};
+    for (const RoleValue& value : record.values)
+        step.values.push_back({value.role, value.value});
+    if (record.phase == Phase::StartUpTest && ++startUpTests_ > kKeptStartUpTests) {
+        // keep the last kKeptLastStartUpTests of the tests beyond those kept
+        if (startUpTests_ > kKeptStartUpTests + kKeptLastStartUpTests) {
+            trace_.records.erase(trace_.records.end() - kKeptLastStartUpTests);
+            ++trace_.startUpTestsLeftOut;
         }
     }
+    trace_.records.push_back(std::move(step));
+}
 
-    void Record(const StepRecord& record) override {
-        RecordedStep step{record.phase, record.number,   {},          record.length,
-                          record.rule,  record.estimate, evaluations_};
-        for (const RoleValue& value : record.values)
-            step.values.push_back({value.role, value.value});
-        trace_.records.push_back(std::move(step));
-    }
-
-    void Ended(MethodEnd reason) override { trace_.end = reason; }
-
-private:
-    MethodTrace& trace_;
-    std::int64_t evaluations_ = 0;
-};
-
-} // namespace
+void Recorder::Ended(MethodEnd reason) {
+    trace_.end = reason;
+}
 
 void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
@@ -78,19 +74,34 @@ void ClearOutput(ResultTable& table, Report& report) {
 }
 
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, bool traced) {
-    ColumnResult result{&method, {}, {}, {}, {}, {}, {}};
+                       char separator, bool traced, const MethodParams* params) {
+    ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
     std::int32_t steps = 0;
     double u = 0;
     try {
         // Only our own arithmetic may end the run: forget what the table's code raised.
         platform::ClearFloatingPointFaults();
-        if (traced) {
+        if (params) {
+            JObjective objective(kMethodBudget);
+            std::optional<Recorder> recorder;
+            if (traced)
+                recorder.emplace(result.trace.emplace());
+            u = method.variant(steps, segment.a, segment.b, objective, *params,
+                               recorder ? &*recorder : nullptr);
+        } else if (traced) {
             Recorder recorder(result.trace.emplace());
             u = method.observed(steps, segment.a, segment.b, recorder);
         } else {
             u = method.plain(steps, segment.a, segment.b);
         }
+    } catch (const ObjectiveFault& fault) {
+        result.failedAt = FailedAt::Method;
+        result.fault = fault.kind;
+        if (result.trace) {
+            result.trace->steps = steps;
+            result.trace->end.reset();
+        }
+        return result;
     } catch (...) {
         result.failedAt = FailedAt::Method;
         result.fault = platform::PendingFault();
@@ -128,7 +139,11 @@ RunResult SearchRun(const SearchRunIO& io) {
         platform::ClearFloatingPointFaults();
         double a = platform::TextToNumber(io.inputs.TextA(), io.separator);
         const double b = platform::TextToNumber(io.inputs.TextB(), io.separator);
-        if (!CheckLength(a, b)) {
+        result.params = io.params;
+        result.variant = io.paramsGiven;
+        const bool longEnough =
+            io.paramsGiven ? io.params.eps <= static_cast<long double>(b) - a : CheckLength(a, b);
+        if (!longEnough) {
             result.end = RunEnd::SegmentTooShort;
             result.message = kMessageShortSegment;
         } else {
@@ -136,6 +151,8 @@ RunResult SearchRun(const SearchRunIO& io) {
             reportShown = true;
             bool unimodal = false;
             result.report = CheckUnimodality(a, b, unimodal, io.separator);
+            if (io.paramsGiven)
+                result.report.push_back(ParametersLine(io.params, io.separator));
             io.report.SetLines(result.report);
             if (!unimodal) {
                 result.end = RunEnd::NotUnimodal;
@@ -143,8 +160,9 @@ RunResult SearchRun(const SearchRunIO& io) {
                 result.searched = Segment{a, b};
                 result.end = RunEnd::AllMethodsDone;
                 for (const MethodDescription& method : Methods()) {
-                    result.columns.push_back(
-                        RunMethod(io.table, method, *result.searched, io.separator, io.traced));
+                    result.columns.push_back(RunMethod(io.table, method, *result.searched,
+                                                       io.separator, io.traced,
+                                                       io.paramsGiven ? &io.params : nullptr));
                     if (result.columns.back().failedAt) {
                         result.end = RunEnd::FailedInColumn;
                         result.message = kMessageBadData;

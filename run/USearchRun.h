@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "function/UFunction.h"
 #include "methods/MethodObserver.h"
+#include "methods/Objective.h"
 #include "platform/FloatingPoint.h"
 #include "platform/StringList.h"
 #include "run/MethodTable.h"
@@ -66,6 +68,9 @@ struct SearchRunIO {
     char separator;
     // whether the methods run in their observed form and the result keeps their traces
     bool traced = false;
+    // Eps and δ of the methods; given ones are named by a third line of the report
+    MethodParams params{Eps, 0.001};
+    bool paramsGiven = false;
 };
 
 // The ways in which a run can end.
@@ -75,6 +80,9 @@ enum class RunEnd {
     NotUnimodal,     // report shown, table at its headers
     AllMethodsDone,  // report shown, all 12 result cells written
     FailedInColumn,  // report shown, the columns before the failed one complete
+    // a variant's own ends
+    FormulaRejected,   // the formula does not read: report hidden, table at its headers
+    ParameterRejected, // Eps or δ unusable: report hidden, table at its headers
 };
 
 struct Segment {
@@ -118,6 +126,40 @@ struct MethodTrace {
     std::optional<MethodEnd> end;
     // the function it minimised, as its words name it
     FunctionSymbol function = FunctionSymbol::J;
+    // start-up tests that were made but not kept, between the first and the last ones kept
+    std::int64_t startUpTestsLeftOut = 0;
+    // the minimiser of a student's function that its errors are measured from, where known
+    std::optional<double> reference;
+};
+
+// Leaves the arithmetic unit in its normal mode, with no fault pending, however the run ends.
+class NormalArithmetic {
+public:
+    NormalArithmetic();
+    ~NormalArithmetic();
+    NormalArithmetic(const NormalArithmetic&) = delete;
+    NormalArithmetic& operator=(const NormalArithmetic&) = delete;
+};
+
+// The start-up tests a trace keeps in full, and of those beyond them the last ones: a student's
+// function can make a million of them, and a trace shows only its first and last few. J's
+// start-up never makes that many.
+inline constexpr std::int64_t kKeptStartUpTests = 64;
+inline constexpr std::int64_t kKeptLastStartUpTests = 2;
+
+// Copies everything that an observed method tells into its trace.
+class Recorder : public MethodObserver {
+public:
+    explicit Recorder(MethodTrace& trace) : trace_(trace) {}
+
+    void Evaluated(Evaluation kind) override;
+    void Record(const StepRecord& record) override;
+    void Ended(MethodEnd reason) override;
+
+private:
+    MethodTrace& trace_;
+    std::int64_t evaluations_ = 0;
+    std::int64_t startUpTests_ = 0;
 };
 
 // Where a result column failed: in the method, or at J(u) after it returned.
@@ -139,6 +181,9 @@ struct ColumnResult {
     std::optional<platform::FaultKind> fault;
     // with a traced run
     std::optional<MethodTrace> trace;
+    // where a student's function faulted, and in which of f, f′ and f″
+    std::optional<double> faultAt;
+    std::optional<Evaluation> faultIn;
 
     bool OutsideSegment(Segment segment) const { return u && (*u < segment.a || *u > segment.b); }
 };
@@ -153,6 +198,17 @@ struct RunResult {
     std::vector<ColumnResult> columns;
     // the message shown
     std::optional<std::string> message;
+    // the function the run minimised: J, or a student's formula
+    FunctionSymbol symbol = FunctionSymbol::J;
+    // a student's variant: a formula, or Eps and δ of its own
+    bool variant = false;
+    MethodParams params{Eps, 0.001};
+    // the formula as read
+    std::string formulaText;
+    // whether f′ kept its sign on the segment, for a formula
+    bool unimodalByCheck = true;
+    // the minimiser the errors are measured from, for a formula in a traced run where found
+    std::optional<double> reference;
 
     // the column whose method or J failed, with FailedInColumn; else 0
     int FailedColumn() const {
@@ -169,8 +225,10 @@ void ClearOutput(ResultTable& table, Report& report);
 // Runs the method on the segment and writes u, J(u) and the steps into its column, in this
 // order, so that a failure computing J(u) leaves only the cell of u written. Any failure ends
 // the column, which then says where.
+// With params, the method runs on J through the variant's checks and budget, with those Eps
+// and δ.
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, bool traced);
+                       char separator, bool traced, const MethodParams* params = nullptr);
 
 // The whole run. Every failure ends in one message; at most one message is shown. Each cell is
 // written when its number has been computed, and the result holds the same numbers.

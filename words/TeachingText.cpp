@@ -161,13 +161,28 @@ std::string ErrorText(double estimate) {
     return buffer;
 }
 
-TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol) {
+std::string ErrorText(double estimate, std::optional<double> reference) {
+    if (!reference)
+        return "—";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - *reference));
+    return buffer;
+}
+
+std::string ErrorName(FunctionSymbol symbol) {
+    return symbol == FunctionSymbol::J ? "|u-1|" : "|u-u*|";
+}
+
+TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol,
+                           std::optional<double> reference) {
     TraceLineParts parts{PhaseText(step),
                          "",
                          ExactText(static_cast<double>(step.length)),
                          step.rule ? RuleText(*step.rule, symbol) : "",
                          ExactText(step.estimate),
-                         ErrorText(step.estimate)};
+                         symbol == FunctionSymbol::J ? ErrorText(step.estimate)
+                                                     : ErrorText(step.estimate, reference),
+                         ErrorName(symbol)};
     for (const RecordedValue& value : step.values)
         parts.values += (parts.values.empty() ? "" : " ") + RoleText(value.role, symbol) + "=" +
                         ExactText(value.value);
@@ -181,7 +196,7 @@ std::string TraceLine(const TraceLineParts& parts) {
     line += " | L=" + parts.length;
     if (!parts.rule.empty())
         line += " | " + parts.rule;
-    return line + " | u=" + parts.estimate + " |u-1|=" + parts.error;
+    return line + " | u=" + parts.estimate + " " + parts.errorName + "=" + parts.error;
 }
 
 std::string LeftOutLine(std::size_t leftOut) {
@@ -191,12 +206,15 @@ std::string LeftOutLine(std::size_t leftOut) {
 std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     const auto& records = trace.records;
     std::size_t firstStartUp = records.size();
-    std::size_t startUpCount = 0;
+    // the start-up records kept, and with those the trace left out, all that were made
+    std::size_t keptStartUp = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
         if (StartUp(records[i])) {
             firstStartUp = std::min(firstStartUp, i);
-            ++startUpCount;
+            ++keptStartUp;
         }
+    const std::size_t startUpCount =
+        keptStartUp + static_cast<std::size_t>(trace.startUpTestsLeftOut);
     const bool shortened = startUpCount > kShownFirst + kShownLast + 1;
     std::vector<TraceEntry> entries;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -205,7 +223,7 @@ std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
             // the tests left out lie between the shown ones; each was one move
             if (index == kShownFirst)
                 entries.push_back({i, startUpCount - kShownFirst - kShownLast});
-            if (index >= kShownFirst && index < startUpCount - kShownLast)
+            if (index >= kShownFirst && index < keptStartUp - kShownLast)
                 continue;
         }
         entries.push_back({i, 0});
@@ -213,10 +231,35 @@ std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     return entries;
 }
 
+std::string FaultWords(platform::FaultKind kind) {
+    switch (kind) {
+    case platform::FaultKind::InvalidOperation:
+        return "недопустимая операция";
+    case platform::FaultKind::DivisionByZero:
+        return "деление на ноль";
+    case platform::FaultKind::Overflow:
+        return "переполнение";
+    }
+    return "";
+}
+
 std::string EndText(const ColumnResult& column) {
+    const FunctionSymbol symbol = column.trace ? column.trace->function : FunctionSymbol::J;
+    if (column.failedAt && (symbol == FunctionSymbol::F || column.faultAt)) {
+        // a student's function: the method ended alone, and says where
+        std::string text = "сбой: " + (column.fault ? FaultWords(*column.fault) : "ошибка");
+        if (column.faultIn == Evaluation::DJ)
+            text += " в f'";
+        else if (column.faultIn == Evaluation::D2J)
+            text += " в f''";
+        if (column.faultAt)
+            text += " при u = " + ExactText(*column.faultAt);
+        else
+            text += " в вычислениях метода";
+        return text;
+    }
     if (column.failedAt == FailedAt::Method)
         return "сбой вычислений в методе";
-    const FunctionSymbol symbol = column.trace ? column.trace->function : FunctionSymbol::J;
     if (column.failedAt == FailedAt::ValueAtU)
         return WithFunctionSymbol("сбой вычислений J(u)", symbol);
     return column.trace && column.trace->end ? EndText(*column.method, *column.trace->end, symbol)
@@ -232,7 +275,10 @@ std::string ClosingLine(const ColumnResult& column, Segment searched) {
         closing += "u=" + ExactText(*column.u);
         closing +=
             column.valueAtU ? ", J(u)=" + ExactText(*column.valueAtU) : ", J(u) не вычисляется";
-        closing += ", |u-1|=" + ErrorText(*column.u) + ", шагов: " + std::to_string(*column.steps);
+        closing += ", " + ErrorName(trace.function) + "=" +
+                   (trace.function == FunctionSymbol::J ? ErrorText(*column.u)
+                                                        : ErrorText(*column.u, trace.reference)) +
+                   ", шагов: " + std::to_string(*column.steps);
     }
     closing += "; вычислений J: " + std::to_string(trace.evaluations.j) +
                ", J': " + std::to_string(trace.evaluations.dj) +
@@ -247,9 +293,9 @@ platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
                                ExactText(searched.a) + "; " + ExactText(searched.b) + "]"};
     const MethodTrace& trace = *column.trace;
     for (const TraceEntry& entry : TraceEntries(trace))
-        lines.push_back(entry.leftOut
-                            ? LeftOutLine(entry.leftOut)
-                            : TraceLine(RecordParts(trace.records[entry.record], trace.function)));
+        lines.push_back(entry.leftOut ? LeftOutLine(entry.leftOut)
+                                      : TraceLine(RecordParts(trace.records[entry.record],
+                                                              trace.function, trace.reference)));
     lines.push_back(ClosingLine(column, searched));
     return lines;
 }
@@ -274,8 +320,8 @@ std::string CsvHeader() {
 
 platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
                               const CsvVariant& variant) {
-    return {std::to_string(line), CsvField(textA),         CsvField(textB),
-            CsvField(variant.eps),  CsvField(variant.delta), CsvField(variant.function)};
+    return {std::to_string(line),  CsvField(textA),         CsvField(textB),
+            CsvField(variant.eps), CsvField(variant.delta), CsvField(variant.function)};
 }
 
 platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,

@@ -5,6 +5,7 @@
 #include "run/USearchRun.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ std::string ExactText(double value);
 // The error |u - 1| of a point, with three decimals in exponent form.
 std::string ErrorText(double estimate);
 
+// The error |u - u*| from the reference minimiser of a student's function; "—" where none is
+// known.
+std::string ErrorText(double estimate, std::optional<double> reference);
+
+// "|u-1|" for J, "|u-u*|" for a student's function.
+std::string ErrorName(FunctionSymbol symbol);
+
+// An arithmetic fault in words: "деление на ноль".
+std::string FaultWords(platform::FaultKind kind);
+
 // The pieces of a record's line in a trace: what the record is ("шаг 3"), the values with their
 // names, L, the rule that fired, the point the method would return now and its error.
 struct TraceLineParts {
@@ -29,8 +40,11 @@ struct TraceLineParts {
     std::string rule;
     std::string estimate;
     std::string error;
+    std::string errorName = "|u-1|";
 };
-TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol = FunctionSymbol::J);
+// The error of a student's function is measured from the reference minimiser.
+TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol = FunctionSymbol::J,
+                           std::optional<double> reference = std::nullopt);
 std::string TraceLine(const TraceLineParts& parts);
 
 // The lines of a trace between its heading and its closing line: each shows a record, or, with

@@ -73,11 +73,11 @@ TEST(OneRunTest, TheDefaultTextsCostSeventyTwoEvaluations) {
 TEST(OneRunTest, ASweepLineRunsOnce) {
     std::ostringstream out;
     ResetFuncJCalls();
-    PrintSweepLine(out, 1, "0 3", {"0", "3"}, ',');
+    PrintSweepLine(out, 1, "0 3", {}, ',');
     EXPECT_EQ(FuncJCalls(), 72);
     EXPECT_EQ(out.str().rfind("1,0,3,,,,Метод деления отрезка пополам,0.44,3,", 0), 0u);
     ResetFuncJCalls();
-    PrintSweepLine(out, 2, "lonely", {"lonely"}, ',');
+    PrintSweepLine(out, 2, "lonely", {}, ',');
     EXPECT_EQ(FuncJCalls(), 0);
 }
 

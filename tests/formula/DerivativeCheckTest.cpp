@@ -20,6 +20,7 @@ struct CheckCase {
     int signChanges;
     std::vector<double> near;
     int faultedSamples;
+    bool unimodal;
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) {
@@ -38,6 +39,7 @@ TEST_P(DerivativeCheckTest, CountsTheChangesOfSign) {
     ASSERT_EQ(check.changesNear.size(), c.near.size());
     for (std::size_t i = 0; i < c.near.size(); ++i)
         EXPECT_NEAR(check.changesNear[i], c.near[i], 1e-12);
+    EXPECT_EQ(check.Unimodal(), c.unimodal);
     EXPECT_FALSE(platform::FloatingPointFaultPending());
 }
 
@@ -46,14 +48,18 @@ TEST_P(DerivativeCheckTest, CountsTheChangesOfSign) {
 // (0.56, 0.58). Samples 0.01 apart from -1: 101 of them at u <= 0, where ln faults.
 INSTANTIATE_TEST_SUITE_P(
     Segments, DerivativeCheckTest,
-    ::testing::Values(CheckCase{"(u-2)^2", -2, 20, 1, {2.015}, 0},
-                      CheckCase{"u^3 - u", -2, 2, 2, {-0.57, 0.57}, 0},
-                      CheckCase{"ln(u)", -1, 1, 0, {}, 101},
+    ::testing::Values(CheckCase{"(u-2)^2", -2, 20, 1, {2.015}, 0, true},
+                      CheckCase{"u^3 - u", -2, 2, 2, {-0.57, 0.57}, 0, false},
+                      CheckCase{"ln(u)", -1, 1, 0, {}, 101, true},
                       // The zero at u = 0 carries no sign: one change across it.
-                      CheckCase{"u^2", -1, 1, 1, {0}, 0},
-                      // The fault at u = 0 does not break the sequence of signs.
-                      CheckCase{"1/u^2", -1, 1, 1, {0}, 1}, CheckCase{"exp(u)", 0, 1, 0, {}, 0},
-                      CheckCase{"5", 0, 1, 0, {}, 0}));
+                      CheckCase{"u^2", -1, 1, 1, {0}, 0, true},
+                      // A maximum: f' changes its sign once, from rising to falling.
+                      CheckCase{"-u^2", -1, 1, 1, {0}, 0, false},
+                      // The fault at u = 0 does not break the sequence of signs; 1/u^2 rises,
+                      // then falls.
+                      CheckCase{"1/u^2", -1, 1, 1, {0}, 1, false},
+                      CheckCase{"exp(u)", 0, 1, 0, {}, 0, true},
+                      CheckCase{"5", 0, 1, 0, {}, 0, true}));
 
 } // namespace
 

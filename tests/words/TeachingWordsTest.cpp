@@ -2,8 +2,8 @@
 // The words of the recorded values, the rules and the ends: J's as they have always been, and
 // the same of a student's function f.
 
-#include "words/TeachingText.h"
 #include "run/MethodTable.h"
+#include "words/TeachingText.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +102,10 @@ TEST(TeachingWordsTest, ATraceLineNamesTheValuesOfTheFunctionThatRan) {
                             Rule::HalvingKeepRight,
                             1,
                             4};
-    EXPECT_EQ(TraceLine(RecordParts(step, FunctionSymbol::F)),
+    EXPECT_EQ(TraceLine(RecordParts(step, FunctionSymbol::F, 0.75)),
               "  шаг 2: a=0.5 b=1.5 x1=0.75 f(x1)=-1 x2=1 f(x2)=-2 | L=1 | "
-              "f(x2) < f(x1): a := x1 | u=1 |u-1|=0.000e+00");
+              "f(x2) < f(x1): a := x1 | u=1 |u-u*|=2.500e-01");
+    EXPECT_TRUE(TraceLine(RecordParts(step, FunctionSymbol::F)).ends_with(" |u-u*|=—"));
     EXPECT_EQ(TraceLine(RecordParts(step)), "  шаг 2: a=0.5 b=1.5 x1=0.75 J(x1)=-1 x2=1 J(x2)=-2 | "
                                             "L=1 | J(x2) < J(x1): a := x1 | u=1 |u-1|=0.000e+00");
 }

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/VariantRun.h"
+
+#include "formula/Formula.h"
+#include "run/Objectives.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <variant>
+
+namespace korvane {
+
+namespace {
+
+const char* const kBadData = "Ошибка! Данные некорректны. Повторите ввод.";
+
+class VariantRunTest : public ::testing::Test {
+protected:
+    PlainInputTexts inputs{"0", "3"};
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+
+    void SetUp() override { FillHeaders(table); }
+
+    RunResult Run(const std::string& a, const std::string& b, const VariantTexts& variant,
+                  bool traced = false, char separator = ',') {
+        inputs.a = a;
+        inputs.b = b;
+        messages.shown.clear();
+        return VariantRun({inputs, table, report, messages, separator, traced}, variant);
+    }
+
+    static VariantTexts Function(const std::string& text, const std::string& eps = "",
+                                 const std::string& delta = "") {
+        return {text, eps, delta, false};
+    }
+};
+
+// Without a function, Eps or δ, the run is the button's own, cell for cell.
+TEST_F(VariantRunTest, WithoutAVariantIsJsOwnRun) {
+    for (const auto& [a, b] : {std::pair{"0", "3"},
+                               {"1", "2"},
+                               {"0", "0,4"},
+                               {"3", "0"},
+                               {"x", "3"},
+                               {"5000", "6000"}}) {
+        const RunResult variant = Run(a, b, {});
+        const PlainResultTable variantTable = table;
+        const PlainReport variantReport = report;
+        const platform::StringList variantMessages = messages.shown;
+        PlainResultTable plainTable;
+        PlainReport plainReport;
+        PlainMessageOutput plainMessages;
+        const PlainInputTexts texts(a, b);
+        const RunResult plain = SearchRun({texts, plainTable, plainReport, plainMessages, ','});
+        EXPECT_EQ(variantTable.cells, plainTable.cells) << a << " " << b;
+        EXPECT_EQ(variantReport.lines, plainReport.lines) << a << " " << b;
+        EXPECT_EQ(variantReport.shown, plainReport.shown) << a << " " << b;
+        EXPECT_EQ(variantMessages, plainMessages.shown) << a << " " << b;
+        EXPECT_EQ(variant.end, plain.end);
+        EXPECT_FALSE(variant.variant);
+    }
+}
+
+// J typed as a formula is a formula: checked by f′, and a is not moved to 0.44.
+TEST_F(VariantRunTest, JsTextAsAFormulaRunsTheFormulaPath) {
+    const RunResult run = Run("0", "3", Function("u^5 - (2/3)u^3 - 3u +6"));
+    EXPECT_EQ(run.end, RunEnd::AllMethodsDone);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(report.lines, (platform::StringList{"Функция f(u) = u^5 - (2/3)*u^3 - 3*u + 6",
+                                                  "Промежуток унимодальности: [0,00; 3,00]",
+                                                  "Eps = 0,01, δ = 0,001"}));
+    ASSERT_TRUE(run.searched);
+    EXPECT_EQ(run.searched->a, 0.0);
+    EXPECT_EQ(table.Cell(0, 2), "Минимум (f(u)):");
+    for (int column : {1, 2, 4}) {
+        EXPECT_EQ(table.Cell(column, 1), "1,00") << column;
+        EXPECT_EQ(table.Cell(column, 2), "3,33") << column;
+    }
+}
+
+TEST_F(VariantRunTest, ALabVariantFillsEveryColumn) {
+    const RunResult run = Run("-2", "20", Function("(u - 2)^2", "0,001"));
+    ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(report.lines.at(2), "Eps = 0,001, δ = 0,0001");
+    EXPECT_EQ(run.params.eps, 0.001L);
+    EXPECT_EQ(run.params.delta, 0.0001);
+    for (int column : {1, 2, 4}) {
+        EXPECT_EQ(table.Cell(column, 1), "2,00") << column;
+        EXPECT_EQ(table.Cell(column, 2), "0,00") << column;
+        EXPECT_FALSE(table.Cell(column, 3).empty()) << column;
+    }
+}
+
+TEST_F(VariantRunTest, AFunctionThatIsNotUnimodalStopsAtTheCheckUnlessAsked) {
+    VariantTexts variant = Function("u^3 - u");
+    const RunResult stopped = Run("-2", "2", variant);
+    EXPECT_EQ(stopped.end, RunEnd::NotUnimodal);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(report.shown);
+    EXPECT_EQ(report.lines.at(1), "На промежутке [-2,00; 2,00] функция, по-видимому, не "
+                                  "унимодальна: f′ меняет знак 2 раза (около u ≈ -0,57, 0,57)");
+    EXPECT_EQ(table.Cell(1, 1), "");
+    variant.anyway = true;
+    const RunResult anyway = Run("-2", "2", variant);
+    EXPECT_EQ(anyway.end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(anyway.columns.size(), 4u);
+    EXPECT_FALSE(table.Cell(1, 1).empty());
+}
+
+// A maximum: f′ changes its sign once, but from + to −.
+TEST_F(VariantRunTest, OneChangeFromRisingToFallingIsNoMinimum) {
+    EXPECT_EQ(Run("-1", "3", Function("-(u - 1)^2")).end, RunEnd::NotUnimodal);
+    EXPECT_EQ(report.lines.at(1), "На промежутке [-1,00; 3,00] функция, по-видимому, не "
+                                  "унимодальна: f′ меняет знак 1 раз (около u ≈ 1,00)");
+}
+
+TEST_F(VariantRunTest, SamplesWhereTheSlopeFaultsAreCounted) {
+    Run("-1", "1", Function("sqrt(u + 1)"));
+    // f′ = 1/(2 sqrt(u + 1)) is a division by zero at −1 only
+    EXPECT_EQ(report.lines.at(1),
+              "Промежуток унимодальности: [-1,00; 1,00]; f′ не вычисляется в 1 точке");
+}
+
+TEST_F(VariantRunTest, EpsAndDeltaAreChecked) {
+    struct Case {
+        const char* eps;
+        const char* delta;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"1e-13", "", "Eps должно быть не меньше 1E-12"},
+          Case{"0", "", "Eps должно быть не меньше 1E-12"},
+          Case{"-1", "", "Eps должно быть не меньше 1E-12"}, Case{"0.1", "", kBadData},
+          Case{"0,01", "0,01", "δ должно быть меньше Eps"},
+          Case{"0,01", "0,02", "δ должно быть меньше Eps"},
+          Case{"", "0", "δ должно быть больше нуля"}, Case{"", "x", kBadData}}) {
+        for (const VariantTexts& variant :
+             {Function("(u - 2)^2", c.eps, c.delta), VariantTexts{{}, c.eps, c.delta, false}}) {
+            const RunResult run = Run("0", "3", variant);
+            EXPECT_EQ(run.end, RunEnd::ParameterRejected) << c.eps << " " << c.delta;
+            ASSERT_EQ(messages.shown.size(), 1u) << c.eps << " " << c.delta;
+            EXPECT_EQ(messages.shown[0], c.message) << c.eps << " " << c.delta;
+            EXPECT_FALSE(report.shown);
+        }
+    }
+    EXPECT_EQ(Run("0", "3", Function("(u - 2)^2", "1e-12")).end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(Run("0", "3", Function("(u - 2)^2", "1E-12", "9e-13")).end, RunEnd::AllMethodsDone);
+}
+
+// The length test takes the run's Eps: a segment exactly Eps long passes.
+TEST_F(VariantRunTest, TheLengthTestTakesTheRunsEps) {
+    EXPECT_EQ(Run("0", "0,5", Function("(u - 2)^2", "0,5")).end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(Run("0", "0,5", Function("(u - 2)^2", "0,50001")).end, RunEnd::SegmentTooShort);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Длина отрезка [a, b] не должна быть меньше Eps!");
+    // J's own run with an Eps of its own
+    EXPECT_EQ(Run("1", "1,002", VariantTexts{{}, "0,001", "", false}).end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(report.lines.size(), 3u);
+    EXPECT_EQ(report.lines.at(2), "Eps = 0,001, δ = 0,0001");
+}
+
+TEST_F(VariantRunTest, AFormulaThatDoesNotReadEndsWithItsMessage) {
+    const RunResult run = Run("0", "3", Function("2*"));
+    EXPECT_EQ(run.end, RunEnd::FormulaRejected);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Ошибка в формуле, позиция 3: ожидалось число, u или «(»");
+    EXPECT_FALSE(report.shown);
+}
+
+// A method that faults ends alone, saying where; the others go on and the run ends well.
+TEST_F(VariantRunTest, AMethodThatFaultsEndsAlone) {
+    const RunResult run = Run("-1", "1", {"sqrt(u)", "", "", true});
+    ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(run.columns.size(), 4u);
+    // halving's first trial point, (0 − 0.001)/2, lies left of 0
+    const ColumnResult& halving = run.columns[0];
+    EXPECT_EQ(halving.failedAt, FailedAt::Method);
+    EXPECT_EQ(halving.fault, platform::FaultKind::InvalidOperation);
+    EXPECT_EQ(halving.faultAt, -0.0005);
+    EXPECT_EQ(table.Cell(1, 1), "");
+    EXPECT_EQ(table.Cell(1, 3), "");
+    for (int column : {2, 3, 4})
+        EXPECT_EQ(run.columns[static_cast<std::size_t>(column - 1)].method->column, column);
+}
+
+TEST(FormulaObjectiveTest, TheBudgetEndsAfterExactlyItsEvaluations) {
+    auto parsed = Formula::Parse("u^2 + 1", '.');
+    const Formula& formula = std::get<Formula>(parsed);
+    FormulaObjective byCount(formula, {3, 1'000'000});
+    EXPECT_EQ(byCount.F(2), 5.0);
+    EXPECT_EQ(byCount.DF(2), 4.0);
+    EXPECT_EQ(byCount.D2F(2), 2.0);
+    EXPECT_THROW(byCount.F(2), EvaluationLimit);
+    const auto length = static_cast<std::int64_t>(formula.ProgramLength());
+    FormulaObjective byInstructions(formula, {1'000'000, 2 * length + length - 1});
+    byInstructions.F(1);
+    byInstructions.F(1);
+    EXPECT_THROW(byInstructions.F(1), EvaluationLimit);
+}
+
+TEST(FormulaObjectiveTest, AFaultSaysWhereAndInWhat) {
+    auto parsed = Formula::Parse("ln(u)", '.');
+    FormulaObjective objective(std::get<Formula>(parsed), kMethodBudget);
+    try {
+        objective.DF(0);
+        FAIL() << "no fault";
+    } catch (const ObjectiveFault& fault) {
+        EXPECT_EQ(fault.what, Evaluation::DJ);
+        EXPECT_EQ(fault.at, 0.0);
+    }
+}
+
+// The start-up of the parabola method on a falling line with the smallest Eps would take about
+// 10^12 moves: the budget ends it after exactly 10^6 evaluations, at its current point.
+TEST_F(VariantRunTest, EveryMethodEndsWithinTheBudget) {
+    const RunResult run = Run("0", "1", {"-u", "1e-12", "", false}, true);
+    ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    const ColumnResult& parabolas = run.columns.at(2);
+    ASSERT_TRUE(parabolas.trace);
+    EXPECT_EQ(parabolas.trace->evaluations.j, 1'000'000);
+    EXPECT_EQ(parabolas.trace->end, MethodEnd::EvaluationLimit);
+    ASSERT_TRUE(parabolas.u);
+    EXPECT_GT(*parabolas.u, 1.0 / 3);
+    EXPECT_LT(*parabolas.u, 1.0);
+}
+
+} // namespace
+
+} // namespace korvane
