@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -187,6 +188,70 @@ TEST_F(VariantRunTest, AMethodThatFaultsEndsAlone) {
     EXPECT_EQ(table.Cell(1, 3), "");
     for (int column : {2, 3, 4})
         EXPECT_EQ(run.columns[static_cast<std::size_t>(column - 1)].method->column, column);
+}
+
+// Lab variants, their minimisers worked out independently to 40 digits (mpmath): halving and the
+// golden section land within a few Eps of them, Newton's method ends on its slope or at an end,
+// and every method ends at every Eps.
+struct LabCase {
+    const char* formula;
+    const char* a;
+    const char* b;
+    double minimiser;
+};
+
+class LabVariantTest : public VariantRunTest, public ::testing::WithParamInterface<LabCase> {};
+
+TEST_P(LabVariantTest, TheMethodsFindTheMinimiserAtEveryEps) {
+    const LabCase& lab = GetParam();
+    auto parsed = Formula::Parse(lab.formula, ',');
+    const Formula& formula = std::get<Formula>(parsed);
+    for (const char* eps : {"0,1", "0,01", "0,001", "1e-4", "1e-5", "1e-6", "1e-7"}) {
+        const RunResult run = Run(lab.a, lab.b, Function(lab.formula, eps), true);
+        ASSERT_EQ(run.end, RunEnd::AllMethodsDone) << lab.formula << " " << eps;
+        ASSERT_TRUE(run.reference) << lab.formula;
+        EXPECT_NEAR(*run.reference, lab.minimiser, 1e-9 * std::max(1.0, std::fabs(lab.minimiser)))
+            << lab.formula;
+        const long double tolerance = 3 * run.params.eps;
+        for (const ColumnResult& column : run.columns) {
+            ASSERT_TRUE(column.u) << lab.formula << " " << eps << " " << column.method->header;
+            ASSERT_TRUE(column.trace->end) << lab.formula << " " << eps;
+        }
+        for (std::size_t segmentMethod : {0u, 1u})
+            EXPECT_LE(std::fabs(*run.columns[segmentMethod].u - lab.minimiser), tolerance)
+                << lab.formula << " " << eps << " " << run.columns[segmentMethod].method->header;
+        const ColumnResult& newton = run.columns[3];
+        const MethodEnd end = *newton.trace->end;
+        if (end == MethodEnd::SlopeSmall)
+            EXPECT_LE(std::fabs(formula.Slope(*newton.u).slope), run.params.eps)
+                << lab.formula << " " << eps;
+        else
+            EXPECT_TRUE(end == MethodEnd::NearLeftEnd || end == MethodEnd::NearRightEnd)
+                << lab.formula << " " << eps;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, LabVariantTest,
+    ::testing::Values(LabCase{"(u - 2)^2", "-2", "20", 2},
+                      LabCase{"3u^4 + 5u^3 - 10u^2 + 6u", "-4", "2", -2.1386333226541177},
+                      LabCase{"tanh(5u^2 + 3u - 2) + exp(u)", "-1", "0", -0.69080678989674053},
+                      LabCase{"(lg(u - 2))^2 + (lg(10 - u))^2 - u^0,2", "6", "9,9",
+                              8.7269060983138157},
+                      LabCase{"exp(u) - 2u", "0", "2", 0.69314718055994531},
+                      LabCase{"(x - 1)^4 + x/10", "-1", "2,5", 0.70759822617871339}));
+
+// Newton's start point on [-1; 3] is 1, where f'' = 12(x - 1)^2 is 0: its step divides by zero,
+// and the method ends alone with the fault, the others with their results.
+TEST_F(VariantRunTest, NewtonsDivisionByAZeroCurvatureEndsNewtonAlone) {
+    const RunResult run = Run("-1", "3", Function("(x - 1)^4 + x/10"), true);
+    ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    for (std::size_t column = 0; column < 3; ++column)
+        EXPECT_TRUE(run.columns[column].u) << column;
+    const ColumnResult& newton = run.columns[3];
+    EXPECT_EQ(newton.failedAt, FailedAt::Method);
+    EXPECT_EQ(newton.fault, platform::FaultKind::DivisionByZero);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(FormulaObjectiveTest, TheBudgetEndsAfterExactlyItsEvaluations) {
