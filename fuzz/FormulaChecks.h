@@ -6,7 +6,10 @@
 
 #include "formula/DerivativeCheck.h"
 #include "formula/Formula.h"
+#include "formula/ReferenceMinimiser.h"
 #include "platform/FloatingPoint.h"
+#include "run/MethodTable.h"
+#include "run/Objectives.h"
 
 #include <cmath>
 #include <cstddef>
@@ -68,6 +71,23 @@ inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std:
     if (check.signChanges < 0 || check.faultedSamples < 0 || check.faultedSamples > 201 ||
         check.changesNear.size() != static_cast<std::size_t>(check.signChanges))
         problems.push_back("an impossible sign check");
+    // A short run of every method: it ends, by its own test, a fault or the budget.
+    constexpr EvaluationBudget kShortBudget{10'000, 2'000'000};
+    for (const MethodDescription& method : Methods()) {
+        FormulaObjective objective(f, kShortBudget);
+        std::int32_t steps = 0;
+        try {
+            method.variant(steps, -1, 2, objective, MethodParams{0.01L, 0.001}, nullptr);
+        } catch (const ObjectiveFault&) {
+        } catch (const platform::FloatingPointFault&) {
+        }
+        platform::ClearFloatingPointFaults();
+        if (objective.Evaluations() > kShortBudget.evaluations || steps < 0)
+            problems.push_back(std::string("a run beyond its budget: ") + method.header);
+    }
+    ReferenceMinimiser(f, -1, 2);
+    if (platform::FloatingPointFaultPending())
+        problems.push_back("a fault left pending by the reference minimiser");
     return problems;
 }
 
