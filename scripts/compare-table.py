@@ -93,7 +93,9 @@ def without_variant(result):
     """The run with the variant fields of its CSV rows dropped, once they are seen to be empty."""
     status, out, err = result
     rows = list(csv.reader(io.StringIO(out.decode("utf-8", "surrogateescape"), newline="")))
-    if any(any(row[VARIANT_FIELDS]) for row in rows):
+    header = ["Eps", "delta", "function"]
+    if not rows or rows[0][VARIANT_FIELDS] != header or \
+            any(any(row[VARIANT_FIELDS]) for row in rows[1:]):
         return result
     for row in rows:
         del row[VARIANT_FIELDS]

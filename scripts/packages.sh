@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages that the scripts need; sourced by them.
 # Building, and the tests on Qt's offscreen platform.
-BUILD_PACKAGES=(g++ cmake make libgtest-dev libbenchmark-dev libgsl-dev
+BUILD_PACKAGES=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libgsl-dev
     qt6-base-dev qt6-svg-dev libx11-dev libqcustomplot-dev
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
 # Checking the desktop entry, the metainfo and the man pages.
