@@ -94,8 +94,8 @@ def without_variant(result):
     status, out, err = result
     rows = list(csv.reader(io.StringIO(out.decode("utf-8", "surrogateescape"), newline="")))
     header = ["Eps", "delta", "function"]
-    if not rows or rows[0][VARIANT_FIELDS] != header or \
-            any(any(row[VARIANT_FIELDS]) for row in rows[1:]):
+    if rows and (rows[0][VARIANT_FIELDS] != header or
+                 any(any(row[VARIANT_FIELDS]) for row in rows[1:])):
         return result
     for row in rows:
         del row[VARIANT_FIELDS]

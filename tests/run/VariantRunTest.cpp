@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace korvane {
 
@@ -240,6 +241,27 @@ INSTANTIATE_TEST_SUITE_P(
                               8.7269060983138157},
                       LabCase{"exp(u) - 2u", "0", "2", 0.69314718055994531},
                       LabCase{"(x - 1)^4 + x/10", "-1", "2,5", 0.70759822617871339}));
+
+// On a parabola the method's first vertex is the minimiser itself: (u - 2)^2 on [-2; 20] starts
+// with x2 = 6, where f(x1) = f(x2) = 16, so the start-up test holds at once (d1 = 0, d2 = 308);
+// the vertex 2 is lower, and x2 and x3 take it. From then on x2 = x3 and each vertex is the
+// midpoint of x1 and x2, higher than f(2) = 0, so x1 takes it: x3 - x1 = 4, 2, 1, ... until
+// 4/2^9 < 0.01, nine more steps, and the result stays 2.
+TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
+    const RunResult run = Run("-2", "20", Function("(u - 2)^2"), true);
+    const ColumnResult& parabolas = run.columns.at(2);
+    ASSERT_TRUE(parabolas.trace);
+    std::vector<Rule> rules;
+    for (const RecordedStep& record : parabolas.trace->records)
+        if (record.phase == Phase::Step)
+            rules.push_back(*record.rule);
+    std::vector<Rule> expected{Rule::VertexLower};
+    expected.insert(expected.end(), 9, Rule::VertexHigher);
+    EXPECT_EQ(rules, expected);
+    EXPECT_EQ(parabolas.u, 2.0);
+    EXPECT_EQ(parabolas.steps, 10);
+    EXPECT_EQ(parabolas.trace->end, MethodEnd::ShorterThanEps);
+}
 
 // Newton's start point on [-1; 3] is 1, where f'' = 12(x - 1)^2 is 0: its step divides by zero,
 // and the method ends alone with the fault, the others with their results.
