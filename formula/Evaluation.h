@@ -306,6 +306,7 @@ struct Step {
     Instruction instruction; // of a term, the op that takes it to the top (Load: pushes it)
     Instruction second;      // of a term: its own op, and the second operand
     bool term;
+    bool calls; // a power or a function, out of line
 };
 
 inline bool FetchesOperand(const Instruction& instruction) {
@@ -318,7 +319,9 @@ inline std::vector<Step> Steps(const std::vector<Instruction>& program) {
     for (std::size_t i = 0; i < program.size(); ++i) {
         const Instruction& first = program[i];
         if (first.op != Op::Load || i + 1 == program.size() || !FetchesOperand(program[i + 1])) {
-            steps.push_back({first, {}, false});
+            const bool calls =
+                first.op == Op::Power || first.op == Op::ConstantPower || first.op >= Op::Sqrt;
+            steps.push_back({first, {}, false, calls});
             continue;
         }
         Instruction taken = first;
@@ -327,7 +330,7 @@ inline std::vector<Step> Steps(const std::vector<Instruction>& program) {
                               program[i + 2].source == Source::Stack;
         if (combined)
             taken.op = program[i + 2].op;
-        steps.push_back({taken, program[i + 1], true});
+        steps.push_back({taken, program[i + 1], true, false});
         i += combined ? 2 : 1;
     }
     return steps;
@@ -399,51 +402,60 @@ template <std::size_t N>
 
 // The steps on a stack as deep as the program's loads; straight-line, one pass. N = 0 is the
 // value alone. The top is never passed by reference, and not returned itself, so that it stays
-// in registers.
+// in registers; the arithmetic runs in a loop of its own, without the calls that would make
+// the compiler keep the top in memory from one step to the next.
 template <std::size_t N>
-[[gnu::noinline]] Coefficients<N> Run(const std::vector<Step>& steps, Coefficients<N>* stack,
-                                      long double at) {
-    Coefficients<N> u = Constant<N>(at);
+[[gnu::always_inline]] inline Coefficients<N> Run(const std::vector<Step>& steps,
+                                                  Coefficients<N>* stack, double at) {
+    Coefficients<N> u = Constant<N>(static_cast<long double>(at));
     if constexpr (N > 0)
         u[1] = 1;
     Coefficients<N>* next = stack;
     Coefficients<N> top{};
-    for (const Step& step : steps) {
-        const Instruction& instruction = step.instruction;
-        const Op op = instruction.op;
-        if (step.term) {
-            const Coefficients<N> term =
-                Combine<N>(step.second.op, Fetch<N>(instruction, u), Fetch<N>(step.second, u));
-            if (op == Op::Load) {
+    const Step* step = steps.data();
+    const Step* const end = step + steps.size();
+    for (;;) {
+        for (; step != end && !step->calls; ++step) {
+            const Instruction& instruction = step->instruction;
+            const Op op = instruction.op;
+            if (step->term) {
+                const Coefficients<N> term = Combine<N>(step->second.op, Fetch<N>(instruction, u),
+                                                        Fetch<N>(step->second, u));
+                if (op == Op::Load) {
+                    *next++ = top;
+                    top = term;
+                } else {
+                    top = Combine<N>(op, top, term);
+                }
+            } else if (op == Op::Load) {
                 *next++ = top;
-                top = term;
-            } else {
-                top = Combine<N>(op, top, term);
-            }
-        } else if (op == Op::Load) {
-            *next++ = top;
-            top = Fetch<N>(instruction, u);
-        } else if (op <= Op::Divide) {
-            if (instruction.source == Source::Stack)
+                top = Fetch<N>(instruction, u);
+            } else if (op == Op::Negate) {
+                top = Negate(top);
+            } else if (op == Op::IntegerPower) {
+                top = IntegerPower(top, instruction.n);
+            } else if (instruction.source == Source::Stack) {
                 top = Combine<N>(op, *--next, top);
-            else
+            } else {
                 top = Combine<N>(op, top, Fetch<N>(instruction, u));
-        } else if (op == Op::Power) {
-            const Coefficients<N> left = instruction.source == Source::Stack ? *--next : top;
-            const Coefficients<N> right =
-                instruction.source == Source::Stack ? top : Fetch<N>(instruction, u);
+            }
+        }
+        if (step == end)
+            break;
+        const Instruction& instruction = step->instruction;
+        const Op op = instruction.op;
+        const Coefficients<N> argument = top;
+        if (op == Op::Power) {
+            const bool stacked = instruction.source == Source::Stack;
+            const Coefficients<N> left = stacked ? *--next : argument;
+            const Coefficients<N> right = stacked ? argument : Fetch<N>(instruction, u);
             top = Raise<N>(left, right);
-        } else if (op == Op::Negate) {
-            top = Negate(top);
-        } else if (op == Op::IntegerPower) {
-            top = IntegerPower(top, instruction.n);
         } else if (op == Op::ConstantPower) {
-            const Coefficients<N> argument = top;
             top = RaiseToConstant<N>(argument, instruction.value);
         } else {
-            const Coefficients<N> argument = top;
             top = Call<N>(op, argument);
         }
+        ++step;
     }
     const Coefficients<N> result = top;
     return result;

@@ -636,45 +636,45 @@ std::optional<platform::FaultKind> Evaluated(std::array<double, M>& results, Eva
     return FaultOf(flags, results);
 }
 
-// Every coefficient is computed and stored before the flags are read, those not reported too.
+// The machine for one order, with the coefficients reported rounded to double inside it: an
+// extended number handed over through memory costs as much as several multiplications. The
+// value is computed at every order, so that its faults show in f' and f'' too. The second
+// Taylor coefficient is f''/2: doubled exactly, without Boost's table of factorials.
 template <std::size_t N>
-formula::Coefficients<N> Evaluate(const formula::Scratch& scratch, formula::Coefficients<N>* stack,
-                                  double u) {
-    formula::Coefficients<N> result =
-        formula::Run<N>(scratch.steps, stack, static_cast<long double>(u));
-    asm volatile("" : "+m"(result));
-    return result;
+[[gnu::noinline]] std::array<double, N == 0 ? 1 : N>
+Rounded(const formula::Scratch& scratch, formula::Coefficients<N>* stack, double u) {
+    const formula::Coefficients<N> result = formula::Run<N>(scratch.steps, stack, u);
+    if constexpr (N == 0) {
+        return {platform::StoreDouble(result[0])};
+    } else {
+        asm volatile("" : : "f"(result[0]));
+        if constexpr (N == 1)
+            return {platform::StoreDouble(result[1])};
+        else
+            return {platform::StoreDouble(result[1]), platform::StoreDouble(result[2] * 2)};
+    }
 }
 
 } // namespace
 
 FormulaValue Formula::Value(double u) const {
     std::array<double, 1> value;
-    const auto fault = Evaluated(value, [this, u] {
-        const auto result = Evaluate<0>(*scratch_, scratch_->values.data(), u);
-        return std::array<double, 1>{platform::StoreDouble(result[0])};
-    });
+    const auto fault =
+        Evaluated(value, [this, u] { return Rounded<0>(*scratch_, scratch_->values.data(), u); });
     return {value[0], fault};
 }
 
 FormulaSlope Formula::Slope(double u) const {
     std::array<double, 1> slope;
-    const auto fault = Evaluated(slope, [this, u] {
-        const auto result = Evaluate<1>(*scratch_, scratch_->slopes.data(), u);
-        return std::array<double, 1>{platform::StoreDouble(result[1])};
-    });
+    const auto fault =
+        Evaluated(slope, [this, u] { return Rounded<1>(*scratch_, scratch_->slopes.data(), u); });
     return {slope[0], fault};
 }
 
 FormulaCurvature Formula::Curvature(double u) const {
     std::array<double, 2> results;
-    const auto fault = Evaluated(results, [this, u] {
-        const auto result = Evaluate<2>(*scratch_, scratch_->curvatures.data(), u);
-        // The second Taylor coefficient is f''/2: doubled exactly, without Boost's table of
-        // factorials.
-        return std::array<double, 2>{platform::StoreDouble(result[1]),
-                                     platform::StoreDouble(result[2] * 2)};
-    });
+    const auto fault = Evaluated(
+        results, [this, u] { return Rounded<2>(*scratch_, scratch_->curvatures.data(), u); });
     return {results[0], results[1], fault};
 }
 
