@@ -336,16 +336,25 @@ inline std::vector<Step> Steps(const std::vector<Instruction>& program) {
     return steps;
 }
 
+// u, read from its double at each use: an extended copy would be kept in memory, and read back
+// at the first use before its store has completed, which costs as much as several operations.
+template <std::size_t N> [[gnu::always_inline]] inline Coefficients<N> Variable(double& at) {
+    asm volatile("" : "+m"(at));
+    Coefficients<N> u = Constant<N>(static_cast<long double>(at));
+    if constexpr (N > 0)
+        u[1] = 1;
+    return u;
+}
+
 template <std::size_t N>
-[[gnu::always_inline]] inline Coefficients<N> Fetch(const Instruction& instruction,
-                                                    const Coefficients<N>& u) {
+[[gnu::always_inline]] inline Coefficients<N> Fetch(const Instruction& instruction, double& at) {
     switch (instruction.source) {
     case Source::Constant:
         return Constant<N>(instruction.value);
     case Source::Variable:
-        return u;
+        return Variable<N>(at);
     default:
-        return IntegerPower(u, instruction.n);
+        return IntegerPower(Variable<N>(at), instruction.n);
     }
 }
 
@@ -406,10 +415,7 @@ template <std::size_t N>
 // the compiler keep the top in memory from one step to the next.
 template <std::size_t N>
 [[gnu::always_inline]] inline Coefficients<N> Run(const std::vector<Step>& steps,
-                                                  Coefficients<N>* stack, double at) {
-    Coefficients<N> u = Constant<N>(static_cast<long double>(at));
-    if constexpr (N > 0)
-        u[1] = 1;
+                                                  Coefficients<N>* stack, double u) {
     Coefficients<N>* next = stack;
     Coefficients<N> top{};
     const Step* step = steps.data();
