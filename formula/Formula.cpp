@@ -5,6 +5,7 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -552,11 +553,11 @@ std::variant<Formula, FormulaError> Formula::Parse(std::string_view text, char s
 Formula::Formula(formula::Compiled compiled)
     : text_(std::move(compiled.text)), usesX_(compiled.usesX),
       program_(std::move(compiled.program)),
-      scratch_(std::make_unique<formula::Scratch>(StackDepth(program_))) {}
+      scratch_(std::make_unique<formula::Scratch>(program_, StackDepth(program_))) {}
 
 Formula::Formula(const Formula& other)
     : text_(other.text_), usesX_(other.usesX_), program_(other.program_),
-      scratch_(std::make_unique<formula::Scratch>(StackDepth(program_))) {}
+      scratch_(std::make_unique<formula::Scratch>(program_, StackDepth(program_))) {}
 
 Formula::Formula(Formula&& other) noexcept = default;
 
@@ -599,19 +600,12 @@ unsigned FaultFlags() {
     return (status | control) & kFaultFlags;
 }
 
-void ClearFaultFlags() {
-    if (FaultFlags() != 0)
-        platform::ClearFloatingPointFaults();
-}
-
 // An infinity left by a division by zero or an overflow turns into NaN where it is used next
 // (0 * inf, inf - inf), in the higher terms of the derivatives above all: the invalid operation
 // is then a consequence, and the fault that made the infinity is the one reported. A result
 // that left no flag but is no number is still a fault.
-std::optional<platform::FaultKind> FaultOf(std::initializer_list<double> results) {
-    const unsigned flags = FaultFlags();
-    if (flags != 0)
-        platform::ClearFloatingPointFaults();
+template <std::size_t M>
+std::optional<platform::FaultKind> FaultOf(unsigned flags, const std::array<double, M>& results) {
     if ((flags & FE_DIVBYZERO) != 0)
         return platform::FaultKind::DivisionByZero;
     if ((flags & FE_OVERFLOW) != 0)
@@ -625,34 +619,63 @@ std::optional<platform::FaultKind> FaultOf(std::initializer_list<double> results
     return std::nullopt;
 }
 
+// Evaluates and reads the flags once: reading them costs as much as J itself. Flags found
+// raised may be the caller's, so they are cleared and the same evaluation made again, on clear
+// flags; it gives the same numbers. Clearing them first would cost two more readings.
+template <std::size_t M, typename Evaluate>
+std::optional<platform::FaultKind> Evaluated(std::array<double, M>& results, Evaluate evaluate) {
+    results = evaluate();
+    unsigned flags = FaultFlags();
+    if (flags != 0) {
+        platform::ClearFloatingPointFaults();
+        results = evaluate();
+        flags = FaultFlags();
+        if (flags != 0)
+            platform::ClearFloatingPointFaults();
+    }
+    return FaultOf(flags, results);
+}
+
+// The machine for one order, with the coefficients reported rounded to double inside it: an
+// extended number handed over through memory costs as much as several multiplications. The
+// value is computed at every order, so that its faults show in f' and f'' too. The second
+// Taylor coefficient is f''/2: doubled exactly, without Boost's table of factorials.
+template <std::size_t N>
+[[gnu::noinline]] std::array<double, N == 0 ? 1 : N>
+Rounded(const formula::Scratch& scratch, formula::Coefficients<N>* stack, double u) {
+    const formula::Coefficients<N> result = formula::Run<N>(scratch.steps, stack, u);
+    if constexpr (N == 0) {
+        return {platform::StoreDouble(result[0])};
+    } else {
+        asm volatile("" : : "f"(result[0]));
+        if constexpr (N == 1)
+            return {platform::StoreDouble(result[1])};
+        else
+            return {platform::StoreDouble(result[1]), platform::StoreDouble(result[2] * 2)};
+    }
+}
+
 } // namespace
 
 FormulaValue Formula::Value(double u) const {
-    ClearFaultFlags();
-    const long double result =
-        formula::Run(program_, scratch_->values.data(), static_cast<long double>(u));
-    const double value = platform::StoreDouble(result);
-    return {value, FaultOf({value})};
+    std::array<double, 1> value;
+    const auto fault =
+        Evaluated(value, [this, u] { return Rounded<0>(*scratch_, scratch_->values.data(), u); });
+    return {value[0], fault};
 }
 
 FormulaSlope Formula::Slope(double u) const {
-    ClearFaultFlags();
-    const auto result =
-        formula::Run(program_, scratch_->slopes.data(),
-                     formula::make_fvar<long double, 1>(static_cast<long double>(u)));
-    const double slope = platform::StoreDouble(result[1]);
-    return {slope, FaultOf({slope})};
+    std::array<double, 1> slope;
+    const auto fault =
+        Evaluated(slope, [this, u] { return Rounded<1>(*scratch_, scratch_->slopes.data(), u); });
+    return {slope[0], fault};
 }
 
 FormulaCurvature Formula::Curvature(double u) const {
-    ClearFaultFlags();
-    const auto result =
-        formula::Run(program_, scratch_->curvatures.data(),
-                     formula::make_fvar<long double, 2>(static_cast<long double>(u)));
-    // The second Taylor coefficient is f''/2: doubled exactly, without Boost's table of factorials.
-    const double slope = platform::StoreDouble(result[1]);
-    const double curvature = platform::StoreDouble(result[2] * 2);
-    return {slope, curvature, FaultOf({slope, curvature})};
+    std::array<double, 2> results;
+    const auto fault = Evaluated(
+        results, [this, u] { return Rounded<2>(*scratch_, scratch_->curvatures.data(), u); });
+    return {results[0], results[1], fault};
 }
 
 } // namespace korvane
