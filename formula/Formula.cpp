@@ -2,6 +2,8 @@
 #include "formula/Formula.h"
 
 #include "formula/Evaluation.h"
+#include "formula/Shape.h"
+#include "formula/Symbolic.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -17,8 +19,11 @@ namespace korvane {
 namespace {
 
 using formula::Instruction;
+using formula::Node;
 using formula::Op;
+using formula::Shape;
 using formula::Source;
+using formula::Tree;
 
 constexpr std::size_t kMaxLength = 1000;
 constexpr int kMaxDepth = 100;
@@ -132,47 +137,13 @@ std::vector<Token> Tokenise(std::string_view text, char separator) {
     return tokens;
 }
 
-// How an operand was written, for the parentheses of the text as read.
-enum class Shape { Atom, Negation, Sum, Difference, Product, Quotient, Power };
-
-int Precedence(Shape shape) {
-    switch (shape) {
-    case Shape::Sum:
-    case Shape::Difference:
-        return 1;
-    case Shape::Product:
-    case Shape::Quotient:
-        return 2;
-    case Shape::Negation:
-        return 3;
-    case Shape::Power:
-        return 4;
-    case Shape::Atom:
-        break;
-    }
-    return 5;
-}
-
-bool IsBinary(Shape shape) {
-    return shape != Shape::Atom && shape != Shape::Negation;
-}
-
-bool NeedsParentheses(Shape parent, Shape child, bool right) {
-    if (parent == Shape::Power)
-        return IsBinary(child) || (!right && child == Shape::Negation);
-    const bool quotientInProduct =
-        child == Shape::Quotient && (parent == Shape::Product || parent == Shape::Quotient);
-    const bool rightOfInverse = right && Precedence(child) == Precedence(parent) &&
-                                (parent == Shape::Difference || parent == Shape::Quotient);
-    return Precedence(child) < Precedence(parent) || quotientInProduct || rightOfInverse;
-}
-
 struct Operand {
     std::string text;
     Shape shape;
     std::size_t start; // its first instruction
     bool constant;     // then its code is the one constant instruction
     long double value;
+    Tree tree; // as written, for the derivatives' texts
 };
 
 struct FunctionName {
@@ -217,7 +188,7 @@ public:
         const Token& next = Peek();
         if (next.kind != Tok::End)
             Fail(next.position, "лишний символ «" + FirstCharacter(next) + "»");
-        return {whole.text, variable_ == 'x', std::move(program_)};
+        return {whole.text, variable_ == 'x', std::move(program_), whole.tree};
     }
 
 private:
@@ -284,10 +255,11 @@ private:
         return stored;
     }
 
-    Operand Constant(std::size_t start, std::string text, Shape shape, long double value) {
+    Operand Constant(std::size_t start, std::string text, Shape shape, long double value,
+                     Tree tree) {
         program_.resize(start);
         Emit(Op::Load, Source::Constant, 0, value);
-        return {std::move(text), shape, start, true, value};
+        return {std::move(text), shape, start, true, value, std::move(tree)};
     }
 
     static std::string Wrapped(const Operand& child, Shape parent, bool right) {
@@ -316,22 +288,28 @@ private:
         std::string text = Wrapped(left, shape, false);
         text += sign;
         text += Wrapped(right, shape, true);
+        const Node node = shape == Shape::Sum          ? Node::Sum
+                          : shape == Shape::Difference ? Node::Difference
+                          : shape == Shape::Product    ? Node::Product
+                                                       : Node::Quotient;
+        Tree tree = formula::BinaryTree(node, left.tree, right.tree);
         if (left.constant && right.constant) {
             const long double a = left.value;
             const long double b = right.value;
             if (const auto value = Fold([&] { return formula::Arithmetic(op, a, b); }))
-                return Constant(left.start, std::move(text), shape, *value);
+                return Constant(left.start, std::move(text), shape, *value, std::move(tree));
         }
         EmitBinary(op, right.start);
-        return {std::move(text), shape, left.start, false, 0};
+        return {std::move(text), shape, left.start, false, 0, std::move(tree)};
     }
 
     Operand Power(const Operand& base, const Operand& exponent) {
         std::string text =
             Wrapped(base, Shape::Power, false) + "^" + Wrapped(exponent, Shape::Power, true);
+        Tree tree = formula::BinaryTree(Node::Power, base.tree, exponent.tree);
         if (!exponent.constant) {
             EmitBinary(Op::Power, exponent.start);
-            return {std::move(text), Shape::Power, base.start, false, 0};
+            return {std::move(text), Shape::Power, base.start, false, 0, std::move(tree)};
         }
         const long double v = exponent.value;
         program_.resize(exponent.start);
@@ -343,7 +321,7 @@ private:
                 return integer ? formula::IntegerPower(w, n) : formula::ConstantPower(w, v);
             });
             if (value)
-                return Constant(base.start, std::move(text), Shape::Power, *value);
+                return Constant(base.start, std::move(text), Shape::Power, *value, std::move(tree));
         }
         const bool ofU = program_.size() == base.start + 1 && program_[base.start].op == Op::Load &&
                          program_[base.start].source == Source::Variable;
@@ -353,30 +331,34 @@ private:
             Emit(Op::IntegerPower, Source::Stack, n);
         else
             Emit(Op::ConstantPower, Source::Stack, 0, v);
-        return {std::move(text), Shape::Power, base.start, false, 0};
+        return {std::move(text), Shape::Power, base.start, false, 0, std::move(tree)};
     }
 
     Operand Negation(const Operand& operand) {
         std::string text =
             "-" + (IsBinary(operand.shape) ? "(" + operand.text + ")" : operand.text);
+        Tree tree = formula::NegationTree(operand.tree);
         if (operand.constant) {
             const long double w = operand.value;
             if (const auto value = Fold([&] { return -w; }))
-                return Constant(operand.start, std::move(text), Shape::Negation, *value);
+                return Constant(operand.start, std::move(text), Shape::Negation, *value,
+                                std::move(tree));
         }
         Emit(Op::Negate);
-        return {std::move(text), Shape::Negation, operand.start, false, 0};
+        return {std::move(text), Shape::Negation, operand.start, false, 0, std::move(tree)};
     }
 
     Operand Call(std::string_view name, Op op, const Operand& argument) {
         std::string text = std::string(name) + "(" + argument.text + ")";
+        Tree tree = formula::CallTree(name, argument.tree);
         if (argument.constant) {
             const long double w = argument.value;
             if (const auto value = Fold([&] { return formula::Function(op, w); }))
-                return Constant(argument.start, std::move(text), Shape::Atom, *value);
+                return Constant(argument.start, std::move(text), Shape::Atom, *value,
+                                std::move(tree));
         }
         Emit(op);
-        return {std::move(text), Shape::Atom, argument.start, false, 0};
+        return {std::move(text), Shape::Atom, argument.start, false, 0, std::move(tree)};
     }
 
     Operand ParseSum() {
@@ -455,7 +437,8 @@ private:
             const long double value = strtold_l(digits.c_str(), nullptr, CLocale());
             if (std::isinf(value))
                 Fail(token.position, "число вне допустимого диапазона");
-            return Constant(start, std::string(Spelling(token)), Shape::Atom, value);
+            return Constant(start, std::string(Spelling(token)), Shape::Atom, value,
+                            formula::NumberTree(std::string(Spelling(token)), value));
         }
         if (token.kind == Tok::LParen) {
             Enter(token.position);
@@ -475,12 +458,17 @@ private:
             else if (variable_ != name[0])
                 Fail(token.position, "в формуле и u, и x");
             Emit(Op::Load, Source::Variable);
-            return {std::string(name), Shape::Atom, start, false, 0};
+            return {std::string(name),
+                    Shape::Atom,
+                    start,
+                    false,
+                    0,
+                    formula::LeafTree(Node::Variable, std::string(name))};
         }
         if (name == "pi")
-            return Constant(start, "pi", Shape::Atom, kPi);
+            return Constant(start, "pi", Shape::Atom, kPi, formula::LeafTree(Node::Named, "pi"));
         if (name == "e")
-            return Constant(start, "e", Shape::Atom, kE);
+            return Constant(start, "e", Shape::Atom, kE, formula::LeafTree(Node::Named, "e"));
         const auto* function =
             std::find_if(std::begin(kFunctions), std::end(kFunctions),
                          [name](const FunctionName& f) { return f.name == name; });
@@ -551,12 +539,12 @@ std::variant<Formula, FormulaError> Formula::Parse(std::string_view text, char s
 }
 
 Formula::Formula(formula::Compiled compiled)
-    : text_(std::move(compiled.text)), usesX_(compiled.usesX),
+    : text_(std::move(compiled.text)), usesX_(compiled.usesX), tree_(std::move(compiled.tree)),
       program_(std::move(compiled.program)),
       scratch_(std::make_unique<formula::Scratch>(program_, StackDepth(program_))) {}
 
 Formula::Formula(const Formula& other)
-    : text_(other.text_), usesX_(other.usesX_), program_(other.program_),
+    : text_(other.text_), usesX_(other.usesX_), tree_(other.tree_), program_(other.program_),
       scratch_(std::make_unique<formula::Scratch>(program_, StackDepth(program_))) {}
 
 Formula::Formula(Formula&& other) noexcept = default;
@@ -573,6 +561,19 @@ Formula::~Formula() = default;
 
 const std::string& Formula::Text() const {
     return text_;
+}
+
+std::array<std::optional<std::string>, 2> Formula::DerivativeTexts() const {
+    // a few lines at most
+    constexpr std::size_t kLongest = 400;
+    std::array<std::optional<std::string>, 2> texts;
+    std::optional<Tree> derivative = tree_;
+    for (auto& text : texts) {
+        derivative = derivative ? formula::Derivative(*derivative) : std::nullopt;
+        if (derivative)
+            text = formula::Written(*derivative, kLongest);
+    }
+    return texts;
 }
 
 bool Formula::UsesX() const {

@@ -3,6 +3,7 @@
 
 #include "platform/FloatingPoint.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,10 +88,14 @@ struct Instruction {
 };
 
 // What the parser makes of a text.
+struct Expression;
+
 struct Compiled {
     std::string text;
     bool usesX;
     std::vector<Instruction> program;
+    // the formula as written
+    std::shared_ptr<const Expression> tree;
 };
 
 struct Scratch;
@@ -117,6 +122,9 @@ public:
     // grouping could be misread.
     const std::string& Text() const;
     bool UsesX() const;
+    // f' and f'' written out as formulas, where they can be written (abs has no derivative in
+    // the grammar) in a few lines; worked out on each call, for the few callers that show them.
+    std::array<std::optional<std::string>, 2> DerivativeTexts() const;
     // The instructions that one evaluation executes: the same at every point.
     std::size_t ProgramLength() const;
 
@@ -134,6 +142,8 @@ private:
 
     std::string text_;
     bool usesX_;
+    // the formula as written, for the derivatives' texts
+    std::shared_ptr<const formula::Expression> tree_;
     std::vector<formula::Instruction> program_;
     // The evaluation stacks, sized once for the program.
     std::unique_ptr<formula::Scratch> scratch_;

@@ -58,6 +58,14 @@ inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std:
         problems.push_back("the text as read does not read: " + f.Text());
     if (again != nullptr && (again->Text() != f.Text() || again->UsesX() != f.UsesX()))
         problems.push_back("the text as read reads into another text: " + f.Text());
+    for (const std::optional<std::string>& derivative : f.DerivativeTexts()) {
+        if (!derivative)
+            continue;
+        const auto written = Formula::Parse(*derivative, separator);
+        if (const auto* error = std::get_if<FormulaError>(&written); error && !CapExceeded(*error))
+            problems.push_back("a derivative's text does not read: " + *derivative + ": " +
+                               error->message);
+    }
     for (const double u : points) {
         const FormulaValue value = f.Value(u);
         f.Slope(u);
