@@ -53,6 +53,23 @@ void Recorder::Ended(MethodEnd reason) {
     trace_.end = reason;
 }
 
+void ColumnResult::MethodFailed(std::optional<platform::FaultKind> kind,
+                                std::int32_t stepsCounted) {
+    failedAt = FailedAt::Method;
+    fault = kind;
+    if (trace) {
+        trace->steps = stepsCounted;
+        trace->end.reset();
+    }
+}
+
+void ColumnResult::MethodReturned(double point, std::int32_t stepsCounted) {
+    u = point;
+    steps = stepsCounted;
+    if (trace)
+        trace->steps = stepsCounted;
+}
+
 void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
     table.SetCell(0, 2, "Минимум (J(u)):");
@@ -95,26 +112,13 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
             u = method.plain(steps, segment.a, segment.b);
         }
     } catch (const ObjectiveFault& fault) {
-        result.failedAt = FailedAt::Method;
-        result.fault = fault.kind;
-        if (result.trace) {
-            result.trace->steps = steps;
-            result.trace->end.reset();
-        }
+        result.MethodFailed(fault.kind, steps);
         return result;
     } catch (...) {
-        result.failedAt = FailedAt::Method;
-        result.fault = platform::PendingFault();
-        if (result.trace) {
-            result.trace->steps = steps;
-            result.trace->end.reset();
-        }
+        result.MethodFailed(platform::PendingFault(), steps);
         return result;
     }
-    result.u = u;
-    result.steps = steps;
-    if (result.trace)
-        result.trace->steps = steps;
+    result.MethodReturned(u, steps);
     try {
         table.SetCell(method.column, 1, platform::FormatNumber(u, separator));
         platform::ClearFloatingPointFaults();

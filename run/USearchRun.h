@@ -186,6 +186,11 @@ struct ColumnResult {
     std::optional<Evaluation> faultIn;
 
     bool OutsideSegment(Segment segment) const { return u && (*u < segment.a || *u > segment.b); }
+
+    // The method failed with the fault after the steps it had counted.
+    void MethodFailed(std::optional<platform::FaultKind> kind, std::int32_t stepsCounted);
+    // The method returned the point after its steps.
+    void MethodReturned(double point, std::int32_t stepsCounted);
 };
 
 struct RunResult {

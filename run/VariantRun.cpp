@@ -57,26 +57,16 @@ ColumnResult RunFormulaMethod(ResultTable& table, const MethodDescription& metho
         u = method.variant(steps, segment.a, segment.b, objective, params,
                            recorder ? &*recorder : nullptr);
     } catch (const ObjectiveFault& fault) {
-        result.failedAt = FailedAt::Method;
-        result.fault = fault.kind;
+        result.MethodFailed(fault.kind, steps);
         result.faultAt = fault.at;
         result.faultIn = fault.what;
     } catch (...) {
-        result.failedAt = FailedAt::Method;
-        result.fault = platform::PendingFault();
+        result.MethodFailed(platform::PendingFault(), steps);
     }
     platform::ClearFloatingPointFaults();
-    if (result.failedAt) {
-        if (result.trace) {
-            result.trace->steps = steps;
-            result.trace->end.reset();
-        }
+    if (result.failedAt)
         return result;
-    }
-    result.u = u;
-    result.steps = steps;
-    if (result.trace)
-        result.trace->steps = steps;
+    result.MethodReturned(u, steps);
     table.SetCell(method.column, 1, platform::FormatNumber(u, separator));
     const FormulaValue value = formula.Value(u);
     if (value.fault) {
