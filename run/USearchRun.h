@@ -208,9 +208,8 @@ struct RunResult {
     // a student's variant: a formula, or Eps and δ of its own
     bool variant = false;
     MethodParams params{Eps, 0.001};
-    // the formula as read, and f' and f'' written out where they can be
+    // the formula as read
     std::string formulaText;
-    std::array<std::optional<std::string>, 2> derivativeTexts;
     // whether f′ kept its sign on the segment, for a formula
     bool unimodalByCheck = true;
     // the minimiser the errors are measured from, for a formula in a traced run where found

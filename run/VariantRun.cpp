@@ -102,7 +102,6 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
         return finish(RunEnd::FormulaRejected, error->message);
     const Formula& formula = std::get<Formula>(parsed);
     result.formulaText = formula.Text();
-    result.derivativeTexts = formula.DerivativeTexts();
 
     Segment segment{};
     try {
