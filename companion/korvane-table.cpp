@@ -444,8 +444,9 @@ int WritePlots(const RunResult& run, const Options& options, char separator) {
         files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
         paths.push_back(*options.plotConvergence);
     }
-    if (const std::string error =
-            DrawPlots(StudyFromRun(run, separator), options.size.value_or(PlotSize{}), files);
+    const FunctionValues values = ValuesOf(options.function, separator);
+    if (const std::string error = DrawPlots(StudyFromRun(run, separator, values), values,
+                                            options.size.value_or(PlotSize{}), files);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;
