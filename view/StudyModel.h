@@ -89,7 +89,7 @@ struct StudyModel {
     char separator = ',';
     std::string title;   // "Ход методов на [0,44; 3,00]"
     std::string message; // the run's message, or empty
-    // the run got to the methods; without, every part is empty
+    // the run got to the methods; without, there is nothing to draw or list
     bool searched = false;
     // a student's function rather than J
     bool formula = false;
