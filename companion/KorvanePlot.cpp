@@ -34,7 +34,7 @@ double ScaleOf(PlotSize size) {
 } // namespace korvane
 
 extern "C" __attribute__((visibility("default"))) bool
-korvane_draw_plots(const korvane::StudyModel& model, korvane::ValueOfJ valueOfJ,
+korvane_draw_plots(const korvane::StudyModel& model, const korvane::FunctionValues& values,
                    korvane::PlotSize size, std::vector<korvane::PlotFile>& files,
                    std::string& error) {
     using namespace korvane;
@@ -50,7 +50,7 @@ korvane_draw_plots(const korvane::StudyModel& model, korvane::ValueOfJ valueOfJ,
     for (PlotFile& file : files) {
         QCustomPlot plot;
         if (file.picture == PlotPicture::Iterates)
-            DrawIterates(plot, model, valueOfJ);
+            DrawIterates(plot, model, values);
         else
             DrawConvergence(plot, model);
         QBuffer buffer;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/PlotModule.h"
 
-#include "view/StudyFromRun.h"
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -71,10 +69,11 @@ std::optional<PlotKind> PlotKindOfName(const std::string& path) {
     return std::nullopt;
 }
 
-std::string DrawPlots(const StudyModel& model, PlotSize size, std::vector<PlotFile>& files) {
+std::string DrawPlots(const StudyModel& model, const FunctionValues& values, PlotSize size,
+                      std::vector<PlotFile>& files) {
     std::string error;
     if (const DrawPlotsEntry entry = LoadEntry(error))
-        entry(model, JWhereDefined, size, files, error);
+        entry(model, values, size, files, error);
     return error;
 }
 

@@ -29,8 +29,8 @@ enum class PlotKind { Svg, Png };
 std::optional<PlotKind> PlotKindOfName(const std::string& path);
 
 enum class PlotPicture {
-    Iterates,    // J with every method's iterates
-    Convergence, // |u - 1| of the four methods against the evaluations
+    Iterates,    // the function with every method's iterates
+    Convergence, // |u - 1| (|u - u*|) of the four methods against the evaluations
 };
 
 struct PlotFile {
@@ -39,16 +39,17 @@ struct PlotFile {
     std::string bytes; // the file as drawn
 };
 
-// The plot module's one entry point: draws each of `files` from the model at the size, with J
-// computed by valueOfJ (the module holds none of the program's arithmetic); on failure returns
-// false with what went wrong in `error`.
-using DrawPlotsEntry = bool (*)(const StudyModel& model, std::optional<double> (*valueOfJ)(double),
+// The plot module's one entry point: draws each of `files` from the model at the size, with the
+// function (J or a student's f) computed by values (the module holds none of the program's
+// arithmetic); on failure returns false with what went wrong in `error`.
+using DrawPlotsEntry = bool (*)(const StudyModel& model, const FunctionValues& values,
                                 PlotSize size, std::vector<PlotFile>& files, std::string& error);
 inline constexpr const char* kDrawPlotsEntryName = "korvane_draw_plots";
 
 // Draws the files of a model made from a run through the plot module, loaded on first use from
 // beside the program (in the build tree) or from the library directory it is installed to.
 // Returns an empty text, or what went wrong.
-std::string DrawPlots(const StudyModel& model, PlotSize size, std::vector<PlotFile>& files);
+std::string DrawPlots(const StudyModel& model, const FunctionValues& values, PlotSize size,
+                      std::vector<PlotFile>& files);
 
 } // namespace korvane

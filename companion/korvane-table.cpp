@@ -13,11 +13,11 @@
 // TAB. A message goes to stderr, and the exit status is then 1. --exact writes each number cell
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
-// method; --plot draws J and the methods' iterates into an SVG or PNG file, --plot-convergence
-// the methods' convergence; --sweep runs every pair of texts of a file (- for stdin) into one
-// CSV table. --function runs a student's own function in place of J, --eps and --delta their
-// own Eps and δ. Wrong arguments give status 2, a file or stdout that cannot be read or written
-// status 3.
+// method; --plot draws the function (J, or the student's f) and the methods' iterates into an
+// SVG or PNG file, --plot-convergence the methods' convergence; --sweep runs every pair of texts of
+// a file (- for stdin) into one CSV table. --function runs a student's own function in place of J,
+// --eps and --delta their own Eps and δ. Wrong arguments give status 2, a file or stdout that
+// cannot be read or written status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
@@ -82,10 +82,11 @@ std::string HelpText() {
            "  --exact       write each number cell as the double in round-trip form (%.17g)\n"
            "  --trace       add a block per method with each of its steps\n"
            "  --csv         print a CSV line per method in place of the table\n"
-           "  --plot FILE   draw J and the methods' iterates into FILE, SVG or PNG by its name\n"
+           "  --plot FILE   draw the function (J, or f with --function) and the methods'\n"
+           "                iterates into FILE, SVG or PNG by its name\n"
            "  --plot-convergence FILE\n"
            "                draw |u - 1| of the four methods against the evaluations into FILE,\n"
-           "                SVG or PNG by its name\n"
+           "                SVG or PNG by its name; |u - u*| with --function\n"
            "  --size WxH    the plots' size in pixels, " +
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +
@@ -444,8 +445,9 @@ int WritePlots(const RunResult& run, const Options& options, char separator) {
         files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
         paths.push_back(*options.plotConvergence);
     }
-    if (const std::string error =
-            DrawPlots(StudyFromRun(run, separator), options.size.value_or(PlotSize{}), files);
+    const FunctionValues values = ValuesOf(options.function, separator);
+    if (const std::string error = DrawPlots(StudyFromRun(run, separator, values), values,
+                                            options.size.value_or(PlotSize{}), files);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;

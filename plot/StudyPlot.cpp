@@ -99,30 +99,32 @@ Span USpan(const StudyModel& model, const StudyMethod* only) {
     return span;
 }
 
-// Draws J over the range and fits the value axis to it.
-void DrawCurve(QCustomPlot& plot, ValueOfJ valueOfJ, const QCPRange& range, bool fit) {
+// Draws the function over the range and fits the value axis to it.
+void DrawCurve(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
+               const QCPRange& range, bool fit) {
     QVector<double> xs;
     QVector<double> ys;
-    Span values;
+    Span seen;
     for (int i = 0; i <= kCurveSamples; ++i) {
         const double x = range.lower + (range.upper - range.lower) * i / kCurveSamples;
-        const std::optional<double> j = valueOfJ(x);
+        const std::optional<double> j = values(x);
         xs.push_back(x);
         ys.push_back(j ? *j : std::numeric_limits<double>::quiet_NaN());
         if (j)
-            values.Take(*j);
+            seen.Take(*j);
     }
     QCPGraph* curve = plot.addGraph();
-    curve->setName(QStringLiteral("J(u)"));
+    const QString name = Utf8(model.functionName) + QStringLiteral("(u)");
+    curve->setName(model.formula ? name + QStringLiteral(" = ") + Utf8(model.formulaText) : name);
     curve->setPen(QPen(kCurveColour, 2));
     curve->setData(xs, ys, true);
     plot.xAxis->setLabel(QStringLiteral("u"));
-    plot.yAxis->setLabel(QStringLiteral("J(u)"));
+    plot.yAxis->setLabel(name);
     if (!fit)
         return;
     plot.xAxis->setRange(range);
-    if (values.low <= values.high)
-        plot.yAxis->setRange(values.Padded());
+    if (seen.low <= seen.high)
+        plot.yAxis->setRange(seen.Padded());
 }
 
 QCPItemText* Note(QCustomPlot& plot, const QString& text, const QColor& colour) {
@@ -147,7 +149,10 @@ void MarkU(QCustomPlot& plot, double u, const QString& name) {
     label->setPadding(QMargins(4, 0, 0, 0));
 }
 
-void MarkExactAndBound(QCustomPlot& plot) {
+// J's minimiser and the bound of J's segment; a student's function has neither.
+void MarkExactAndBound(QCustomPlot& plot, const StudyModel& model) {
+    if (model.formula)
+        return;
     MarkU(plot, 1, QStringLiteral("u = 1"));
     MarkU(plot, std::sqrt(1.0 / 5), QStringLiteral("√(1/5)"));
 }
@@ -187,11 +192,13 @@ QColor MethodColour(int column) {
     return colours[std::clamp(column, 1, kStudyMethods) - 1];
 }
 
-void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ) {
+void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values) {
     ResetPlot(plot, model);
+    if (!model.searched)
+        return;
     const QCPRange range = USpan(model, nullptr).Padded();
-    DrawCurve(plot, valueOfJ, range, true);
-    MarkExactAndBound(plot);
+    DrawCurve(plot, model, values, range, true);
+    MarkExactAndBound(plot, model);
     for (const StudyMethod& method : model.methods) {
         if (!method.ran)
             continue;
@@ -204,7 +211,7 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ)
         if (!method.fault.empty() || method.steps.empty())
             continue;
         const double u = method.steps.back().estimate;
-        if (const std::optional<double> j = valueOfJ(u)) {
+        if (const std::optional<double> j = values(u)) {
             QCPGraph* result = PointGraph(plot, colour, QCPScatterStyle::ssCircle, 14, false);
             result->setBrush(Qt::NoBrush);
             result->setScatterStyle(
@@ -219,19 +226,21 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ)
     plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 }
 
-void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ,
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
                       int methodIndex, std::size_t stepIndex, bool keepView) {
     const QCPRange xView = plot.xAxis->range();
     const QCPRange yView = plot.yAxis->range();
     ResetPlot(plot, model);
+    if (!model.searched)
+        return;
     const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
     const QColor colour = MethodColour(method.column);
-    DrawCurve(plot, valueOfJ, USpan(model, &method).Padded(), !keepView);
+    DrawCurve(plot, model, values, USpan(model, &method).Padded(), !keepView);
     if (keepView) {
         plot.xAxis->setRange(xView);
         plot.yAxis->setRange(yView);
     }
-    MarkExactAndBound(plot);
+    MarkExactAndBound(plot, model);
     if (stepIndex >= method.steps.size())
         return;
     const StudyStep& step = method.steps[stepIndex];
@@ -324,8 +333,16 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
     plot.xAxis->setTicker(counts);
     plot.yAxis->setNumberFormat(QStringLiteral("eb"));
     plot.yAxis->setNumberPrecision(0);
-    plot.xAxis->setLabel(QStringLiteral("вычисления J, J′, J″"));
-    plot.yAxis->setLabel(QStringLiteral("|u − 1|"));
+    const QString name = Utf8(model.functionName);
+    plot.xAxis->setLabel(QStringLiteral("вычисления ") + name + QStringLiteral(", ") + name +
+                         QStringLiteral("′, ") + name + QStringLiteral("″"));
+    plot.yAxis->setLabel(Utf8(model.errorHeader));
+    if (model.searched && !model.convergenceNote.empty()) {
+        QCPItemText* note = Note(plot, Utf8(model.convergenceNote), kMarkColour);
+        note->position->setType(QCPItemPosition::ptAxisRectRatio);
+        note->position->setCoords(0.5, 0.5);
+        note->setPositionAlignment(Qt::AlignCenter);
+    }
     Span evaluations;
     Span errors;
     evaluations.Take(0);

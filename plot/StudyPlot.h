@@ -14,29 +14,30 @@ class QIODevice;
 
 namespace korvane {
 
-// The pictures of a run, drawn on QCustomPlot: J with the methods' iterates, one method at one
-// of its steps, and the convergence of all four. The same code draws into the study window's
-// plots and, off screen, into PNG or SVG files (a QApplication must exist).
+// The pictures of a run, drawn on QCustomPlot: the function (J or a student's f) with the
+// methods' iterates, one method at one of its steps, and the convergence of all four. A model of
+// a run that never reached the methods draws empty axes. The same code draws into the study
+// window's plots and, off screen, into PNG or SVG files (a QApplication must exist).
 
 QColor MethodColour(int column);
 
-// J at u, or none where it cannot be computed. The caller computes it, so that the plots hold
-// none of the program's arithmetic and can be drawn where the core is not linked.
-using ValueOfJ = std::optional<double> (*)(double u);
+// The function's values come from the caller (FunctionValues), so that the plots hold none of the
+// program's arithmetic and can be drawn where the core is not linked.
 
-// J over the segment, or over the range the iterates cover where they leave it, with every
-// method's iterates in its colour and its returned point circled.
-void DrawIterates(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ);
+// The function over the segment, or over the range the iterates cover where they leave it, with
+// every method's iterates in its colour and its returned point circled.
+void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values);
 
 // The method at the step (a row of its steps table): the kept segment shaded, the points it
-// holds labelled, the earlier iterates faded, u = 1 and √(1/5) marked. With keepView the axes
-// keep the ranges they have, so that zoom and pan survive a step.
-void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, ValueOfJ valueOfJ,
+// holds labelled, the earlier iterates faded, and for J u = 1 and √(1/5) marked. With keepView the
+// axes keep the ranges they have, so that zoom and pan survive a step.
+void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
                       int methodIndex, std::size_t step, bool keepView);
 
-// |u_k - 1| against the evaluations so far for the four methods, on a logarithmic axis, with
-// the observed and the theoretical rates in the legend and notes where u leaves the segment or
-// a method ends by a guard.
+// |u_k - 1| (|u_k - u*| for a student's function) against the evaluations so far for the four
+// methods, on a logarithmic axis, with the observed and the theoretical rates in the legend and
+// notes where u leaves the segment or a method ends by a guard; where u* is unknown, a note
+// says so instead.
 void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
 
 // The legend text of a method's rate: "наблюдаемая 0,714 за вычисление (теория 1/√2 ≈ 0,707)".

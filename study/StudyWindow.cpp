@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -31,9 +32,13 @@ namespace {
 
 constexpr int kStepMilliseconds = 1000;
 
-const char* const kStepHeaders[kStudyColumns] = {"Шаг", "Точки и значения", "L", "Правило",
-                                                 "u",   "|u − 1|"};
-const char* const kCsvHeaders[kStudyColumns] = {"step", "values", "L", "rule", "u", "|u-1|"};
+// the steps' columns but the error, whose name is the model's
+const char* const kStepHeaders[kStudyColumns - 1] = {"Шаг", "Точки и значения", "L", "Правило",
+                                                     "u"};
+const char* const kCsvHeaders[kStudyColumns - 1] = {"step", "values", "L", "rule", "u"};
+
+// J as the main window's description writes it: the function field's text for J's own run.
+constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
 
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -52,9 +57,10 @@ class StudyStepsModel final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Show(const StudyMethod* method) {
+    void Show(const StudyMethod* method, const QString& errorHeader) {
         beginResetModel();
         method_ = method;
+        errorHeader_ = errorHeader;
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -75,15 +81,17 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         if (orientation == Qt::Horizontal)
-            return QString::fromUtf8(kStepHeaders[section]);
+            return section == kErrorColumn ? errorHeader_
+                                           : QString::fromUtf8(kStepHeaders[section]);
         return section + 1;
     }
 
 private:
     const StudyMethod* method_ = nullptr;
+    QString errorHeader_ = QStringLiteral("|u − 1|");
 };
 
-StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_(JWhereDefined) {
     BuildControls();
 }
 
@@ -218,11 +226,27 @@ void StudyWindow::BuildControls() {
     split->setSizes({560, 640});
     right->setSizes({280, 440});
 
+    linesBox_ = new QWidget(this);
+    linesLayout_ = new QVBoxLayout(linesBox_);
+    linesLayout_->setContentsMargins(0, 0, 0, 0);
+    anywayButton = MakeButton(QStringLiteral("Всё равно искать"), this);
+    anywayButton->hide();
+    auto* anywayRow = new QHBoxLayout;
+    anywayRow->addWidget(anywayButton);
+    anywayRow->addStretch(1);
+
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(BuildVariantRow());
+    layout->addWidget(linesBox_);
+    layout->addLayout(anywayRow);
     layout->addWidget(split, 1);
     layout->addWidget(resultsTable);
     layout->addLayout(exportRow);
 
+    connect(searchButton, &QPushButton::clicked, this, &StudyWindow::Search);
+    for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
+        connect(field, &QLineEdit::returnPressed, this, &StudyWindow::Search);
+    connect(anywayButton, &QPushButton::clicked, this, &StudyWindow::SearchAnyway);
     player_ = new QTimer(this);
     connect(player_, &QTimer::timeout, this, &StudyWindow::PlayStep);
     connect(methodBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -253,10 +277,117 @@ void StudyWindow::BuildControls() {
         connect(button, &QPushButton::clicked, this, [this, button] { AskAndSave(button); });
 }
 
+QLayout* StudyWindow::BuildVariantRow() {
+    auto* row = new QHBoxLayout;
+    const auto field = [&](const QString& label, const QString& name, int stretch) {
+        auto* edit = new QLineEdit(this);
+        edit->setAccessibleName(name);
+        auto* text = new QLabel(label, this);
+        text->setBuddy(edit);
+        row->addWidget(text);
+        row->addWidget(edit, stretch);
+        return edit;
+    };
+    functionEdit = field(QStringLiteral("f(u) ="), QStringLiteral("f(u)"), 4);
+    aEdit = field(QStringLiteral("a"), QStringLiteral("a"), 1);
+    bEdit = field(QStringLiteral("b"), QStringLiteral("b"), 1);
+    epsEdit = field(QStringLiteral("Eps"), QStringLiteral("Eps"), 1);
+    deltaEdit = field(QStringLiteral("δ"), QStringLiteral("δ"), 1);
+    searchButton = MakeButton(QStringLiteral("Поиск"), this);
+    row->addWidget(searchButton);
+    return row;
+}
+
+void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
+                          int methodIndex) {
+    separator_ = separator;
+    openingFunction_ = QString::fromUtf8(kJText);
+    openingEps_ = QStringLiteral("0") + QChar::fromLatin1(separator) + QStringLiteral("01");
+    functionEdit->setText(openingFunction_);
+    aEdit->setText(a);
+    bEdit->setText(b);
+    epsEdit->setText(openingEps_);
+    deltaEdit->clear();
+    lastA_ = a;
+    lastB_ = b;
+    lastTexts_ = {};
+    method_ = methodIndex;
+    ShowVariant(run, std::nullopt);
+}
+
+void StudyWindow::Search() {
+    VariantTexts texts;
+    // J's own run while the field holds its opening text untouched; anything typed is a formula
+    if (functionEdit->text() != openingFunction_ || functionEdit->isModified())
+        texts.function = functionEdit->text().toStdString();
+    // the opening Eps with no δ: J's own Eps and δ, exactly the main window's numbers
+    if (epsEdit->text() != openingEps_ || !deltaEdit->text().isEmpty()) {
+        texts.eps = epsEdit->text().toStdString();
+        texts.delta = deltaEdit->text().toStdString();
+    }
+    RunVariant(aEdit->text(), bEdit->text(), texts);
+}
+
+void StudyWindow::SearchAnyway() {
+    VariantTexts texts = lastTexts_;
+    texts.anyway = true;
+    RunVariant(lastA_, lastB_, texts);
+}
+
+void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTexts& texts) {
+    const PlainInputTexts inputs(a.toStdString(), b.toStdString());
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    const RunResult run = VariantRun({inputs, table, report, messages, separator_, true}, texts);
+    lastA_ = a;
+    lastB_ = b;
+    lastTexts_ = texts;
+    ShowVariant(run, texts.function);
+}
+
+void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::string>& function) {
+    for (QLabel* line : lines_)
+        delete line;
+    lines_.clear();
+    if (!run.formulaText.empty())
+        AddRunLine(QStringLiteral("f(u) = ") + Utf8(run.formulaText));
+    if (run.message)
+        AddRunLine(Utf8(*run.message));
+    // the check's line: why the methods did not run, or that they ran all the same
+    if (run.symbol == FunctionSymbol::F && !run.unimodalByCheck && run.report.size() > 1)
+        AddRunLine(Utf8(run.report[1]));
+    anywayButton->setVisible(run.end == RunEnd::NotUnimodal);
+    linesBox_->setVisible(!lines_.isEmpty());
+    values_ = ValuesOf(function, separator_);
+    ShowRun(StudyFromRun(run, separator_, values_), method_);
+}
+
+void StudyWindow::AddRunLine(const QString& text) {
+    auto* line = new QLabel(text, linesBox_);
+    // a screen reader hears a label's name only
+    line->setAccessibleName(text);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linesLayout_->addWidget(line);
+    lines_.push_back(line);
+}
+
+QStringList StudyWindow::RunLines() const {
+    QStringList texts;
+    for (const QLabel* line : lines_)
+        texts.push_back(line->text());
+    return texts;
+}
+
 void StudyWindow::ShowRun(StudyModel model, int methodIndex) {
     SetPlaying(false);
     model_ = std::move(model);
     setWindowTitle(Utf8(model_.title));
+    plotJ->setAccessibleName(QStringLiteral("График ") + Utf8(model_.functionName));
+    resultsTable->setHorizontalHeaderItem(2, new QTableWidgetItem(QStringLiteral("Минимум (") +
+                                                                  Utf8(model_.functionName) +
+                                                                  QStringLiteral("(u))")));
     moving_ = true;
     methodBox->clear();
     for (const StudyMethod& method : model_.methods)
@@ -273,7 +404,7 @@ void StudyWindow::SelectMethod(int methodIndex) {
     method_ = std::clamp(methodIndex, 0, kStudyMethods - 1);
     moving_ = true;
     methodBox->setCurrentIndex(method_);
-    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)]);
+    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], Utf8(model_.errorHeader));
     stepSlider->setRange(0, std::max(0, StepCount() - 1));
     moving_ = false;
     step_ = 0;
@@ -307,7 +438,7 @@ void StudyWindow::ShowStep(bool keepView) {
     }
     moving_ = false;
     QString line;
-    if (!method.ran)
+    if (model_.searched && !method.ran)
         line = QStringLiteral("метод не выполнялся: прогон окончился раньше");
     else if (StepCount() > 0)
         line = Utf8(method.steps[static_cast<std::size_t>(step_)].currentText);
@@ -319,8 +450,7 @@ void StudyWindow::ShowStep(bool keepView) {
     forwardButton->setEnabled(step_ + 1 < StepCount());
     lastButton->setEnabled(step_ + 1 < StepCount());
     playButton->setEnabled(step_ + 1 < StepCount() || player_->isActive());
-    DrawMethodAtStep(*plotJ, model_, JWhereDefined, method_, static_cast<std::size_t>(step_),
-                     keepView);
+    DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), keepView);
     plotJ->replot();
 }
 
@@ -330,7 +460,7 @@ void StudyWindow::FillResults() {
         QString note;
         if (!method.fault.empty())
             note = Utf8(method.fault);
-        else if (!method.ran)
+        else if (!method.ran && model_.searched)
             note = QStringLiteral("не выполнялся");
         else if (method.outside)
             note = QStringLiteral("u вне отрезка");
@@ -381,7 +511,7 @@ QString StudyWindow::ExportSteps(const QString& path) const {
     std::string text = "method";
     for (const char* header : kCsvHeaders)
         text += std::string(",") + CsvField(header);
-    text += "\n";
+    text += "," + CsvField(model_.errorField) + "\n";
     for (const StudyStep& step : method.steps) {
         text += CsvField(method.header);
         for (const std::string& cell : step.cells)

@@ -1,28 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "run/VariantRun.h"
 #include "view/StudyModel.h"
 
 #include <QWidget>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 class QComboBox;
 class QCustomPlot;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTableView;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace korvane {
 
 class StudyStepsModel;
 
-// "Ход методов": one run's methods step by step. The plot of J with the selected method at the
-// current step, the steps table, the controls that move through the steps, the convergence of
-// all four methods and their results. An ordinary window beside the main one.
+// "Ход методов": one run's methods step by step. The student's variant on top (their function,
+// segment, Eps and δ, searched anew by "Поиск"), under it the formula as read and the run's
+// messages; the plot of the function with the selected method at the current step, the steps
+// table, the controls that move through the steps, the convergence of all four methods and
+// their results. An ordinary window beside the main one.
 class StudyWindow : public QWidget {
     Q_OBJECT
 
@@ -32,6 +39,14 @@ public:
     StudyWindow(const StudyWindow&) = delete;
     StudyWindow& operator=(const StudyWindow&) = delete;
 
+    // Shows the main window's run of J on the texts a and b, at the first step of the method (0
+    // to 3), with the variant row set to J's own texts.
+    void OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
+                 int methodIndex);
+    // "Поиск": runs the row's variant, traced, and shows it; with anyway, the texts of the run
+    // that stopped at the check, with the methods run all the same.
+    void Search();
+    void SearchAnyway();
     // Shows the run, at the first step of the method (0 to 3).
     void ShowRun(StudyModel model, int methodIndex);
     void SelectMethod(int methodIndex);
@@ -40,6 +55,8 @@ public:
     int Step() const { return step_; }
     int StepCount() const;
     const StudyModel& Model() const { return model_; }
+    // The lines under the variant row: the formula as read and the run's messages.
+    QStringList RunLines() const;
 
     // The exports; each returns an empty text, or what went wrong.
     QString ExportPlot(const QString& path);
@@ -48,6 +65,13 @@ public:
     // The selected rows of the steps table, a line each, the cells joined by TAB.
     QString SelectedStepsText() const;
 
+    QLineEdit* functionEdit;
+    QLineEdit* aEdit;
+    QLineEdit* bEdit;
+    QLineEdit* epsEdit;
+    QLineEdit* deltaEdit;
+    QPushButton* searchButton;
+    QPushButton* anywayButton;
     QComboBox* methodBox;
     QCustomPlot* plotJ;
     QPushButton* fitButton;
@@ -71,6 +95,10 @@ protected:
 
 private:
     void BuildControls();
+    QLayout* BuildVariantRow();
+    void RunVariant(const QString& a, const QString& b, const VariantTexts& texts);
+    void ShowVariant(const RunResult& run, const std::optional<std::string>& function);
+    void AddRunLine(const QString& text);
     void ShowStep(bool keepView);
     void FillResults();
     void TogglePlay();
@@ -79,6 +107,19 @@ private:
     void AskAndSave(QPushButton* button);
 
     StudyModel model_;
+    // the function's values at the points of the plot
+    FunctionValues values_;
+    char separator_ = ',';
+    // the row's texts as it opened, which stand for J's own run
+    QString openingFunction_;
+    QString openingEps_;
+    // the texts of the latest run, for "Всё равно искать"
+    QString lastA_;
+    QString lastB_;
+    VariantTexts lastTexts_;
+    QWidget* linesBox_;
+    QVBoxLayout* linesLayout_;
+    QList<QLabel*> lines_;
     StudyStepsModel* steps_;
     QTimer* player_;
     int method_ = 0;

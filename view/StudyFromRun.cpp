@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/StudyFromRun.h"
 
+#include "formula/Formula.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <variant>
 
 namespace korvane {
 
@@ -49,13 +52,13 @@ bool StartUp(const RecordedStep& step) {
 
 // The function at a point, as the record holds it where the value follows the point's own (a
 // parabola step lists the function's values before its points move).
-std::optional<double> JAt(const RecordedStep& record, ValueRole point, ValueRole valueAt,
-                          double x) {
-    const auto& values = record.values;
-    for (std::size_t i = 0; i + 1 < values.size(); ++i)
-        if (values[i].role == point && values[i + 1].role == valueAt)
-            return values[i + 1].value;
-    return JWhereDefined(x);
+std::optional<double> JAt(const RecordedStep& record, ValueRole point, ValueRole valueAt, double x,
+                          const FunctionValues& values) {
+    const auto& recorded = record.values;
+    for (std::size_t i = 0; i + 1 < recorded.size(); ++i)
+        if (recorded[i].role == point && recorded[i + 1].role == valueAt)
+            return recorded[i + 1].value;
+    return values(x);
 }
 
 // A point of the plot: its label, the roles it may have in a record, and the role of the
@@ -73,7 +76,7 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
                                      {"x3", ValueRole::X3, ValueRole::X3, ValueRole::FX3}};
 
 // The points a record holds, labelled as the plot shows them, and the segment it keeps.
-void PlaceRecord(const RecordedStep& record, StudyStep& step) {
+void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
     const RecordedValue* a = Find(record, ValueRole::A);
     const RecordedValue* b = Find(record, ValueRole::B);
     const RecordedValue* x1 = Find(record, ValueRole::X1);
@@ -88,21 +91,20 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step) {
         if (!value)
             value = Find(record, role);
         if (value)
-            step.points.push_back(
-                {point.label, value->value, JAt(record, role, point.valueAt, value->value)});
+            step.points.push_back({point.label, value->value,
+                                   JAt(record, role, point.valueAt, value->value, values)});
     }
     if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
-        step.points.push_back({"x2", moved->value, JWhereDefined(moved->value)});
+        step.points.push_back({"x2", moved->value, values(moved->value)});
     const RecordedValue* newton = Find(record, ValueRole::NextIterate);
     const RecordedValue* vertex = Find(record, ValueRole::Vertex);
     const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
-    step.points.push_back(
-        {"u", where,
-         newton ? JWhereDefined(where)
-                : JAt(record, u ? u->role : ValueRole::Iterate, ValueRole::FVertex, where)});
-    step.estimateJ =
-        where == record.estimate ? step.points.back().j : JWhereDefined(record.estimate);
+    step.points.push_back({"u", where,
+                           newton ? values(where)
+                                  : JAt(record, u ? u->role : ValueRole::Iterate,
+                                        ValueRole::FVertex, where, values)});
+    step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
 }
 
 std::string CurrentText(const TraceLineParts& parts, const RecordedStep& record, int steps) {
@@ -124,7 +126,7 @@ bool EndedByGuard(const MethodTrace& trace) {
 
 // Halving and the golden section shrink their segment by a fixed factor per evaluation; the
 // parabolas and Newton converge with an order, seen from the last three distinct errors.
-void ObserveRate(const MethodTrace& trace, StudyMethod& method) {
+void ObserveRate(const MethodTrace& trace, std::optional<double> minimiser, StudyMethod& method) {
     const auto& records = trace.records;
     if (method.rateKind == RateKind::PerEvaluation) {
         std::optional<std::size_t> last;
@@ -140,6 +142,8 @@ void ObserveRate(const MethodTrace& trace, StudyMethod& method) {
             method.observedRate = std::pow(shrink, 1 / moves);
         return;
     }
+    if (!minimiser)
+        return;
     std::vector<double> errors;
     std::optional<double> previous;
     for (const RecordedStep& record : records) {
@@ -148,7 +152,7 @@ void ObserveRate(const MethodTrace& trace, StudyMethod& method) {
         if (previous && *previous == record.estimate)
             continue;
         previous = record.estimate;
-        errors.push_back(std::fabs(record.estimate - 1));
+        errors.push_back(std::fabs(record.estimate - *minimiser));
     }
     if (errors.size() < 3)
         return;
@@ -186,9 +190,9 @@ void SetTheory(StudyMethod& method, char separator) {
     }
 }
 
-std::string FaultPlace(const ColumnResult& column) {
+std::string FaultPlace(const ColumnResult& column, const std::string& functionName) {
     if (column.failedAt == FailedAt::ValueAtU)
-        return "при вычислении J(u)";
+        return "при вычислении " + functionName + "(u)";
     const MethodTrace& trace = *column.trace;
     if (trace.records.empty())
         return "в начале";
@@ -199,7 +203,10 @@ std::string FaultPlace(const ColumnResult& column) {
     return "на шаге " + std::to_string(steps + 1);
 }
 
-StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator) {
+// The errors are measured from the minimiser: 1 for J, u* for a student's function where known.
+StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
+                          const FunctionValues& values, std::optional<double> minimiser,
+                          const std::string& functionName) {
     const MethodTrace& trace = *column.trace;
     StudyMethod method;
     method.column = column.method->column;
@@ -216,20 +223,20 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
             step.cells[kStepColumn] = LeftOutLine(entry.leftOut).substr(2);
             step.currentText = step.cells[kStepColumn];
         } else {
-            const TraceLineParts parts = RecordParts(record, trace.function);
+            const TraceLineParts parts = RecordParts(record, trace.function, trace.reference);
             step.cells = {parts.phase, parts.values,   parts.length,
                           parts.rule,  parts.estimate, parts.error};
             step.currentText = CurrentText(parts, record, trace.steps);
         }
-        PlaceRecord(record, step);
+        PlaceRecord(record, step, values);
         if (!step.kept && !method.steps.empty())
             step.kept = method.steps.back().kept;
         step.estimate = record.estimate;
         step.iterate = !StartUp(record);
         method.steps.push_back(std::move(step));
     }
-    for (const RecordedStep& record : trace.records) {
-        const double error = std::fabs(record.estimate - 1);
+    for (const RecordedStep& record : minimiser ? trace.records : std::vector<RecordedStep>{}) {
+        const double error = std::fabs(record.estimate - *minimiser);
         if (StartUp(record) || record.phase == Phase::StopTest || !(error > 0))
             continue;
         if (!method.leavesSegmentAt &&
@@ -249,9 +256,9 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     method.outside = column.OutsideSegment(searched);
     method.guardEnd = EndedByGuard(trace);
     if (column.failedAt)
-        method.fault = "сбой " + FaultPlace(column) + ": " +
+        method.fault = "сбой " + FaultPlace(column, functionName) + ": " +
                        (column.fault ? FaultText(*column.fault) : "сбой вычислений");
-    ObserveRate(trace, method);
+    ObserveRate(trace, minimiser, method);
     return method;
 }
 
@@ -276,24 +283,53 @@ std::optional<double> JWhereDefined(double u) {
     }
 }
 
-StudyModel StudyFromRun(const RunResult& run, char separator) {
-    const Segment searched = *run.searched;
+FunctionValues ValuesOf(const std::optional<std::string>& formula, char separator) {
+    if (!formula)
+        return JWhereDefined;
+    std::variant<Formula, FormulaError> parsed = Formula::Parse(*formula, separator);
+    if (!std::holds_alternative<Formula>(parsed))
+        return [](double) { return std::optional<double>(); };
+    // shared: the copies of the values that the pictures keep evaluate one formula
+    auto read = std::make_shared<const Formula>(std::move(std::get<Formula>(parsed)));
+    return [read](double u) -> std::optional<double> {
+        const FormulaValue value = read->Value(u);
+        if (value.fault)
+            return std::nullopt;
+        return value.value;
+    };
+}
+
+StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValues& values) {
     StudyModel model;
-    model.a = searched.a;
-    model.b = searched.b;
     model.separator = separator;
     model.message = run.message.value_or("");
-    model.title = "Ход методов на [" + platform::FormatNumber(searched.a, separator) + "; " +
-                  platform::FormatNumber(searched.b, separator) + "]";
+    model.formula = run.symbol == FunctionSymbol::F;
+    model.functionName = model.formula ? "f" : "J";
+    model.formulaText = run.formulaText;
+    model.errorHeader = model.formula ? "|u − u*|" : "|u − 1|";
+    model.errorField = ErrorName(run.symbol);
+    const std::optional<double> minimiser = model.formula ? run.reference : 1.0;
+    if (!minimiser)
+        model.convergenceNote = "u* не найдена: сходимость не показана";
+    model.title = "Ход методов";
+    if (run.searched) {
+        model.searched = true;
+        model.a = run.searched->a;
+        model.b = run.searched->b;
+        model.title += " на [" + platform::FormatNumber(model.a, separator) + "; " +
+                       platform::FormatNumber(model.b, separator) + "]";
+    }
     for (const MethodDescription& description : Methods()) {
         StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];
         method.column = description.column;
         method.header = description.header;
         SetTheory(method, separator);
     }
+    if (!run.searched)
+        return model;
     for (const ColumnResult& column : run.columns)
         model.methods[static_cast<std::size_t>(column.method->column - 1)] =
-            MethodFromRun(column, searched, separator);
+            MethodFromRun(column, *run.searched, separator, values, minimiser, model.functionName);
     return model;
 }
 

@@ -16,8 +16,14 @@ std::optional<double> JWhereDefined(double u);
 // The line of the trace that a row of the steps table shows.
 std::string StepTraceLine(const StudyStep& step);
 
-// The one bridge from a traced run, in which at least one method ran, to what the study window
-// shows, its numbers written with the separator.
-StudyModel StudyFromRun(const RunResult& run, char separator);
+// J's values, or with a formula those of the formula read with the separator (none anywhere
+// where it does not read).
+FunctionValues ValuesOf(const std::optional<std::string>& formula, char separator);
+
+// The one bridge from a traced run to what the study window shows, its numbers written with the
+// separator and the function's values at the points taken from values where the records lack
+// them. A run that never reached the methods gives a model with nothing to show but its message.
+StudyModel StudyFromRun(const RunResult& run, char separator,
+                        const FunctionValues& values = JWhereDefined);
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace korvane {
 // points it holds at each step, its convergence and its result. Plain data, ready to show.
 
 inline constexpr int kStudyMethods = 4;
+
+// The function a run minimised at u, or none where it cannot be computed there. The pictures get
+// its values through it, so that they hold none of the program's arithmetic.
+using FunctionValues = std::function<std::optional<double>(double u)>;
 
 // The columns of the steps table, in the order of a trace line.
 enum StudyColumn {
@@ -28,7 +33,7 @@ enum StudyColumn {
 struct StudyPoint {
     std::string label; // x1, x2, x3 or u
     double x;
-    std::optional<double> j; // none where J cannot be computed
+    std::optional<double> j; // none where the function cannot be computed
 };
 
 struct StudyStep {
@@ -47,7 +52,7 @@ struct StudyStep {
     bool iterate = false;
 };
 
-// |u_k - 1| after the evaluations made so far.
+// |u_k - 1| for J, |u_k - u*| for a student's function, after the evaluations made so far.
 struct ConvergencePoint {
     double evaluations;
     double error;
@@ -84,6 +89,17 @@ struct StudyModel {
     char separator = ',';
     std::string title;   // "Ход методов на [0,44; 3,00]"
     std::string message; // the run's message, or empty
+    // the run got to the methods; without, there is nothing to draw or list
+    bool searched = false;
+    // a student's function rather than J
+    bool formula = false;
+    std::string functionName = "J"; // "J" or "f", as the words name it
+    std::string formulaText;        // the formula as read
+    // the name of the error, in the steps table and on the convergence's axis, and in CSV
+    std::string errorHeader = "|u − 1|";
+    std::string errorField = "|u-1|";
+    // why the convergence is not drawn (a student's function whose minimiser is unknown), or empty
+    std::string convergenceNote;
     std::array<StudyMethod, kStudyMethods> methods;
 };
 

@@ -5,7 +5,6 @@
 #include "regional/RegionalSeparator.h"
 #include "run/USearchRun.h"
 #include "study/StudyWindow.h"
-#include "view/StudyFromRun.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -617,7 +616,7 @@ void TMainForm::OpenStudyWindow(int column) {
         return;
     if (!studyWindow_)
         studyWindow_ = new StudyWindow(this);
-    studyWindow_->ShowRun(StudyFromRun(*lastRun_, decimalSeparator_),
+    studyWindow_->OpenRun(*lastRun_, edt_a->text(), edt_b->text(), decimalSeparator_,
                           std::clamp(column, 1, kGridColumns - 1) - 1);
     studyWindow_->show();
     studyWindow_->raise();

@@ -175,11 +175,12 @@ TEST(TeachingOutputsTest, SweepRunsEveryLineAndGoesOnAfterABadOne) {
                              "Ошибка! Данные некорректны. Повторите ввод.");
         EXPECT_EQ(lines[12], "6,3,0,,,,,,,,,,,,,,,\"Длина отрезка [a, b] не должна быть меньше "
                              "Eps!\"");
-        EXPECT_EQ(lines[13], "7,-5,\"0,3\",,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
+        EXPECT_EQ(lines[13],
+                  "7,-5,\"0,3\",,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
         EXPECT_EQ(lines[14], "8,lonely,,,,,,,,,,,,,,,,ожидаются два текста");
-        EXPECT_EQ(
-            lines[15].rfind("9,0,0.449,,,,Метод деления отрезка пополам,0.44,0.44900000000000001,", 0),
-            0u);
+        EXPECT_EQ(lines[15].rfind(
+                      "9,0,0.449,,,,Метод деления отрезка пополам,0.44,0.44900000000000001,", 0),
+                  0u);
     }
     const Result missing = RunTable("C", {"--sweep", TempPath("no-such-file")});
     EXPECT_EQ(missing.status, 3);
@@ -204,6 +205,27 @@ TEST(TeachingOutputsTest, SvgPlotHoldsTheCurveTheSeriesAndTheMarks) {
     // the numbers of the u axis, with the regional separator
     for (const char* tick : {">0,5</text>", ">1,5</text>", ">2,5</text>"})
         EXPECT_NE(svg.find(tick), std::string::npos) << tick;
+}
+
+TEST(TeachingOutputsTest, PlotsOfAStudentsFunctionDrawIt) {
+    const std::string plot = TempPath("variant.svg");
+    const std::string convergence = TempPath("variant-convergence.svg");
+    std::remove(plot.c_str());
+    std::remove(convergence.c_str());
+    const Result r = RunTable("ru_RU.UTF-8", {"--function", "(u - 2)^2", "--plot", plot,
+                                              "--plot-convergence", convergence, "--", "-2", "20"});
+    EXPECT_EQ(r.status, 0);
+    const std::string svg = ReadFile(plot);
+    EXPECT_GE(LongestPolyline(svg), 500u);
+    const std::string texts = SvgTexts(svg);
+    EXPECT_NE(texts.find("f(u) = (u - 2)^2"), std::string::npos);
+    for (const char* mark : {"√(1/5)", "u = 1", "J(u)"})
+        EXPECT_EQ(texts.find(mark), std::string::npos) << mark;
+    // (u - 2)^2 over [-2, 20] reaches 324 at the right end: the value axis goes past 300
+    EXPECT_NE(svg.find(">300</text>"), std::string::npos);
+    const std::string convergenceTexts = SvgTexts(ReadFile(convergence));
+    EXPECT_NE(convergenceTexts.find("|u − u*|"), std::string::npos);
+    EXPECT_NE(convergenceTexts.find("вычисления f, f′, f″"), std::string::npos);
 }
 
 TEST(TeachingOutputsTest, PngPlotHasTheSizeAsked) {
