@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/StudyWindow.h"
 
+#include "formula/Formula.h"
+
 #include "plot/StudyPlot.h"
 #include "view/StudyFromRun.h"
 #include "words/TeachingText.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <variant>
 
 namespace korvane {
 
@@ -350,8 +354,18 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     for (QLabel* line : lines_)
         delete line;
     lines_.clear();
-    if (!run.formulaText.empty())
+    if (!run.formulaText.empty()) {
         AddRunLine(QStringLiteral("f(u) = ") + Utf8(run.formulaText));
+        // f′ and f″ as formulas, where the grammar can write them
+        const auto parsed = Formula::Parse(function.value_or(""), separator_);
+        if (const Formula* formula = std::get_if<Formula>(&parsed)) {
+            const auto derivatives = formula->DerivativeTexts();
+            if (derivatives[0])
+                AddRunLine(QStringLiteral("f′(u) = ") + Utf8(*derivatives[0]));
+            if (derivatives[1])
+                AddRunLine(QStringLiteral("f″(u) = ") + Utf8(*derivatives[1]));
+        }
+    }
     if (run.message)
         AddRunLine(Utf8(*run.message));
     // the check's line: why the methods did not run, or that they ran all the same

@@ -17,18 +17,6 @@ namespace korvane {
 
 namespace {
 
-std::string FaultText(platform::FaultKind kind) {
-    switch (kind) {
-    case platform::FaultKind::InvalidOperation:
-        return "недопустимая операция";
-    case platform::FaultKind::DivisionByZero:
-        return "деление на ноль";
-    case platform::FaultKind::Overflow:
-        return "переполнение";
-    }
-    return "сбой вычислений";
-}
-
 std::string Decimal(double value, int decimals, char separator) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -257,7 +245,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     method.guardEnd = EndedByGuard(trace);
     if (column.failedAt)
         method.fault = "сбой " + FaultPlace(column, functionName) + ": " +
-                       (column.fault ? FaultText(*column.fault) : "сбой вычислений");
+                       (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
     ObserveRate(trace, minimiser, method);
     return method;
 }

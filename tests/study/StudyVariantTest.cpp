@@ -184,7 +184,10 @@ private slots:
                QStringLiteral("0,001"));
         QCOMPARE(answerer.messages, QStringList());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-2,00; 20,00]"));
-        QCOMPARE(study.RunLines(), QStringList{QStringLiteral("f(u) = (u - 2)^2")});
+        // the formula as read, and its derivatives written out
+        QCOMPARE(study.RunLines(),
+                 (QStringList{QStringLiteral("f(u) = (u - 2)^2"),
+                              QStringLiteral("f′(u) = 2*(u - 2)"), QStringLiteral("f″(u) = 2")}));
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(Result(study, method, 1), QStringLiteral("2,00"));
             QCOMPARE(Result(study, method, 2), QStringLiteral("0,00"));
@@ -250,7 +253,9 @@ private slots:
 
         Search(study, QStringLiteral("2*u^2"), QStringLiteral("-1"), QStringLiteral("1"),
                QStringLiteral("0,01"));
-        QCOMPARE(study.RunLines(), QStringList{QStringLiteral("f(u) = 2*u^2")});
+        QCOMPARE(study.RunLines(),
+                 (QStringList{QStringLiteral("f(u) = 2*u^2"), QStringLiteral("f′(u) = 4*u"),
+                              QStringLiteral("f″(u) = 4")}));
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-1,00; 1,00]"));
         QVERIFY(study.StepCount() > 0);
     }
@@ -279,7 +284,9 @@ private slots:
         const BoxAnswerer answerer;
         Search(study, QStringLiteral("u^2"), QStringLiteral("0"), b, eps);
         QCOMPARE(answerer.messages, QStringList());
-        QCOMPARE(study.RunLines(), (QStringList{QStringLiteral("f(u) = u^2"), message}));
+        QCOMPARE(study.RunLines(),
+                 (QStringList{QStringLiteral("f(u) = u^2"), QStringLiteral("f′(u) = 2*u"),
+                              QStringLiteral("f″(u) = 2"), message}));
         QCOMPARE(study.StepCount(), 0);
     }
 
@@ -290,7 +297,8 @@ private slots:
         Search(study, QStringLiteral("u^3 - u"), QStringLiteral("-2"), QStringLiteral("2"),
                QStringLiteral("0,01"));
         QCOMPARE(study.RunLines(),
-                 (QStringList{QStringLiteral("f(u) = u^3 - u"),
+                 (QStringList{QStringLiteral("f(u) = u^3 - u"), QStringLiteral("f′(u) = 3*u^2 - 1"),
+                              QStringLiteral("f″(u) = 6*u"),
                               QStringLiteral("На промежутке [-2,00; 2,00] функция, по-видимому, не "
                                              "унимодальна: f′ меняет знак 2 раза (около u ≈ "
                                              "-0,57, 0,57)")}));
@@ -306,7 +314,7 @@ private slots:
         for (int method = 0; method < 4; ++method)
             QVERIFY(!Result(study, method, 4).isEmpty());
         // the check's line stays, saying the methods ran where f′ changes sign
-        QCOMPARE(study.RunLines().size(), 2);
+        QCOMPARE(study.RunLines().size(), 4);
     }
 
     void enterInAFieldSearches_data() {
@@ -340,11 +348,13 @@ private slots:
                QStringLiteral("1e-7"));
         QTest::keyClicks(study.deltaEdit, QStringLiteral("0,5"));
         QTest::keyClick(study.deltaEdit, Qt::Key_Return);
-        QCOMPARE(study.RunLines(), (QStringList{QStringLiteral("f(u) = (u - 2)^2"),
-                                                QStringLiteral("δ должно быть меньше Eps")}));
+        QCOMPARE(
+            study.RunLines(),
+            (QStringList{QStringLiteral("f(u) = (u - 2)^2"), QStringLiteral("f′(u) = 2*(u - 2)"),
+                         QStringLiteral("f″(u) = 2"), QStringLiteral("δ должно быть меньше Eps")}));
         study.deltaEdit->clear();
         QTest::keyClick(study.deltaEdit, Qt::Key_Return);
-        QCOMPARE(study.RunLines(), QStringList{QStringLiteral("f(u) = (u - 2)^2")});
+        QCOMPARE(study.RunLines().size(), 3);
         QCOMPARE(study.epsEdit->text(), QStringLiteral("1e-7"));
     }
 
