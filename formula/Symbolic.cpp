@@ -74,6 +74,8 @@ Tree Difference(Tree a, Tree b) {
     return BinaryTree(Node::Difference, std::move(a), std::move(b));
 }
 
+Tree Quotient(Tree a, Tree b);
+
 Tree Product(Tree a, Tree b) {
     if (IsWhole(a, 0) || IsWhole(b, 0))
         return Whole(0);
@@ -93,6 +95,11 @@ Tree Product(Tree a, Tree b) {
         return Negated(Product(a->left, std::move(b)));
     if (b->node == Node::Negation)
         return Negated(Product(std::move(a), b->left));
+    // x*(1/y) is written x/y
+    if (b->node == Node::Quotient && IsWhole(b->left, 1))
+        return Quotient(std::move(a), b->right);
+    if (a->node == Node::Quotient && IsWhole(a->left, 1))
+        return Quotient(std::move(b), a->right);
     return BinaryTree(Node::Product, std::move(a), std::move(b));
 }
 
