@@ -155,18 +155,16 @@ std::string ExactText(double value) {
     return std::string(buffer, written.ptr);
 }
 
-std::string ErrorText(double estimate) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - 1));
-    return buffer;
-}
-
 std::string ErrorText(double estimate, std::optional<double> reference) {
     if (!reference)
         return "—";
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3e", std::fabs(estimate - *reference));
     return buffer;
+}
+
+std::string ErrorText(double estimate) {
+    return ErrorText(estimate, 1.0);
 }
 
 std::string ErrorName(FunctionSymbol symbol) {
