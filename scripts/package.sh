@@ -13,7 +13,7 @@ build_depends=$(awk '
   /^Build-Depends:/ { field = 1; sub(/^Build-Depends:/, ""); print; next }
   field && /^[ \t]/ { print; next }
   { field = 0 }' "$root/debian/control" |
-  tr ',' '\n' | sed -e 's/[[(].*//' -e 's/|.*//' -e 's/[[:space:]]//g' -e '/^$/d' \
+  tr ',' '\n' | sed -e 's/[[(<].*//' -e 's/|.*//' -e 's/[[:space:]]//g' -e '/^$/d' \
     -e 's/^debhelper-compat$/debhelper/')
 # shellcheck disable=SC2086
 "$root/scripts/install-packages.sh" "${PACKAGE_PACKAGES[@]}" $build_depends
@@ -52,3 +52,4 @@ cp "$work/$deb" "$root/dist/$deb"
 echo "built dist/$deb"
 lintian --fail-on error,warning --info "$root/dist/$deb"
 echo "lintian: no error, no warning"
+"$root/tests/data/package-contents.sh" "$root/dist/$deb" "$root"

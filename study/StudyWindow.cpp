@@ -2,8 +2,8 @@
 #include "study/StudyWindow.h"
 
 #include "formula/Formula.h"
-
 #include "plot/StudyPlot.h"
+#include "study/AccessibleWindow.h"
 #include "view/StudyFromRun.h"
 #include "words/TeachingText.h"
 
@@ -96,6 +96,7 @@ private:
 };
 
 StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_(JWhereDefined) {
+    ReportAsWindow(*this);
     BuildControls();
 }
 

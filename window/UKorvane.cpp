@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "regional/RegionalSeparator.h"
 #include "run/USearchRun.h"
+#include "study/AccessibleWindow.h"
 #include "study/StudyWindow.h"
 
 #include <QApplication>
@@ -294,6 +295,7 @@ TMainForm::TMainForm(char decimalSeparator, QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       decimalSeparator_(decimalSeparator) {
+    ReportAsWindow(*this);
     BuildControls();
     FormCreate();
     // Connected only now, so that setting the initial texts is no change.
@@ -402,6 +404,7 @@ void TMainForm::BuildControls() {
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("b:"), QRect(16, 72, 16, 20), 16);
     Label1->stackUnder(pnlMain);
+    HideFromScreenReaders(*Label1);
 
     Describe(*edt_a, QStringLiteral("a"), QStringLiteral("Левый конец отрезка"));
     Describe(*edt_b, QStringLiteral("b"), QStringLiteral("Правый конец отрезка"));

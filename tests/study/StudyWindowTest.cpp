@@ -485,6 +485,9 @@ private slots:
                 QVERIFY2(!control->accessibleName().isEmpty(),
                          qPrintable(control->metaObject()->className()));
 
+        // a window to a screen reader (a frame), not the client area of a plain widget
+        QCOMPARE(QAccessible::queryAccessibleInterface(&study)->role(), QAccessible::Window);
+
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(study.currentStepLabel);
         QCOMPARE(label->role(), QAccessible::StaticText);
         QCOMPARE(label->text(QAccessible::Value).isEmpty() ? label->text(QAccessible::Name)

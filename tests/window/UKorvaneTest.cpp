@@ -243,6 +243,28 @@ private slots:
         QVERIFY(seen == form->pnlMain || form->pnlMain->isAncestorOf(seen));
     }
 
+    void toAScreenReaderTheFormIsAWindowWithoutItsHiddenLabel() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QList<QObject*> children;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            QVERIFY(child);
+            QCOMPARE(window->indexOfChild(child), i);
+            children.append(child->object());
+        }
+        QVERIFY(children.contains(form->pnlMain));
+        QVERIFY(children.contains(form->MainStringGrid));
+        QVERIFY(!children.contains(form->Label1));
+        // it is still there, under the panel, as the form lays it out
+        QVERIFY(form->Label1->isVisibleTo(form.get()));
+        QCOMPARE(window->indexOfChild(QAccessible::queryAccessibleInterface(form->Label1)), -1);
+        // the panel's own "b:" is heard
+        QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(form->pnlMain);
+        QVERIFY(panel->indexOfChild(QAccessible::queryAccessibleInterface(form->lbl_b)) >= 0);
+    }
+
     void namesForTheAccessibilityInterface_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessibleName");
