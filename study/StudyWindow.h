@@ -12,10 +12,13 @@
 
 class QComboBox;
 class QCustomPlot;
+class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSlider;
+class QStackedWidget;
 class QTableView;
 class QTableWidget;
 class QTimer;
@@ -90,8 +93,22 @@ public:
     QPushButton* saveConvergenceButton;
     QPushButton* saveStepsButton;
 
+    // The texts the opened run came from have changed (the main window's fields): its numbers
+    // give way to the line that says so, unless the window shows a run of its own row.
+    void OpenedTextsChanged();
+    // Whether the line "Прогон устарел: нажмите «Поиск»" stands in place of the numbers.
+    bool Stale() const;
+    // Beside the main window where the screen has room for the whole window, else as large as
+    // the screen allows, over part of the main window.
+    void PlaceBeside(const QWidget& mainWindow);
+    QLabel* staleLabel;
+    // the legend of the convergence, under its plot, each entry wrapped to the width there is
+    QWidget* convergenceLegend;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildControls();
@@ -105,6 +122,16 @@ private:
     void PlayStep();
     void SetPlaying(bool playing);
     void AskAndSave(QPushButton* button);
+
+    void BuildKeys();
+    void SetTabChain();
+    void ShowNumbers(bool shown);
+    void MarkStale();
+    void UpdateStepButtons();
+    void ZoomPlot(double factor);
+    void DescribePlots();
+    void DescribeConvergence();
+    void ShowLegendUnder(QCustomPlot& plot, QWidget& legend);
 
     StudyModel model_;
     // the function's values at the points of the plot
@@ -125,6 +152,15 @@ private:
     int method_ = 0;
     int step_ = 0;
     bool moving_ = false;
+
+    QScrollArea* scroll_;
+    QWidget* content_;
+    QStackedWidget* runPages_;
+    QFocusFrame* plotFocus_;
+    // the row's texts are being set, which is no edit
+    bool filling_ = false;
+    // the window shows the run the main window opened it with, not one of its own row
+    bool showsOpenedRun_ = false;
 };
 
 } // namespace korvane

@@ -90,6 +90,8 @@ private:
     void AttachStudyWindow();
     bool StudyOffered() const;
     void OfferStudyMenu(QPoint where, int column);
+    void RunTextsChanged();
+    void ShowRunInStudy();
 
     // the latest run, with the methods' traces, while its columns are shown
     std::unique_ptr<RunResult> lastRun_;

@@ -141,6 +141,43 @@ private:
         QTest::mouseDClick(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(column, 0));
         QVERIFY(Study() && Study()->isVisible());
     }
+    // The golden section on [0, 3] at its third step, its window active.
+    StudyWindow& GoldenAtStep3() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        study.GoToStep(3);
+        study.activateWindow();
+        [&] { QTRY_COMPARE(QApplication::activeWindow(), &study); }();
+        return study;
+    }
+    // The study window's control named as the tests' tables name it.
+    static QWidget* Control(StudyWindow& study, const QString& name) {
+        const QMap<QString, QWidget*> controls = {
+            {"plot", study.plotJ},
+            {"convergence", study.convergencePlot},
+            {"slider", study.stepSlider},
+            {"forward", study.forwardButton},
+            {"back", study.backButton},
+            {"play", study.playButton},
+            {"first", study.firstButton},
+            {"steps", study.stepsTable},
+            {"results", study.resultsTable},
+            {"function", study.functionEdit},
+            {"a", study.aEdit},
+            {"delta", study.deltaEdit},
+            {"method", study.methodBox},
+            {"save", study.savePlotButton},
+        };
+        return controls.value(name);
+    }
+    static void Focus(QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+    }
+    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
 
 private slots:
 
@@ -463,7 +500,6 @@ private slots:
             {study.playButton, "Пуск"},
             {study.speedBox, "Скорость"},
             {study.stepSlider, "Шаг"},
-            {study.currentStepLabel, "Текущий шаг"},
             {study.stepsTable, "Шаги"},
             {study.convergencePlot, "Сходимость"},
             {study.resultsTable, "Итоги"},
@@ -490,10 +526,8 @@ private slots:
 
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(study.currentStepLabel);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Value).isEmpty() ? label->text(QAccessible::Name)
-                                                           : label->text(QAccessible::Value),
-                 label->text(QAccessible::Value).isEmpty() ? QStringLiteral("Текущий шаг")
-                                                           : QStringLiteral("начало"));
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("начало"));
+        QCOMPARE(label->text(QAccessible::Description), QStringLiteral("Текущий шаг"));
         QAccessibleTableInterface* table =
             QAccessible::queryAccessibleInterface(study.stepsTable)->tableInterface();
         QVERIFY(table);
@@ -505,6 +539,390 @@ private slots:
         // the header cells come new and unregistered, for the caller to release
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(headers[0]));
         QCOMPARE(headerName, QStringLiteral("Правило"));
+    }
+
+    void tabLeavesTheSteps() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.stepsTable);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), study.convergencePlot);
+        Focus(study.stepsTable);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), study.stepSlider);
+        QCOMPARE(study.Step(), 3);
+    }
+
+    // Tab from the function's field goes round every control of the window, in reading order.
+    void tabReachesEveryControl() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.functionEdit);
+        QList<QWidget*> reached;
+        for (int i = 0; i < 40 && !reached.contains(QApplication::focusWidget()); ++i) {
+            reached << QApplication::focusWidget();
+            Press(Qt::Key_Tab);
+        }
+        const QList<QWidget*> expected = {
+            study.functionEdit,   study.aEdit,          study.bEdit,
+            study.epsEdit,        study.deltaEdit,      study.searchButton,
+            study.methodBox,      study.fitButton,      study.plotJ,
+            study.firstButton,    study.backButton,     study.forwardButton,
+            study.lastButton,     study.playButton,     study.speedBox,
+            study.stepSlider,     study.stepsTable,     study.convergencePlot,
+            study.resultsTable,   study.savePlotButton, study.saveConvergenceButton,
+            study.saveStepsButton};
+        QCOMPARE(reached, expected);
+    }
+
+    void arrowsInTheSteps() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.stepsTable);
+        Press(Qt::Key_Down);
+        QCOMPARE(study.Step(), 4);
+        QCOMPARE(study.stepsTable->currentIndex().row(), 4);
+        const int column = study.stepsTable->currentIndex().column();
+        Press(Qt::Key_Right);
+        QCOMPARE(study.stepsTable->currentIndex().column(), column + 1);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Left);
+        QCOMPARE(study.stepsTable->currentIndex().column(), column);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Up);
+        QCOMPARE(study.Step(), 2);
+        QCOMPARE(study.stepSlider->value(), 2);
+    }
+
+    // From step 3 of 12: the step keys act where no control wants them, and fields and tables
+    // take them back.
+    void stepKeysByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");
+        const QList<std::tuple<const char*, int, int>> rows = {
+            {"plot", Qt::Key_Right, 4},    {"plot", Qt::Key_Left, 2},
+            {"plot", Qt::Key_Home, 0},     {"plot", Qt::Key_End, 12},
+            {"slider", Qt::Key_Right, 4},  {"slider", Qt::Key_Left, 2},
+            {"slider", Qt::Key_End, 12},   {"forward", Qt::Key_Right, 4},
+            {"forward", Qt::Key_Home, 0},  {"back", Qt::Key_Left, 2},
+            {"play", Qt::Key_End, 12},     {"convergence", Qt::Key_Right, 4},
+            {"save", Qt::Key_Left, 2},     {"steps", Qt::Key_Right, 3},
+            {"steps", Qt::Key_Left, 3},    {"results", Qt::Key_Right, 3},
+            {"function", Qt::Key_Home, 3}, {"function", Qt::Key_Left, 3},
+            {"a", Qt::Key_End, 3},         {"delta", Qt::Key_Right, 3},
+        };
+        for (const auto& [focus, key, step] : rows)
+            QTest::addRow("%s %s", focus, qPrintable(QKeySequence(key).toString()))
+                << QString::fromLatin1(focus) << key << step;
+    }
+    void stepKeysByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, step);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(key);
+        QCOMPARE(study.Step(), step);
+        QCOMPARE(study.stepSlider->value(), step);
+        QVERIFY(!study.Stale());
+    }
+
+    // + and − zoom the plot of the function where no control wants them.
+    void zoomKeysByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("plot +") << "plot" << int(Qt::Key_Plus) << 0.8;
+        QTest::newRow("plot =") << "plot" << int(Qt::Key_Equal) << 0.8;
+        QTest::newRow("plot -") << "plot" << int(Qt::Key_Minus) << 1.25;
+        QTest::newRow("slider +") << "slider" << int(Qt::Key_Plus) << 0.8;
+        QTest::newRow("forward -") << "forward" << int(Qt::Key_Minus) << 1.25;
+        QTest::newRow("steps +") << "steps" << int(Qt::Key_Plus) << 1.0;
+        QTest::newRow("results -") << "results" << int(Qt::Key_Minus) << 1.0;
+    }
+    void zoomKeysByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(double, factor);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        const double before = study.plotJ->xAxis->range().size();
+        Press(key);
+        QCOMPARE(study.plotJ->xAxis->range().size(), before * factor);
+    }
+
+    void fieldsTypeTheKeys() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.deltaEdit);
+        Press(Qt::Key_Minus);
+        Press(Qt::Key_Plus);
+        QCOMPARE(study.deltaEdit->text(), QStringLiteral("-+"));
+        QCOMPARE(study.Step(), 3);
+    }
+
+    void rightAfterAClickOnForward() {
+        StudyWindow& study = GoldenAtStep3();
+        QTest::mouseClick(study.forwardButton, Qt::LeftButton);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Right);
+        QCOMPARE(study.Step(), 5);
+        // on to the end: the disabled buttons leave the keys to the slider
+        for (int i = 0; i < 10; ++i)
+            Press(Qt::Key_Right);
+        QCOMPARE(study.Step(), 12);
+        QCOMPARE(QApplication::focusWidget(), study.stepSlider);
+        Press(Qt::Key_Left);
+        QCOMPARE(study.Step(), 11);
+    }
+
+    void spaceByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<int>("step");
+        QTest::newRow("plot") << "plot" << true << 3;
+        QTest::newRow("slider") << "slider" << true << 3;
+        QTest::newRow("forward keeps Space") << "forward" << false << 4;
+        QTest::newRow("back keeps Space") << "back" << false << 2;
+        QTest::newRow("steps") << "steps" << false << 3;
+    }
+    void spaceByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(bool, plays);
+        QFETCH(int, step);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(Qt::Key_Space);
+        QCOMPARE(study.Step(), step);
+        QCOMPARE(study.playButton->text(),
+                 plays ? QStringLiteral("Пауза") : QStringLiteral("Пуск"));
+        if (!plays)
+            return;
+        Press(Qt::Key_Space);
+        QCOMPARE(study.playButton->text(), QStringLiteral("Пуск"));
+    }
+
+    void closeKeys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* focus : {"plot", "steps", "function", "forward"}) {
+            QTest::addRow("%s Ctrl+W", focus)
+                << focus << int(Qt::Key_W) << int(Qt::ControlModifier);
+            QTest::addRow("%s Escape", focus)
+                << focus << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        }
+    }
+    void closeKeys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!study.isVisible());
+        QVERIFY(form->isVisible());
+    }
+
+    void playDisabledAtTheEnd() {
+        StudyWindow& study = GoldenAtStep3();
+        QTest::mouseClick(study.lastButton, Qt::LeftButton);
+        QVERIFY(!study.playButton->isEnabled());
+        QTest::mouseClick(study.firstButton, Qt::LeftButton);
+        QVERIFY(study.playButton->isEnabled());
+        study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
+        QTest::mouseClick(study.playButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 5000);
+        QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
+        QVERIFY(!study.playButton->isEnabled());
+    }
+
+    // What a screen reader hears of the line is the line, at every position.
+    void currentLineIsItsOwnName() {
+        StudyWindow& study = GoldenAtStep3();
+        const auto heard = [&] {
+            return QAccessible::queryAccessibleInterface(study.currentStepLabel)
+                ->text(QAccessible::Name);
+        };
+        for (const int step : {3, 0, 7, 12}) {
+            study.GoToStep(step);
+            QCOMPARE(heard(), study.currentStepLabel->text());
+        }
+        QCOMPARE(heard(), QStringLiteral("шаг 12 из 12: J(x1) > J(x2): a := x1"));
+        study.methodBox->setCurrentIndex(3);
+        QCOMPARE(heard(), study.currentStepLabel->text());
+        QVERIFY(!heard().isEmpty());
+    }
+
+    void plotsAreDescribed() {
+        StudyWindow& study = GoldenAtStep3();
+        const auto described = [](QWidget* plot) {
+            return QAccessible::queryAccessibleInterface(plot)->text(QAccessible::Description);
+        };
+        const QString atStep3 = described(study.plotJ);
+        QVERIFY2(atStep3.startsWith(QStringLiteral("График J(u) на [0,44; 3], Метод \"золотого "
+                                                   "сечения\", шаг 3 из 12: J(x1) > J(x2): a := "
+                                                   "x1; отрезок [0,813499; 1,41783]; ")),
+                 qPrintable(atStep3));
+        QVERIFY(atStep3.contains(QStringLiteral("x1 = ")));
+        QVERIFY(atStep3.contains(QStringLiteral("J(x2) = ")));
+        QTest::mouseClick(study.forwardButton, Qt::LeftButton);
+        QVERIFY(described(study.plotJ).contains(QStringLiteral("шаг 4 из 12")));
+        const QString convergence = described(study.convergencePlot);
+        QVERIFY2(convergence.startsWith(QStringLiteral("Сходимость: |u − 1| по числу вычислений "
+                                                       "J, J′ и J″, шкала логарифмическая; ")),
+                 qPrintable(convergence));
+        for (int i = 0; i < study.convergencePlot->graphCount(); ++i)
+            QVERIFY(convergence.contains(study.convergencePlot->graph(i)->name()));
+    }
+
+    // The legend stands under the plot, each entry wrapped to the width it has.
+    void legendUnderThePlot() {
+        StudyWindow& study = GoldenAtStep3();
+        study.resize(700, 800);
+        QApplication::processEvents();
+        QCustomPlot& plot = *study.convergencePlot;
+        QVERIFY(!plot.legend->visible());
+        QStringList entries;
+        for (const QLabel* entry : study.convergenceLegend->findChildren<QLabel*>()) {
+            if (entry->text().isEmpty())
+                continue;
+            entries << entry->text();
+            QVERIFY(entry->isVisible());
+            QVERIFY(entry->height() >= entry->heightForWidth(entry->width()));
+            QVERIFY(entry->width() < entry->sizeHint().width() || entry->wordWrap());
+        }
+        QStringList names;
+        for (int i = 0; i < plot.graphCount(); ++i)
+            names << plot.graph(i)->name();
+        QCOMPARE(entries, names);
+        const QRect legend(study.convergenceLegend->mapTo(&study, QPoint(0, 0)),
+                           study.convergenceLegend->size());
+        QVERIFY(!legend.intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size())));
+    }
+
+    // A new run of the main window reaches the open study window, which takes its texts.
+    void aNewRunReachesAnOpenWindow() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(3);
+        StudyWindow& study = *Study();
+        QTest::keyClicks(study.functionEdit, QStringLiteral("+u"));
+        QTest::keyClicks(study.deltaEdit, QStringLiteral("0,001"));
+        QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(study.Model().formula);
+        Run(QStringLiteral("2"), QStringLiteral("3"));
+        QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [2,00; 3,00]"));
+        QVERIFY(!study.Model().formula);
+        QCOMPARE(study.functionEdit->text(), QStringLiteral("u^5 - (2/3)u^3 - 3u +6"));
+        QCOMPARE(study.aEdit->text(), QStringLiteral("2"));
+        QCOMPARE(study.bEdit->text(), QStringLiteral("3"));
+        QCOMPARE(study.epsEdit->text(), QStringLiteral("0,01"));
+        QCOMPARE(study.deltaEdit->text(), QString());
+        QCOMPARE(study.MethodIndex(), 2);
+        QVERIFY(!study.Stale());
+        for (int cell = 1; cell <= 3; ++cell)
+            QCOMPARE(study.resultsTable->item(2, cell)->text(),
+                     form->MainStringGrid->item(cell, 3)->text());
+        // a run that ends in the message reaches it too
+        Run(QStringLiteral("1"), QStringLiteral("1,001"));
+        QCOMPARE(study.RunLines(),
+                 QStringList{QStringLiteral("Длина отрезка [a, b] не должна быть меньше Eps!")});
+        QCOMPARE(study.bEdit->text(), QStringLiteral("1,001"));
+        // a closed window stays closed
+        study.close();
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        QVERIFY(!study.isVisible());
+        QCOMPARE(study.bEdit->text(), QStringLiteral("1,001"));
+    }
+
+    // An edit of the texts the shown run came from puts the line in place of its numbers, until
+    // the next search.
+    void staleOnAnEdit_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("search");
+        for (const char* field : {"main a", "main b", "function", "a", "b", "eps", "delta"}) {
+            QTest::addRow("%s, the main window's search", field) << field << "main";
+            QTest::addRow("%s, the row's search", field) << field << "row";
+        }
+    }
+    void staleOnAnEdit() {
+        QFETCH(QString, field);
+        QFETCH(QString, search);
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QVERIFY(!study.Stale());
+        QVERIFY(!study.staleLabel->isVisible());
+        const QMap<QString, QLineEdit*> fields = {
+            {"main a", form->edt_a},   {"main b", form->edt_b}, {"function", study.functionEdit},
+            {"a", study.aEdit},        {"b", study.bEdit},      {"eps", study.epsEdit},
+            {"delta", study.deltaEdit}};
+        QTest::keyClick(fields[field], Qt::Key_1);
+        QVERIFY(study.Stale());
+        QVERIFY(study.staleLabel->isVisible());
+        QCOMPARE(study.staleLabel->text(), QStringLiteral("Прогон устарел: нажмите «Поиск»"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(study.staleLabel)->text(QAccessible::Name),
+                 study.staleLabel->text());
+        for (QWidget* numbers :
+             {static_cast<QWidget*>(study.resultsTable), static_cast<QWidget*>(study.stepsTable),
+              static_cast<QWidget*>(study.plotJ), static_cast<QWidget*>(study.convergencePlot),
+              static_cast<QWidget*>(study.currentStepLabel)})
+            QVERIFY(!numbers->isVisible());
+        QVERIFY(!study.savePlotButton->isEnabled());
+        // the keys of the steps do nothing with nothing shown
+        Focus(study.searchButton);
+        Press(Qt::Key_End);
+        QCOMPARE(study.Step(), 0);
+        if (search == QLatin1String("main")) {
+            QTest::keyClick(form->edt_a, Qt::Key_Backspace);
+            Run(QStringLiteral("0"), QStringLiteral("3"));
+        } else {
+            const PopupAnswerer answerer;
+            QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        }
+        QVERIFY(!study.Stale());
+        QVERIFY(study.resultsTable->isVisible());
+        QVERIFY(study.savePlotButton->isEnabled());
+    }
+
+    // The row's own run does not come from the main window's fields: an edit there leaves it.
+    void aRunOfTheRowOutlivesEditsInTheMainWindow() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QTest::keyClick(form->edt_b, Qt::Key_1);
+        QVERIFY(!study.Stale());
+        QVERIFY(study.resultsTable->isVisible());
+    }
+
+    // When the first method faults, the table shows no column, and the window still opens, with
+    // the fault.
+    void opensAfterAFirstMethodFault_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("double-click") << "header";
+        QTest::newRow("menu") << "menu";
+    }
+    void opensAfterAFirstMethodFault() {
+        QFETCH(QString, way);
+        {
+            const PopupAnswerer answerer;
+            Run(QStringLiteral("0"), QStringLiteral("1e70"));
+        }
+        QCOMPARE(form->MainStringGrid->item(1, 1)->text(), QString());
+        if (way == QLatin1String("header")) {
+            Open(1);
+        } else {
+            const PopupAnswerer answerer(QStringLiteral("Ход методов…"));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, CellCentre(1, 1),
+                                    Grid()->mapToGlobal(CellCentre(1, 1)));
+            QApplication::sendEvent(Grid(), &event);
+            QTRY_VERIFY(Study() && Study()->isVisible());
+        }
+        StudyWindow& study = *Study();
+        QVERIFY2(study.resultsTable->item(0, 5)->text().startsWith(QStringLiteral("сбой")),
+                 qPrintable(study.resultsTable->item(0, 5)->text()));
+        QCOMPARE(study.resultsTable->item(1, 5)->text(), QStringLiteral("не выполнялся"));
+        QCOMPARE(study.RunLines(),
+                 QStringList{QStringLiteral("Ошибка! Данные некорректны. Повторите ввод.")});
     }
 };
 
