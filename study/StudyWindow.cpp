@@ -22,7 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -286,22 +285,12 @@ void StudyWindow::BuildControls() {
     staleLabel->setFont(large);
     runPages_->addWidget(staleLabel);
 
-    // on a screen smaller than the window's least size every control stays reachable
-    content_ = new QWidget(this);
-    auto* layout = new QVBoxLayout(content_);
+    auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildVariantRow());
     layout->addWidget(linesBox_);
     layout->addLayout(anywayRow);
     layout->addWidget(runPages_, 1);
     layout->addLayout(exportRow);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(content_);
-    auto* windowLayout = new QVBoxLayout(this);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(scroll_);
 
     connect(searchButton, &QPushButton::clicked, this, &StudyWindow::Search);
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
@@ -775,7 +764,7 @@ void StudyWindow::PlaceBeside(const QWidget& mainWindow) {
     const QMargins frame(client.left() - main.left(), client.top() - main.top(),
                          main.right() - client.right(), main.bottom() - client.bottom());
     const QRect screen = mainWindow.screen()->availableGeometry();
-    const QSize least = content_->minimumSizeHint();
+    const QSize least = minimumSizeHint();
     // the free parts of the screen to the right of the main window, to its left, under it and
     // above it, in this order
     const QRect sides[] = {

@@ -16,7 +16,6 @@ class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QTableView;
@@ -153,8 +152,6 @@ private:
     int step_ = 0;
     bool moving_ = false;
 
-    QScrollArea* scroll_;
-    QWidget* content_;
     QStackedWidget* runPages_;
     QFocusFrame* plotFocus_;
     // the row's texts are being set, which is no edit
