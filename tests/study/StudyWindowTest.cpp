@@ -777,9 +777,14 @@ private slots:
     // The legend stands under the plot, each entry wrapped to the width it has.
     void legendUnderThePlot() {
         StudyWindow& study = GoldenAtStep3();
-        study.resize(700, 800);
-        QApplication::processEvents();
+        study.resize(study.minimumSizeHint());
         QCustomPlot& plot = *study.convergencePlot;
+        const auto apart = [&] {
+            return !QRect(study.convergenceLegend->mapTo(&study, QPoint(0, 0)),
+                          study.convergenceLegend->size())
+                        .intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size()));
+        };
+        QTRY_VERIFY(apart());
         QVERIFY(!plot.legend->visible());
         QStringList entries;
         for (const QLabel* entry : study.convergenceLegend->findChildren<QLabel*>()) {
@@ -794,9 +799,6 @@ private slots:
         for (int i = 0; i < plot.graphCount(); ++i)
             names << plot.graph(i)->name();
         QCOMPARE(entries, names);
-        const QRect legend(study.convergenceLegend->mapTo(&study, QPoint(0, 0)),
-                           study.convergenceLegend->size());
-        QVERIFY(!legend.intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size())));
     }
 
     // A new run of the main window reaches the open study window, which takes its texts.
@@ -910,6 +912,8 @@ private slots:
         QCOMPARE(form->MainStringGrid->item(1, 1)->text(), QString());
         if (way == QLatin1String("header")) {
             Open(1);
+            if (QTest::currentTestFailed())
+                return;
         } else {
             const PopupAnswerer answerer(QStringLiteral("Ход методов…"));
             QContextMenuEvent event(QContextMenuEvent::Mouse, CellCentre(1, 1),
