@@ -228,7 +228,7 @@ void StudyWindow::BuildControls() {
     resultsTable->verticalHeader()->setDefaultSectionSize(24);
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
-    saveConvergenceButton = MakeButton(QStringLiteral("Сохранить сходимость…"), this);
+    saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
     saveStepsButton = MakeButton(QStringLiteral("Сохранить шаги (CSV)…"), this);
     auto* exportRow = new QHBoxLayout;
     exportRow->addStretch(1);

@@ -505,7 +505,7 @@ private slots:
             {study.resultsTable, "Итоги"},
             {study.fitButton, "Вписать график"},
             {study.savePlotButton, "Сохранить график…"},
-            {study.saveConvergenceButton, "Сохранить сходимость…"},
+            {study.saveConvergenceButton, "Сохранить график сходимости…"},
             {study.saveStepsButton, "Сохранить шаги (CSV)…"},
         };
         // a combo box tells its current item as its name, and its label by the buddy relation
