@@ -9,10 +9,12 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -59,6 +62,35 @@ QString Utf8(const std::string& text) {
 // lines that wrap need the height they have at the width they are given
 void FitLegendHeight(QWidget& legend) {
     legend.setMinimumHeight(std::max(0, legend.layout()->heightForWidth(legend.width())));
+}
+
+// as a plot's description and a file's name write a number
+QString Number(double value, char separator) {
+    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QChar::fromLatin1(separator));
+}
+
+// The text broken at spaces into lines no wider than width, where it can be.
+QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!lines.isEmpty() &&
+            metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Writes the bytes to path, whole or not at all. Returns an empty text, or the system's reason.
+QString WriteWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    return file.commit() ? QString() : file.errorString();
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {
@@ -589,12 +621,106 @@ void StudyWindow::PlayStep() {
         SetPlaying(false);
 }
 
-QString StudyWindow::ExportPlot(const QString& path) {
-    return SavePlot(*plotJ, path, 0, 0);
+QString StudyWindow::ExportPlot(const QString& path, const PictureOptions& options) {
+    return ExportPicture(*plotJ, PlotTitle(), path, options);
 }
 
-QString StudyWindow::ExportConvergence(const QString& path) {
-    return SavePlot(*convergencePlot, path, 0, 0);
+QString StudyWindow::ExportConvergence(const QString& path, const PictureOptions& options) {
+    return ExportPicture(*convergencePlot, ConvergenceTitle(), path, options);
+}
+
+QString StudyWindow::Segment() const {
+    return QStringLiteral("[") + Number(model_.a, separator_) + QStringLiteral("; ") +
+           Number(model_.b, separator_) + ']';
+}
+
+QString StudyWindow::PlotTitle() const {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    return Utf8(method.header) + QStringLiteral(" на ") + Segment() + QStringLiteral(", ") +
+           currentStepLabel->text();
+}
+
+QString StudyWindow::ConvergenceTitle() const {
+    return QStringLiteral("Сходимость методов на ") + Segment() + QStringLiteral(": ") +
+           Utf8(model_.errorHeader) + QStringLiteral(" по числу вычислений");
+}
+
+QString StudyWindow::ProposedName(const QPushButton* button) const {
+    // short names that a file can carry, in the order of the columns
+    static const char* const kShortNames[kStudyMethods] = {"деление-пополам", "золотое-сечение",
+                                                           "параболы", "ньютон"};
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    const QString name = QString::fromUtf8(kShortNames[std::clamp(method.column, 1, 4) - 1]);
+    const QString segment = Number(model_.a, separator_) + '_' + Number(model_.b, separator_);
+    if (button == saveConvergenceButton)
+        return QStringLiteral("сходимость_") + segment;
+    if (button == saveStepsButton)
+        return QStringLiteral("шаги_") + name + '_' + segment;
+    return name + '_' + segment + QStringLiteral("_шаг-") + QString::number(step_);
+}
+
+// The picture is drawn with a title on top, and the convergence with its legend in it again,
+// laid out no narrower than the legend's longest line, so that none is cut.
+QString StudyWindow::ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
+                                   const PictureOptions& options) {
+    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return QStringLiteral("ожидается файл .png или .svg: ") + path;
+    const bool legend = &plot == convergencePlot && convergenceLegend->isVisible();
+    // as on the screen: the plot, and the legend under it
+    const QSize onScreen =
+        legend ? QSize(plot.width(), plot.height() + convergenceLegend->height()) : plot.size();
+    const QSize size = png && options.size.isValid() ? options.size : onScreen;
+    double scale = png ? options.dotsPerInch / 96.0 : 1.0;
+
+    QCPLayoutGrid& layout = *plot.plotLayout();
+    if (legend) {
+        const int row = layout.rowCount();
+        layout.addElement(row, 0, plot.legend);
+        layout.setRowStretchFactor(row, 0.001);
+        plot.legend->setVisible(true);
+        const int widest = plot.legend->minimumOuterSizeHint().width();
+        if (widest * scale > size.width())
+            scale = static_cast<double>(size.width()) / widest;
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    auto* heading = new QCPTextElement(
+        &plot, Wrapped(title, QFontMetrics(font), static_cast<int>(size.width() / scale) - 16),
+        font);
+    layout.insertRow(0);
+    layout.addElement(0, 0, heading);
+    layout.setRowStretchFactor(0, 0.001);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error = WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer,
+                                 size.width(), size.height(), scale);
+    if (legend) {
+        layout.take(plot.legend);
+        plot.legend->setVisible(false);
+    }
+    layout.remove(heading);
+    layout.simplify();
+    plot.replot();
+    if (error.isEmpty() && png && options.dotsPerInch != 96) {
+        // the resolution, for the programs that place the picture at its size in inches
+        QImage image = QImage::fromData(bytes, "PNG");
+        const int dotsPerMetre = qRound(options.dotsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        bytes.clear();
+        buffer.seek(0);
+        if (!image.save(&buffer, "PNG"))
+            error = QStringLiteral("не записать PNG");
+    }
+    if (error.isEmpty())
+        error = WriteWhole(path, bytes);
+    if (!error.isEmpty())
+        return QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
+    saveFolder_ = QFileInfo(path).absolutePath();
+    return QString();
 }
 
 QString StudyWindow::ExportSteps(const QString& path) const {
@@ -822,10 +948,6 @@ void StudyWindow::ShowNumbers(bool shown) {
 }
 
 namespace {
-
-QString Number(double value, char separator) {
-    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QChar::fromLatin1(separator));
-}
 
 // A legend entry's sample: the curve's line, with its point where it has one.
 QPixmap LegendSample(const QCPAbstractPlottable& plottable) {

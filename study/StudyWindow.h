@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/VariantRun.h"
+#include "study/PictureSizeDialog.h"
 #include "view/StudyModel.h"
 
 #include <QWidget>
@@ -60,10 +61,20 @@ public:
     // The lines under the variant row: the formula as read and the run's messages.
     QStringList RunLines() const;
 
-    // The exports; each returns an empty text, or what went wrong.
-    QString ExportPlot(const QString& path);
-    QString ExportConvergence(const QString& path);
+    // The exports; each returns an empty text, or what went wrong. A picture has a title (the
+    // method, its step and rule, the segment); a PNG the size and resolution of the options, the
+    // plot's own size where they give none.
+    QString ExportPlot(const QString& path, const PictureOptions& options = {});
+    QString ExportConvergence(const QString& path, const PictureOptions& options = {});
     QString ExportSteps(const QString& path) const;
+    // The name that the save dialog proposes for what the button saves: the method, the segment
+    // and, for the plot, the step, without an extension; and the folder it opens in, the one
+    // saved into last.
+    QString ProposedName(const QPushButton* button) const;
+    QString SaveFolder() const { return saveFolder_; }
+    // The titles of the pictures.
+    QString PlotTitle() const;
+    QString ConvergenceTitle() const;
     // The selected rows of the steps table, a line each, the cells joined by TAB.
     QString SelectedStepsText() const;
 
@@ -131,6 +142,9 @@ private:
     void DescribePlots();
     void DescribeConvergence();
     void ShowLegendUnder(QCustomPlot& plot, QWidget& legend);
+    QString ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
+                          const PictureOptions& options);
+    QString Segment() const;
 
     StudyModel model_;
     // the function's values at the points of the plot
@@ -158,6 +172,8 @@ private:
     bool filling_ = false;
     // the window shows the run the main window opened it with, not one of its own row
     bool showsOpenedRun_ = false;
+    // where the last export went
+    QString saveFolder_;
 };
 
 } // namespace korvane

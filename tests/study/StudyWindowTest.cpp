@@ -486,6 +486,62 @@ private slots:
         QVERIFY(copied[1].endsWith(QStringLiteral("\t0.92891649440013457\t7.108e-02")));
     }
 
+    // A picture says what it shows in its title; a PNG takes the size and resolution asked for.
+    void exportsCarryTheirTitleSizeAndResolution() {
+        StudyWindow& study = GoldenAtStep3();
+        QCOMPARE(study.ProposedName(study.savePlotButton),
+                 QStringLiteral("золотое-сечение_0,44_3_шаг-3"));
+        QCOMPARE(study.ProposedName(study.saveConvergenceButton),
+                 QStringLiteral("сходимость_0,44_3"));
+        QCOMPARE(study.ProposedName(study.saveStepsButton),
+                 QStringLiteral("шаги_золотое-сечение_0,44_3"));
+        QCOMPARE(study.PlotTitle(),
+                 QStringLiteral("Метод \"золотого сечения\" на [0,44; 3], шаг 3 из 12: J(x1) > "
+                                "J(x2): a := x1"));
+        QCOMPARE(study.ConvergenceTitle(),
+                 QStringLiteral("Сходимость методов на [0,44; 3]: |u − 1| по числу вычислений"));
+
+        QTemporaryDir dir;
+        const QString slide = dir.filePath(QStringLiteral("slide.png"));
+        QCOMPARE(study.ExportPlot(slide, {QSize(1920, 1080), 144}), QString());
+        const QImage image(slide);
+        QCOMPARE(image.size(), QSize(1920, 1080));
+        QCOMPARE(image.dotsPerMeterX(), 5669);
+        QCOMPARE(image.dotsPerMeterY(), 5669);
+        QCOMPARE(study.SaveFolder(), dir.path());
+
+        // as on the screen: the convergence with its legend under it
+        const QString small = dir.filePath(QStringLiteral("convergence.png"));
+        QCOMPARE(study.ExportConvergence(small), QString());
+        QCOMPARE(QImage(small).size(),
+                 QSize(study.convergencePlot->width(),
+                       study.convergencePlot->height() + study.convergenceLegend->height()));
+
+        const auto svgText = [&](const QString& name, auto exportTo) {
+            const QString path = dir.filePath(name);
+            [&] { QCOMPARE(exportTo(path), QString()); }();
+            QFile file(path);
+            [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+            return QString::fromUtf8(file.readAll());
+        };
+        const QString plot = svgText(QStringLiteral("plot.svg"),
+                                     [&](const QString& path) { return study.ExportPlot(path); });
+        // in lines as wide as the picture
+        QVERIFY(plot.contains(QStringLiteral(">Метод &quot;золотого сечения&quot; на [0,44; 3],")));
+        QVERIFY(plot.contains(QStringLiteral("a := x1</text>")));
+        const QString convergence =
+            svgText(QStringLiteral("convergence.svg"),
+                    [&](const QString& path) { return study.ExportConvergence(path); });
+        QVERIFY(convergence.contains(QStringLiteral("Сходимость методов на [0,44; 3]")));
+        QVERIFY(convergence.contains(QStringLiteral("наблюдаемый порядок 1,90 (теория 2)")));
+        // the window's plots as they were
+        QCOMPARE(study.plotJ->plotLayout()->elementCount(), 1);
+        QCOMPARE(study.convergencePlot->plotLayout()->elementCount(), 1);
+        QVERIFY(!study.convergencePlot->legend->visible());
+        QVERIFY(study.convergenceLegend->isVisible());
+        QVERIFY(!study.ExportPlot(dir.filePath(QStringLiteral("plot.txt"))).isEmpty());
+    }
+
     void accessibleInRussian() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(2);
