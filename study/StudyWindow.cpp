@@ -555,7 +555,7 @@ void StudyWindow::ShowStep(bool keepView) {
     UpdateStepButtons();
     DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), keepView);
     plotJ->replot();
-    DescribePlots();
+    DescribeFunctionPlot();
 }
 
 void StudyWindow::UpdateStepButtons() {
@@ -1001,7 +1001,7 @@ void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
     }
 }
 
-void StudyWindow::DescribePlots() {
+void StudyWindow::DescribeFunctionPlot() {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     const QString name = Utf8(model_.functionName);
     QString text = QStringLiteral("График ") + name + QStringLiteral("(u)");

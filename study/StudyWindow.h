@@ -139,7 +139,7 @@ private:
     void MarkStale();
     void UpdateStepButtons();
     void ZoomPlot(double factor);
-    void DescribePlots();
+    void DescribeFunctionPlot();
     void DescribeConvergence();
     void ShowLegendUnder(QCustomPlot& plot, QWidget& legend);
     QString ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,

@@ -93,7 +93,7 @@ private:
     void RunTextsChanged();
     void ShowRunInStudy();
 
-    // the latest run, with the methods' traces, while its columns are shown
+    // the latest run, with the methods' traces, until either field changes
     std::unique_ptr<RunResult> lastRun_;
     StudyWindow* studyWindow_ = nullptr;
 };
