@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -667,10 +668,7 @@ QString StudyWindow::ExportPicture(QCustomPlot& plot, const QString& title, cons
     if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         return QStringLiteral("ожидается файл .png или .svg: ") + path;
     const bool legend = &plot == convergencePlot && convergenceLegend->isVisible();
-    // as on the screen: the plot, and the legend under it
-    const QSize onScreen =
-        legend ? QSize(plot.width(), plot.height() + convergenceLegend->height()) : plot.size();
-    const QSize size = png && options.size.isValid() ? options.size : onScreen;
+    const QSize size = png && options.size.isValid() ? options.size : OnScreenSize(plot);
     double scale = png ? options.dotsPerInch / 96.0 : 1.0;
 
     QCPLayoutGrid& layout = *plot.plotLayout();
@@ -719,8 +717,14 @@ QString StudyWindow::ExportPicture(QCustomPlot& plot, const QString& title, cons
         error = WriteWhole(path, bytes);
     if (!error.isEmpty())
         return QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
-    saveFolder_ = QFileInfo(path).absolutePath();
     return QString();
+}
+
+// As the plot stands on the screen, the convergence with the legend under it.
+QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
+    if (&plot == convergencePlot && convergenceLegend->isVisible())
+        return {plot.width(), plot.height() + convergenceLegend->height()};
+    return plot.size();
 }
 
 QString StudyWindow::ExportSteps(const QString& path) const {
@@ -1048,14 +1052,28 @@ void StudyWindow::AskAndSave(QPushButton* button) {
     const bool steps = button == saveStepsButton;
     const QString filter =
         steps ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
-    const QString path = QFileDialog::getSaveFileName(this, button->text(), QString(), filter);
+    // in the folder saved into last, under a name that says what it holds
+    const QString proposed =
+        QDir(saveFolder_).filePath(ProposedName(button) + (steps ? ".csv" : ".png"));
+    const QString path = QFileDialog::getSaveFileName(this, button->text(), proposed, filter);
     if (path.isEmpty())
         return;
+    PictureOptions options;
+    if (!steps && path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        PictureSizeDialog sizes(
+            OnScreenSize(button == saveConvergenceButton ? *convergencePlot : *plotJ), this);
+        if (sizes.exec() != QDialog::Accepted)
+            return;
+        options = sizes.Options();
+    }
     const QString error = steps                             ? ExportSteps(path)
-                          : button == saveConvergenceButton ? ExportConvergence(path)
-                                                            : ExportPlot(path);
-    if (!error.isEmpty())
+                          : button == saveConvergenceButton ? ExportConvergence(path, options)
+                                                            : ExportPlot(path, options);
+    if (!error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 } // namespace korvane

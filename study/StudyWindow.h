@@ -145,6 +145,7 @@ private:
     QString ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
                           const PictureOptions& options);
     QString Segment() const;
+    QSize OnScreenSize(const QCustomPlot& plot) const;
 
     StudyModel model_;
     // the function's values at the points of the plot

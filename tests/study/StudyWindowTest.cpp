@@ -4,6 +4,7 @@
 // texts.
 
 #include "study/StudyWindow.h"
+#include "study/PictureSizeDialog.h"
 #include "window/UKorvane.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -508,7 +510,6 @@ private slots:
         QCOMPARE(image.size(), QSize(1920, 1080));
         QCOMPARE(image.dotsPerMeterX(), 5669);
         QCOMPARE(image.dotsPerMeterY(), 5669);
-        QCOMPARE(study.SaveFolder(), dir.path());
 
         // as on the screen: the convergence with its legend under it
         const QString small = dir.filePath(QStringLiteral("convergence.png"));
@@ -540,6 +541,63 @@ private slots:
         QVERIFY(!study.convergencePlot->legend->visible());
         QVERIFY(study.convergenceLegend->isVisible());
         QVERIFY(!study.ExportPlot(dir.filePath(QStringLiteral("plot.txt"))).isEmpty());
+    }
+
+    // The save dialog opens in the folder saved into last with a name that says what is saved;
+    // a PNG then asks for its size and resolution.
+    void saveDialogsProposeAndAsk() {
+        StudyWindow& study = GoldenAtStep3();
+        QTemporaryDir dir;
+        QStringList proposed;
+        QStringList folders;
+        const QString slide = dir.filePath(QStringLiteral("slide.png"));
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
+                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                folders << dialog->directory().absolutePath();
+                dialog->selectFile(proposed.size() == 1 ? slide
+                                                        : dir.filePath(QStringLiteral("s.csv")));
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* sizes = qobject_cast<PictureSizeDialog*>(modal);
+                       sizes && sizes->isVisible()) {
+                QCOMPARE(sizes->Options().size, study.plotJ->size());
+                sizes->presetBox->setCurrentIndex(
+                    sizes->presetBox->findText(QStringLiteral("1920 × 1080 (слайд)")));
+                sizes->resolutionBox->setCurrentIndex(2);
+                sizes->accept();
+            }
+        });
+        answerer.start(5);
+        QTest::mouseClick(study.savePlotButton, Qt::LeftButton);
+        QTest::mouseClick(study.saveStepsButton, Qt::LeftButton);
+        answerer.stop();
+        QCOMPARE(proposed, (QStringList{QStringLiteral("золотое-сечение_0,44_3_шаг-3.png"),
+                                        QStringLiteral("шаги_золотое-сечение_0,44_3.csv")}));
+        QCOMPARE(folders.value(1), QDir(dir.path()).absolutePath());
+        const QImage image(slide);
+        QCOMPARE(image.size(), QSize(1920, 1080));
+        QCOMPARE(image.dotsPerMeterX(), 7559);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("s.csv"))));
+    }
+
+    void pictureSizes() {
+        PictureSizeDialog sizes(QSize(500, 300));
+        QCOMPARE(sizes.Options().size, QSize(500, 300));
+        QCOMPARE(sizes.Options().dotsPerInch, 96);
+        sizes.presetBox->setCurrentIndex(1);
+        QCOMPARE(sizes.Options().size, QSize(1920, 1080));
+        sizes.widthBox->setValue(1280);
+        QCOMPARE(sizes.presetBox->currentText(), QStringLiteral("свой"));
+        sizes.heightBox->setValue(720);
+        QCOMPARE(sizes.presetBox->currentText(), QStringLiteral("1280 × 720 (HD)"));
+        sizes.resolutionBox->setCurrentIndex(3);
+        QCOMPARE(sizes.Options().dotsPerInch, 300);
+        for (QWidget* control :
+             {static_cast<QWidget*>(sizes.presetBox), static_cast<QWidget*>(sizes.widthBox),
+              static_cast<QWidget*>(sizes.heightBox), static_cast<QWidget*>(sizes.resolutionBox)})
+            QVERIFY(!control->accessibleName().isEmpty());
     }
 
     void accessibleInRussian() {
