@@ -69,6 +69,12 @@ void PrintTo(const LengthCase& c, std::ostream* out) {
 
 class LineLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
+// A row as long as any row expected here, or its beginning: a row that echoes a line of 64 KiB
+// is wrong, and need not be shown whole.
+std::string Shown(const std::string& row) {
+    return row.size() <= 300 ? row : row.substr(0, 300) + "…";
+}
+
 // The first rows of each line's run: a run's four rows reduced to the first.
 std::vector<std::string> FirstRows(const std::string& out) {
     std::vector<std::string> rows;
@@ -76,7 +82,7 @@ std::vector<std::string> FirstRows(const std::string& out) {
         if (row.find("Метод \"\"золотого") == std::string::npos &&
             row.find("Метод парабол") == std::string::npos &&
             row.find("Метод Ньютона") == std::string::npos)
-            rows.push_back(row);
+            rows.push_back(Shown(row));
     return rows;
 }
 
@@ -136,8 +142,8 @@ TEST(SweepLinesTest, TenMegabytesOfWordsGetTheirRowAndTheNextLineRuns) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 1 + 1 + 4u) << r.out.substr(0, 1000);
-    EXPECT_EQ(lines[1], Overlong(1));
+    ASSERT_EQ(lines.size(), 1 + 1 + 4u) << Shown(r.out);
+    EXPECT_EQ(Shown(lines[1]), Overlong(1));
     EXPECT_EQ(lines[2], FirstRowOfZeroToThree(2));
 }
 
@@ -168,8 +174,8 @@ TEST(SweepLinesTest, ALineLargerThanTheMemoryAllowedGetsItsRow) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 1 + 1 + 4u) << r.out.substr(0, 1000);
-    EXPECT_EQ(lines[1], Overlong(1));
+    ASSERT_EQ(lines.size(), 1 + 1 + 4u) << Shown(r.out);
+    EXPECT_EQ(Shown(lines[1]), Overlong(1));
     EXPECT_EQ(lines[2], FirstRowOfZeroToThree(2));
 }
 
