@@ -187,21 +187,30 @@ std::string ParseSize(const std::string& text, std::optional<PlotSize>& size) {
     return "";
 }
 
+// A file name as Qt holds it, where it holds it whole: Qt takes file names as UTF-8, and would
+// write another file for a name that is not.
+std::optional<QString> QtFileName(const std::string& path) {
+    const QString name = QFile::decodeName(path.c_str());
+    return QFile::encodeName(name).toStdString() == path ? std::optional(name) : std::nullopt;
+}
+
 // The path a file is written at: absolute and clean, after the symbolic links that name it, as
 // QSaveFile follows them.
-QString WrittenPath(const std::string& path) {
-    QFileInfo file(QFile::decodeName(path.c_str()));
+QString WrittenPath(const QString& path) {
+    QFileInfo file(path);
     for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
     return QDir::cleanPath(file.absoluteFilePath());
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-    struct stat one;
-    struct stat other;
-    return WrittenPath(first) == WrittenPath(second) ||
-           (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 &&
-            one.st_dev == other.st_dev && one.st_ino == other.st_ino);
+    const std::optional<QString> one = QtFileName(first);
+    const std::optional<QString> other = QtFileName(second);
+    struct stat oneStatus;
+    struct stat otherStatus;
+    return (one && other ? WrittenPath(*one) == WrittenPath(*other) : first == second) ||
+           (stat(first.c_str(), &oneStatus) == 0 && stat(second.c_str(), &otherStatus) == 0 &&
+            oneStatus.st_dev == otherStatus.st_dev && oneStatus.st_ino == otherStatus.st_ino);
 }
 
 struct OutputFile {
@@ -549,7 +558,10 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
         if (access(path.c_str(), W_OK) != 0)
             return std::strerror(errno);
     }
-    QSaveFile file(QFile::decodeName(path.c_str()));
+    const std::optional<QString> name = QtFileName(path);
+    if (!name)
+        return std::strerror(EILSEQ);
+    QSaveFile file(*name);
     // Unbuffered, so that a failed write is seen by the file and not only by the flush in
     // commit(), after which the short file would still take the name.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -90,8 +90,11 @@ TEST(OutputFilesTest, APlaceThatCannotHoldAFileGivesTheSystemsReason) {
         std::string path;
         std::string reason;
     };
-    std::vector<Case> cases = {{directory + "/file/p.svg", "Not a directory"},
-                               {directory + "/none/p.svg", "No such file or directory"}};
+    std::vector<Case> cases = {
+        {directory + "/file/p.svg", "Not a directory"},
+        {directory + "/none/p.svg", "No such file or directory"},
+        // a name that is not UTF-8, which Qt cannot name
+        {directory + "/caf\xE9.svg", "Invalid or incomplete multibyte or wide character"}};
     // permissions do not hold root back
     if (geteuid() != 0) {
         const std::string closed = directory + "/closed";
@@ -106,6 +109,11 @@ TEST(OutputFilesTest, APlaceThatCannotHoldAFileGivesTheSystemsReason) {
         EXPECT_EQ(r.status, 3) << c.path;
         EXPECT_EQ(r.err, "korvane-table: cannot write " + c.path + ": " + c.reason + "\n");
     }
+    // nothing written where it could not be
+    const std::vector<std::string> left = geteuid() != 0
+                                              ? std::vector<std::string>{"closed", "file"}
+                                              : std::vector<std::string>{"file"};
+    EXPECT_EQ(Names(directory), left);
     if (geteuid() != 0) {
         EXPECT_EQ(ReadFile(directory + "/closed/kept.svg"), kOldPicture);
         EXPECT_EQ(Names(directory + "/closed"), std::vector<std::string>{"kept.svg"});
@@ -149,6 +157,18 @@ INSTANTIATE_TEST_SUITE_P(Names, SameFileTest,
                          ::testing::Values(SameFileCase{"HardLink"}, SameFileCase{"SymbolicLink"},
                                            SameFileCase{"LinkToNoFile"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFilesTest, TwoNamesThatAreNotUtf8AreNotOneFile) {
+    const std::string directory = FreshDirectory("latin");
+    const std::string first = directory + "/p\xE9.svg";
+    const std::string second = directory + "/p\xE8.svg";
+    const Result r = RunTable("C", {"--plot", first, "--plot-convergence", second, "0", "3"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "korvane-table: cannot write " + first +
+                         ": Invalid or incomplete multibyte or wide character\n"
+                         "korvane-table: cannot write " +
+                         second + ": Invalid or incomplete multibyte or wide character\n");
+}
 
 TEST(OutputFilesTest, TwoFilesOfOneContentAreTwoFiles) {
     const std::string directory = FreshDirectory("two");
