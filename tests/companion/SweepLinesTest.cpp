@@ -150,6 +150,8 @@ TEST(SweepLinesTest, TenMegabytesOfWordsGetTheirRowAndTheNextLineRuns) {
 // The sanitizers' shadow memory takes more address space than any limit here would leave.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool kUnderAddressSanitizer = false;
 #endif
