@@ -316,13 +316,13 @@ std::string CsvHeader() {
            "J'' evaluations,end,outside,message";
 }
 
-platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvStart(std::int64_t line, const std::string& textA, const std::string& textB,
                               const CsvVariant& variant) {
     return {std::to_string(line),  CsvField(textA),         CsvField(textB),
             CsvField(variant.eps), CsvField(variant.delta), CsvField(variant.function)};
 }
 
-platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvRows(std::int64_t line, const std::string& textA, const std::string& textB,
                              const CsvVariant& variant, const RunResult& run) {
     const platform::StringList start = CsvStart(line, textA, textB, variant);
     const std::string message = run.message.value_or("");
