@@ -31,6 +31,7 @@
 #include <qcustomplot.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -545,7 +546,8 @@ private slots:
         QTest::addColumn<QString>("exported");
         QTest::addColumn<QString>("failure");
         for (const char* name : {"plot.png", "plot.svg", "convergence.svg", "steps.csv"})
-            for (const char* failure : {"the disk fills", "the folder is a file", "a folder"})
+            for (const char* failure :
+                 {"the disk fills", "the folder is a file", "a folder", "a file not to write"})
                 QTest::addRow("%s, %s", name, failure) << name << failure;
     }
     void aFailedExportLeavesWhatWasThere() {
@@ -562,9 +564,15 @@ private slots:
             Write(dir.filePath(QStringLiteral("folder")), old);
             path = dir.filePath(QStringLiteral("folder/") + exported);
             reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        } else if (failure == QLatin1String("a file not to write")) {
+            if (geteuid() == 0)
+                QSKIP("permissions do not hold root back");
+            Write(path, old);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            reason = QString::fromLocal8Bit(std::strerror(EACCES));
         } else if (failure == QLatin1String("a folder")) {
             QVERIFY(QDir(dir.path()).mkdir(exported));
-            reason = QStringLiteral("Filename refers to a directory");
+            reason = QString::fromLocal8Bit(std::strerror(EISDIR));
         } else {
             Write(path, old);
             reason = QString::fromLocal8Bit(std::strerror(EFBIG));
@@ -585,9 +593,9 @@ private slots:
         if (failure == QLatin1String("a folder"))
             QCOMPARE(Entries(path), QStringList());
         else
-            QCOMPARE(Contents(failure == QLatin1String("the disk fills")
-                                  ? path
-                                  : dir.filePath(QStringLiteral("folder"))),
+            QCOMPARE(Contents(failure == QLatin1String("the folder is a file")
+                                  ? dir.filePath(QStringLiteral("folder"))
+                                  : path),
                      old);
     }
 
