@@ -2,6 +2,7 @@
 #include "study/StudyWindow.h"
 
 #include "formula/Formula.h"
+#include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
 #include "view/StudyFromRun.h"
@@ -11,8 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,7 +29,9 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 namespace korvane {
 
@@ -40,6 +43,14 @@ constexpr int kStepMilliseconds = 1000;
 const char* const kStepHeaders[kStudyColumns - 1] = {"Шаг", "Точки и значения", "L", "Правило",
                                                      "u"};
 const char* const kCsvHeaders[kStudyColumns - 1] = {"step", "values", "L", "rule", "u"};
+
+// The formats of the exports, as the save dialog offers them.
+struct SaveFormat {
+    const char* filter;
+    const char* suffix;
+};
+const std::vector<SaveFormat> kPictureFormats = {{"PNG (*.png)", "png"}, {"SVG (*.svg)", "svg"}};
+const std::vector<SaveFormat> kStepsFormats = {{"CSV (*.csv)", "csv"}};
 
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
@@ -523,22 +534,27 @@ QString StudyWindow::ExportConvergence(const QString& path) {
 
 QString StudyWindow::ExportSteps(const QString& path) const {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    // added piece by piece: where a text goes before a temporary string, GCC 12 warns falsely of
+    // an overlapping copy
     std::string text = "method";
-    for (const char* header : kCsvHeaders)
-        text += std::string(",") + CsvField(header);
-    text += "," + CsvField(model_.errorField) + "\n";
+    for (const char* header : kCsvHeaders) {
+        text += ',';
+        text += CsvField(header);
+    }
+    text += ',';
+    text += CsvField(model_.errorField);
+    text += '\n';
     for (const StudyStep& step : method.steps) {
         text += CsvField(method.header);
-        for (const std::string& cell : step.cells)
-            text += "," + CsvField(cell);
-        text += "\n";
+        for (const std::string& cell : step.cells) {
+            text += ',';
+            text += CsvField(cell);
+        }
+        text += '\n';
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()))
-        return QStringLiteral("не записать ") + path;
-    return QString();
+    const QString error = SaveWhole(path, QByteArray::fromStdString(text));
+    return error.isEmpty() ? QString()
+                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
 }
 
 QString StudyWindow::SelectedStepsText() const {
@@ -568,16 +584,51 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StudyWindow::AskAndSave(QPushButton* button) {
     const bool steps = button == saveStepsButton;
-    const QString filter =
-        steps ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
-    const QString path = QFileDialog::getSaveFileName(this, button->text(), QString(), filter);
-    if (path.isEmpty())
+    const std::vector<SaveFormat>& formats = steps ? kStepsFormats : kPictureFormats;
+    QStringList filters;
+    for (const SaveFormat& format : formats)
+        filters << QString::fromUtf8(format.filter);
+    QFileDialog dialog(this, button->text());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    const auto suffixOf = [&](const QString& filter) {
+        for (const SaveFormat& format : formats)
+            if (filter == QString::fromUtf8(format.filter))
+                return QString::fromUtf8(format.suffix);
+        return QString::fromUtf8(formats.front().suffix);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().front();
+    const QString path = PathWithExtension(chosen, suffixOf(dialog.selectedNameFilter()));
+    // the dialog asked about replacing the name it was given, not the one with the extension
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Файл ") + path +
+                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
         return;
     const QString error = steps                             ? ExportSteps(path)
                           : button == saveConvergenceButton ? ExportConvergence(path)
                                                             : ExportPlot(path);
     if (!error.isEmpty())
         QMessageBox::warning(this, windowTitle(), error);
+}
+
+QString PathWithExtension(const QString& path, const QString& suffix) {
+    const auto known = [&](const std::vector<SaveFormat>& formats) {
+        return std::any_of(formats.begin(), formats.end(), [&](const SaveFormat& format) {
+            return suffix.compare(QString::fromUtf8(format.suffix), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const std::vector<SaveFormat>& kind = known(kPictureFormats) ? kPictureFormats : kStepsFormats;
+    const QString name = QFileInfo(path).fileName();
+    for (const SaveFormat& format : kind)
+        if (name.endsWith(QLatin1Char('.') + QString::fromUtf8(format.suffix), Qt::CaseInsensitive))
+            return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + suffix;
 }
 
 } // namespace korvane

@@ -181,9 +181,15 @@ TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol,
                          symbol == FunctionSymbol::J ? ErrorText(step.estimate)
                                                      : ErrorText(step.estimate, reference),
                          ErrorName(symbol)};
-    for (const RecordedValue& value : step.values)
-        parts.values += (parts.values.empty() ? "" : " ") + RoleText(value.role, symbol) + "=" +
-                        ExactText(value.value);
+    // appended piece by piece: where a text goes before a temporary string, GCC 12 warns falsely
+    // of an overlapping copy
+    for (const RecordedValue& value : step.values) {
+        if (!parts.values.empty())
+            parts.values += ' ';
+        parts.values += RoleText(value.role, symbol);
+        parts.values += '=';
+        parts.values += ExactText(value.value);
+    }
     return parts;
 }
 
