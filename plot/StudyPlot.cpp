@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/StudyPlot.h"
 
-#include <QFile>
+#include "plot/SaveWhole.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
@@ -435,14 +437,16 @@ QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) 
     const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
     if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         return QStringLiteral("ожидается файл .png или .svg: ") + path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("не записать ") + path;
-    const QString error =
-        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, file, width, height, 1);
-    if (!error.isEmpty() || !file.flush())
-        return QStringLiteral("не записать ") + path;
-    return QString();
+    // drawn whole before the file is touched
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error =
+        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer, width, height, 1);
+    if (error.isEmpty())
+        error = SaveWhole(path, bytes);
+    return error.isEmpty() ? QString()
+                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
 }
 
 } // namespace korvane

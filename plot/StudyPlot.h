@@ -53,7 +53,8 @@ QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device,
                      int height, double scale);
 
 // Writes what the plot shows to path, SVG for a name ending in .svg, PNG for .png, at the size
-// given (0: the widget's). Returns an empty text, or what went wrong.
+// given (0: the widget's), whole or not at all: where anything fails, a file that was there stays
+// as it was. Returns an empty text, or what went wrong with the system's reason.
 QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height);
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 #include "study/StudyWindow.h"
 
 #include "formula/Formula.h"
+#include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
 #include "view/StudyFromRun.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusFrame>
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
 #include <QSlider>
@@ -36,7 +35,9 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 namespace korvane {
 
@@ -50,6 +51,14 @@ constexpr QSize kWindowSize(1240, 800);
 const char* const kStepHeaders[kStudyColumns - 1] = {"Шаг", "Точки и значения", "L", "Правило",
                                                      "u"};
 const char* const kCsvHeaders[kStudyColumns - 1] = {"step", "values", "L", "rule", "u"};
+
+// The formats of the exports, as the save dialog offers them.
+struct SaveFormat {
+    const char* filter;
+    const char* suffix;
+};
+const std::vector<SaveFormat> kPictureFormats = {{"PNG (*.png)", "png"}, {"SVG (*.svg)", "svg"}};
+const std::vector<SaveFormat> kStepsFormats = {{"CSV (*.csv)", "csv"}};
 
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
@@ -81,17 +90,6 @@ QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
             lines << word;
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-// Writes the bytes to path, whole or not at all. Returns an empty text, or the system's reason.
-QString WriteWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return file.commit() ? QString() : file.errorString();
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {
@@ -714,7 +712,7 @@ QString StudyWindow::ExportPicture(QCustomPlot& plot, const QString& title, cons
             error = QStringLiteral("не записать PNG");
     }
     if (error.isEmpty())
-        error = WriteWhole(path, bytes);
+        error = SaveWhole(path, bytes);
     if (!error.isEmpty())
         return QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
     return QString();
@@ -729,22 +727,27 @@ QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
 
 QString StudyWindow::ExportSteps(const QString& path) const {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    // added piece by piece: where a text goes before a temporary string, GCC 12 warns falsely of
+    // an overlapping copy
     std::string text = "method";
-    for (const char* header : kCsvHeaders)
-        text += std::string(",") + CsvField(header);
-    text += "," + CsvField(model_.errorField) + "\n";
+    for (const char* header : kCsvHeaders) {
+        text += ',';
+        text += CsvField(header);
+    }
+    text += ',';
+    text += CsvField(model_.errorField);
+    text += '\n';
     for (const StudyStep& step : method.steps) {
         text += CsvField(method.header);
-        for (const std::string& cell : step.cells)
-            text += "," + CsvField(cell);
-        text += "\n";
+        for (const std::string& cell : step.cells) {
+            text += ',';
+            text += CsvField(cell);
+        }
+        text += '\n';
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()))
-        return QStringLiteral("не записать ") + path;
-    return QString();
+    const QString error = SaveWhole(path, QByteArray::fromStdString(text));
+    return error.isEmpty() ? QString()
+                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
 }
 
 QString StudyWindow::SelectedStepsText() const {
@@ -1050,13 +1053,35 @@ void StudyWindow::DescribeConvergence() {
 
 void StudyWindow::AskAndSave(QPushButton* button) {
     const bool steps = button == saveStepsButton;
-    const QString filter =
-        steps ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
+    const std::vector<SaveFormat>& formats = steps ? kStepsFormats : kPictureFormats;
+    QStringList filters;
+    for (const SaveFormat& format : formats)
+        filters << QString::fromUtf8(format.filter);
+    QFileDialog dialog(this, button->text());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
     // in the folder saved into last, under a name that says what it holds
-    const QString proposed =
-        QDir(saveFolder_).filePath(ProposedName(button) + (steps ? ".csv" : ".png"));
-    const QString path = QFileDialog::getSaveFileName(this, button->text(), proposed, filter);
-    if (path.isEmpty())
+    if (!saveFolder_.isEmpty())
+        dialog.setDirectory(saveFolder_);
+    dialog.selectFile(ProposedName(button));
+    const auto suffixOf = [&](const QString& filter) {
+        for (const SaveFormat& format : formats)
+            if (filter == QString::fromUtf8(format.filter))
+                return QString::fromUtf8(format.suffix);
+        return QString::fromUtf8(formats.front().suffix);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().front();
+    const QString path = PathWithExtension(chosen, suffixOf(dialog.selectedNameFilter()));
+    // the dialog asked about replacing the name it was given, not the one with the extension
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Файл ") + path +
+                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
         return;
     PictureOptions options;
     if (!steps && path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
@@ -1074,6 +1099,20 @@ void StudyWindow::AskAndSave(QPushButton* button) {
         return;
     }
     saveFolder_ = QFileInfo(path).absolutePath();
+}
+
+QString PathWithExtension(const QString& path, const QString& suffix) {
+    const auto known = [&](const std::vector<SaveFormat>& formats) {
+        return std::any_of(formats.begin(), formats.end(), [&](const SaveFormat& format) {
+            return suffix.compare(QString::fromUtf8(format.suffix), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const std::vector<SaveFormat>& kind = known(kPictureFormats) ? kPictureFormats : kStepsFormats;
+    const QString name = QFileInfo(path).fileName();
+    for (const SaveFormat& format : kind)
+        if (name.endsWith(QLatin1Char('.') + QString::fromUtf8(format.suffix), Qt::CaseInsensitive))
+            return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + suffix;
 }
 
 } // namespace korvane

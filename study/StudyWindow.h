@@ -177,4 +177,9 @@ private:
     QString saveFolder_;
 };
 
+// The path that the save dialog gave, with "." and the chosen format's suffix added where the
+// file's name ends in no extension of that kind of export (a picture's .png or .svg, the steps'
+// .csv): a name without a point ("2", "1,5"), or whose point does not begin one ("2.5", "a.b").
+QString PathWithExtension(const QString& path, const QString& suffix);
+
 } // namespace korvane

@@ -154,28 +154,46 @@ void ObserveRate(const MethodTrace& trace, std::optional<double> minimiser, Stud
         method.observedRate = order;
 }
 
-void SetTheory(StudyMethod& method, char separator) {
-    switch (method.column) {
-    case 1:
-        method.theoreticalRate = 1 / std::sqrt(2.0);
-        method.theoreticalText = "1/√2 ≈ " + Decimal(method.theoreticalRate, 3, separator);
-        break;
-    case 2:
-        method.theoreticalRate = (std::sqrt(5.0) - 1) / 2;
-        method.theoreticalText = Decimal(method.theoreticalRate, 3, separator);
-        break;
-    case 3:
-        // the real root of p^3 = p + 1, the order of successive parabolic interpolation
-        method.rateKind = RateKind::Order;
-        method.theoreticalRate = 1.3247179572447460;
-        method.theoreticalText = "≈ " + Decimal(method.theoreticalRate, 2, separator);
-        break;
-    default:
-        method.rateKind = RateKind::Order;
-        method.theoreticalRate = 2;
-        method.theoreticalText = "2";
-        break;
+// The rate that theory gives a method, and how it is written.
+struct Theory {
+    RateKind kind;
+    double rate;
+    std::string text;
+};
+
+// The value after its words, appended: where a text goes before a temporary string, GCC 12 warns
+// falsely of an overlapping copy.
+std::string Written(const char* words, double value, int decimals, char separator) {
+    std::string text = words;
+    text += Decimal(value, decimals, separator);
+    return text;
+}
+
+Theory TheoryOf(int column, char separator) {
+    switch (column) {
+    case 1: {
+        const double rate = 1 / std::sqrt(2.0);
+        return {RateKind::PerEvaluation, rate, Written("1/√2 ≈ ", rate, 3, separator)};
     }
+    case 2: {
+        const double rate = (std::sqrt(5.0) - 1) / 2;
+        return {RateKind::PerEvaluation, rate, Decimal(rate, 3, separator)};
+    }
+    case 3: {
+        // the real root of p^3 = p + 1, the order of successive parabolic interpolation
+        const double rate = 1.3247179572447460;
+        return {RateKind::Order, rate, Written("≈ ", rate, 2, separator)};
+    }
+    default:
+        return {RateKind::Order, 2, "2"};
+    }
+}
+
+void SetTheory(StudyMethod& method, char separator) {
+    Theory theory = TheoryOf(method.column, separator);
+    method.rateKind = theory.kind;
+    method.theoreticalRate = theory.rate;
+    method.theoreticalText = std::move(theory.text);
 }
 
 std::string FaultPlace(const ColumnResult& column, const std::string& functionName) {
@@ -288,24 +306,31 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 }
 
 StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValues& values) {
-    StudyModel model;
-    model.separator = separator;
-    model.message = run.message.value_or("");
-    model.formula = run.symbol == FunctionSymbol::F;
-    model.functionName = model.formula ? "f" : "J";
-    model.formulaText = run.formulaText;
-    model.errorHeader = model.formula ? "|u − u*|" : "|u − 1|";
-    model.errorField = ErrorName(run.symbol);
-    const std::optional<double> minimiser = model.formula ? run.reference : 1.0;
-    if (!minimiser)
-        model.convergenceNote = "u* не найдена: сходимость не показана";
-    model.title = "Ход методов";
+    const bool formula = run.symbol == FunctionSymbol::F;
+    const std::optional<double> minimiser = formula ? run.reference : 1.0;
+    // The texts made in place and the title appended to: where a text is assigned or goes before
+    // a temporary string, GCC 12 warns falsely of an overlapping copy.
+    StudyModel model{
+        .separator = separator,
+        .title = "Ход методов",
+        .message = run.message.value_or(""),
+        .formula = formula,
+        .functionName = formula ? "f" : "J",
+        .formulaText = run.formulaText,
+        .errorHeader = formula ? "|u − u*|" : "|u − 1|",
+        .errorField = ErrorName(run.symbol),
+        .convergenceNote = minimiser ? "" : "u* не найдена: сходимость не показана",
+        .methods = {},
+    };
     if (run.searched) {
         model.searched = true;
         model.a = run.searched->a;
         model.b = run.searched->b;
-        model.title += " на [" + platform::FormatNumber(model.a, separator) + "; " +
-                       platform::FormatNumber(model.b, separator) + "]";
+        model.title += " на [";
+        model.title += platform::FormatNumber(model.a, separator);
+        model.title += "; ";
+        model.title += platform::FormatNumber(model.b, separator);
+        model.title += "]";
     }
     for (const MethodDescription& description : Methods()) {
         StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];

@@ -251,6 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BothPlotsInOneFile",
                   {"--plot", "p.svg", "--plot-convergence", "p.svg", "0", "3"},
                   "--plot and --plot-convergence name the same file 'p.svg'"},
+        UsageCase{"BothPlotsInOneFileFromHere",
+                  {"--plot", "p.svg", "--plot-convergence", "./p.svg", "0", "3"},
+                  "--plot and --plot-convergence name the same file 'p.svg'"},
+        UsageCase{
+            "BothPlotsInOneFileCleaned",
+            {"--plot-convergence", "/nowhere//a/../p.png", "--plot", "/nowhere/./p.png", "0", "3"},
+            "--plot and --plot-convergence name the same file '/nowhere/./p.png'"},
         UsageCase{"SweepWithConvergence",
                   {"--sweep", "-", "--plot-convergence", "c.svg"},
                   "--sweep cannot be combined with --plot-convergence"},
@@ -298,8 +305,13 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
              "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
              "\nExit status:\n  0  done\n  1  the run ended with a message",
              "\n  2  wrong arguments\n  3  a file, the standard input or the standard output could "
-             "not be read or written\n"})
+             "not be read or written,\n     or the memory ran out\n"})
             EXPECT_NE(r.out.find(line), std::string::npos) << line;
+        // where to report bugs and the home page, last
+        const std::string end = "\n\nReport bugs to: https://korvane.org/bugs\n"
+                                "Korvane home page: <https://korvane.org/>\n";
+        ASSERT_GT(r.out.size(), end.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     }
 }
 
@@ -307,16 +319,25 @@ TEST(KorvaneTableTest, VersionOnStdout) {
     const Result r = RunTable("C", {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
     const std::string prefix = "korvane-table (Korvane) ";
-    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << r.out;
     // the version: three numbers joined by points
-    const std::string version = r.out.substr(prefix.size());
+    const std::string version = lines[0].substr(prefix.size()) + "\n";
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
     EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
     EXPECT_EQ(version.back(), '\n');
     EXPECT_NE(version.front(), '.');
     EXPECT_EQ(version.find(".."), std::string::npos) << version;
     EXPECT_EQ(version.find(".\n"), std::string::npos) << version;
+    // then the copyright and the license
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{
+                  "Copyright (C) 2026 The Korvane developers",
+                  "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.",
+                  "This is free software: you are free to change and redistribute it.",
+                  "There is NO WARRANTY, to the extent permitted by law."}));
 }
 
 struct TextCase {
@@ -448,14 +469,15 @@ TEST(KorvaneTableTest, CsvEchoesIllFormedBytesAsReplacementCharacters) {
     const Result sweep = RunTable(
         "C", {"--sweep", Written("latin1.txt", "1\xE9 2\nlonely\xFF\n\"\xC0\"\t3\n0\xE2\x82\n")});
     EXPECT_EQ(sweep.status, 0);
-    EXPECT_EQ(Lines(sweep.out),
-              (std::vector<std::string>{
-                  "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
-                  "J' evaluations,J'' evaluations,end,outside,message",
-                  "1,1\uFFFD,2,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "2,lonely\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста",
-                  "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "4,0\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста"}));
+    EXPECT_EQ(
+        Lines(sweep.out),
+        (std::vector<std::string>{
+            "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
+            "J' evaluations,J'' evaluations,end,outside,message",
+            "1,1\uFFFD,2,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+            "2,lonely\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста",
+            "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+            "4,0\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста"}));
     const Result csv = RunTable("C", {"--csv", "0", "3\xBF"});
     EXPECT_EQ(csv.status, 1);
     EXPECT_EQ(Lines(csv.out).at(1),

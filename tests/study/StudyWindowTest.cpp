@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -30,7 +31,13 @@
 #include <QtTest>
 #include <qcustomplot.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace korvane {
@@ -72,6 +79,96 @@ private:
     QString action_;
     QTimer timer_;
 };
+
+// Answers the save dialog with the filter and the path given, and the boxes after it with the
+// button given (OK where a box has only that), keeping the dialog's default suffix before and
+// after the filter is chosen and what the boxes said.
+class SaveDialogAnswerer {
+public:
+    SaveDialogAnswerer(QString filter, QString path,
+                       QMessageBox::StandardButton answer = QMessageBox::Ok)
+        : filter_(std::move(filter)), path_(std::move(path)), answer_(answer) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start(5);
+    }
+    QStringList suffixes;
+    QStringList messages;
+
+private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            messages << box->text();
+            QAbstractButton* button = box->button(answer_);
+            QTest::mouseClick(button ? button : box->button(QMessageBox::Ok), Qt::LeftButton);
+            return;
+        }
+        // a PNG's size and resolution as they are offered
+        if (auto* sizes = qobject_cast<PictureSizeDialog*>(modal); sizes && sizes->isVisible()) {
+            sizes->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        suffixes << dialog->defaultSuffix();
+        // chosen as a user chooses it, from the list of file types
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && types->currentText() != filter_ && i < types->count(); ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        suffixes << dialog->defaultSuffix();
+        dialog->selectFile(path_);
+        // the dialog's own accept, which takes the name as typed
+        static_cast<QDialog*>(dialog)->accept();
+    }
+    QString filter_;
+    QString path_;
+    QMessageBox::StandardButton answer_;
+    QTimer timer_;
+};
+
+// Lets a file grow to no more than the bytes given, as a disk that fills up: a write beyond them
+// fails with EFBIG, which the limit binds root to as well, instead of ending the process by
+// SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*signal_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every name in the directory, hidden ones too.
+QStringList Entries(const QString& directory) {
+    return QDir(directory).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 // The blocks of korvane-table --trace: per method header, its lines after the heading.
 QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
@@ -598,6 +695,209 @@ private slots:
              {static_cast<QWidget*>(sizes.presetBox), static_cast<QWidget*>(sizes.widthBox),
               static_cast<QWidget*>(sizes.heightBox), static_cast<QWidget*>(sizes.resolutionBox)})
             QVERIFY(!control->accessibleName().isEmpty());
+    }
+
+    void aFailedExportLeavesWhatWasThere_data() {
+        QTest::addColumn<QString>("exported");
+        QTest::addColumn<QString>("failure");
+        for (const char* name : {"plot.png", "plot.svg", "convergence.svg", "steps.csv"})
+            for (const char* failure :
+                 {"the disk fills", "the folder is a file", "a folder", "a file not to write"})
+                QTest::addRow("%s, %s", name, failure) << name << failure;
+    }
+    void aFailedExportLeavesWhatWasThere() {
+        QFETCH(QString, exported);
+        QFETCH(QString, failure);
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTemporaryDir dir;
+        const QByteArray old = "a good file of 32 bytes, kept.\n\n";
+        QString path = dir.filePath(exported);
+        QString reason;
+        if (failure == QLatin1String("the folder is a file")) {
+            Write(dir.filePath(QStringLiteral("folder")), old);
+            path = dir.filePath(QStringLiteral("folder/") + exported);
+            reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        } else if (failure == QLatin1String("a file not to write")) {
+            if (geteuid() == 0)
+                QSKIP("permissions do not hold root back");
+            Write(path, old);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            reason = QString::fromLocal8Bit(std::strerror(EACCES));
+        } else if (failure == QLatin1String("a folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(exported));
+            reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+        } else {
+            Write(path, old);
+            reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        }
+        const QStringList before = Entries(dir.path());
+        QString error;
+        {
+            const FileSizeLimit limit(failure == QLatin1String("the disk fills") ? 100
+                                                                                 : RLIM_INFINITY);
+            QVERIFY(limit.Set());
+            error = exported.startsWith(QLatin1String("steps")) ? study.ExportSteps(path)
+                    : exported.startsWith(QLatin1String("convergence"))
+                        ? study.ExportConvergence(path)
+                        : study.ExportPlot(path);
+        }
+        QCOMPARE(error, QStringLiteral("не записать ") + path + QStringLiteral(": ") + reason);
+        QCOMPARE(Entries(dir.path()), before);
+        if (failure == QLatin1String("a folder"))
+            QCOMPARE(Entries(path), QStringList());
+        else
+            QCOMPARE(Contents(failure == QLatin1String("the folder is a file")
+                                  ? dir.filePath(QStringLiteral("folder"))
+                                  : path),
+                     old);
+    }
+
+    void theDialogAddsTheChosenFormatsExtension_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("suffixes");
+        const QStringList csv = {QStringLiteral("csv"), QStringLiteral("csv")};
+        const QStringList png = {QStringLiteral("png"), QStringLiteral("png")};
+        const QStringList svg = {QStringLiteral("png"), QStringLiteral("svg")};
+        QTest::newRow("steps, a number") << "steps"
+                                         << "CSV (*.csv)"
+                                         << "2"
+                                         << "2.csv" << csv;
+        QTest::newRow("steps, a number with commas")
+            << "steps"
+            << "CSV (*.csv)"
+            << "144276194791376,060,64968837948164126"
+            << "144276194791376,060,64968837948164126.csv" << csv;
+        QTest::newRow("steps, a point inside") << "steps"
+                                               << "CSV (*.csv)"
+                                               << "a.b"
+                                               << "a.b.csv" << csv;
+        QTest::newRow("steps, a picture's extension") << "steps"
+                                                      << "CSV (*.csv)"
+                                                      << "steps.svg"
+                                                      << "steps.svg.csv" << csv;
+        QTest::newRow("steps, its own extension") << "steps"
+                                                  << "CSV (*.csv)"
+                                                  << "steps.CSV"
+                                                  << "steps.CSV" << csv;
+        QTest::newRow("plot, PNG") << "plot"
+                                   << "PNG (*.png)"
+                                   << "2,5"
+                                   << "2,5.png" << png;
+        QTest::newRow("plot, SVG chosen") << "plot"
+                                          << "SVG (*.svg)"
+                                          << "plot"
+                                          << "plot.svg" << svg;
+        QTest::newRow("plot, SVG by its name") << "plot"
+                                               << "PNG (*.png)"
+                                               << "plot.svg"
+                                               << "plot.svg" << png;
+        QTest::newRow("convergence, SVG chosen") << "convergence"
+                                                 << "SVG (*.svg)"
+                                                 << "0.5"
+                                                 << "0.5.svg" << svg;
+    }
+    void theDialogAddsTheChosenFormatsExtension() {
+        QFETCH(QString, button);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QStringList, suffixes);
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTemporaryDir dir;
+        SaveDialogAnswerer answerer(filter, dir.filePath(typed));
+        QTest::mouseClick(button == QLatin1String("steps")  ? study.saveStepsButton
+                          : button == QLatin1String("plot") ? study.savePlotButton
+                                                            : study.saveConvergenceButton,
+                          Qt::LeftButton);
+        QCOMPARE(answerer.messages, QStringList());
+        QCOMPARE(answerer.suffixes, suffixes);
+        QCOMPARE(Entries(dir.path()), QStringList{written});
+        const QString path = dir.filePath(written);
+        if (button == QLatin1String("steps"))
+            QVERIFY(Contents(path).startsWith("method,step,values,L,rule,u,|u-1|\n"));
+        else if (written.endsWith(QLatin1String(".svg")))
+            QVERIFY(QSvgRenderer(path).isValid());
+        else
+            QVERIFY(!QImage(path, "PNG").isNull());
+    }
+
+    void replacingAFileUnderTheAddedExtensionIsAsked_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("kept") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void replacingAFileUnderTheAddedExtensionIsAsked() {
+        QFETCH(bool, replace);
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.b.csv"));
+        Write(path, "old\n");
+        SaveDialogAnswerer answerer(QStringLiteral("CSV (*.csv)"),
+                                    dir.filePath(QStringLiteral("a.b")),
+                                    replace ? QMessageBox::Yes : QMessageBox::No);
+        QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QCOMPARE(answerer.messages, QStringList{QStringLiteral("Файл ") + path +
+                                                QStringLiteral(" уже есть. Заменить его?")});
+        QCOMPARE(Contents(path).startsWith("method,"), replace);
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("a.b.csv")});
+    }
+
+    void theDialogsFailureSaysWhy() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        QTemporaryDir dir;
+        Write(dir.filePath(QStringLiteral("folder")), "a file\n");
+        SaveDialogAnswerer answerer(QStringLiteral("CSV (*.csv)"),
+                                    dir.filePath(QStringLiteral("folder/steps")));
+        QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral("не записать ") + dir.filePath("folder/steps.csv") +
+                             QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(ENOTDIR))});
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("folder")});
+    }
+
+    void pathWithExtension_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* path, const char* suffix, const char* expected) {
+            QTest::addRow("%s as %s", path, suffix) << path << suffix << expected;
+        };
+        row("/d/2", "csv", "/d/2.csv");
+        row("/d/144276194791376,060,64968837948164126", "csv",
+            "/d/144276194791376,060,64968837948164126.csv");
+        row("/d/1,5", "csv", "/d/1,5.csv");
+        row("/d/2.5", "csv", "/d/2.5.csv");
+        row("/d/a.b", "csv", "/d/a.b.csv");
+        row("/d/a.", "csv", "/d/a.csv");
+        row("/d.x/steps", "csv", "/d.x/steps.csv");
+        row("/d/steps.csv", "csv", "/d/steps.csv");
+        row("/d/Steps.CSV", "csv", "/d/Steps.CSV");
+        row("/d/steps.png", "csv", "/d/steps.png.csv");
+        row("/d/steps.csv.txt", "csv", "/d/steps.csv.txt.csv");
+        row("/d/plot", "png", "/d/plot.png");
+        row("/d/plot", "svg", "/d/plot.svg");
+        row("/d/0,5", "png", "/d/0,5.png");
+        row("/d/plot.png", "png", "/d/plot.png");
+        row("/d/plot.svg", "png", "/d/plot.svg");
+        row("/d/plot.PNG", "svg", "/d/plot.PNG");
+        row("/d/plot.csv", "png", "/d/plot.csv.png");
+        row("plot", "svg", "plot.svg");
+    }
+    void pathWithExtension() {
+        QFETCH(QString, path);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QCOMPARE(PathWithExtension(path, suffix), expected);
     }
 
     void accessibleInRussian() {
