@@ -390,11 +390,15 @@ private slots:
                 QStringLiteral(" (теория 2)"),
         };
         QCustomPlot& plot = *Study()->convergencePlot;
-        QCOMPARE(plot.graphCount(), 4);
+        // the four errors, the four lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 9);
         QStringList legend;
-        for (int i = 0; i < plot.graphCount(); ++i)
-            legend << plot.graph(i)->name();
-        QCOMPARE(legend, expected);
+        for (int i = 0; i < plot.legend->itemCount(); ++i)
+            legend << static_cast<QCPPlottableLegendItem*>(plot.legend->item(i))
+                          ->plottable()
+                          ->name();
+        QCOMPARE(legend.mid(0, 4), expected);
+        QCOMPARE(legend.size(), 5);
         QVERIFY(legend[0].contains(QStringLiteral("0,714")));
         QVERIFY(legend[1].contains(QStringLiteral("0,618 за")));
         QVERIFY(legend[3].contains(QStringLiteral("порядок 1,90")));
