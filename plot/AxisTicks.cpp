@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace korvane {
@@ -37,37 +38,61 @@ int DecimalsOf(long double step) {
     return 12;
 }
 
-// An offset for the name: integers in full up to 10^17, else "8,23222254·10⁶⁹".
+// An offset for the name: below 10^17 plain and exact ("96184129860761,09375"), else with
+// the fewest digits that give its double back ("8,2322225430354156·10⁶⁹").
 QString OffsetText(long double offset, QChar separator) {
-    const long double magnitude = std::fabs(offset);
-    if (magnitude < 1e17L && offset == std::round(offset))
-        return Fixed(offset, 0, separator);
+    const double value = static_cast<double>(offset);
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.19Le", offset);
-    QString text = QString::fromLatin1(buffer);
+    if (std::fabs(value) < 1e17) {
+        for (int decimals = 0; decimals <= 24; ++decimals) {
+            std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, offset);
+            if (std::strtold(buffer, nullptr) == offset)
+                break;
+        }
+        QString text = QString::fromLatin1(buffer).replace(QLatin1Char('.'), separator);
+        if (text.startsWith(QLatin1Char('-')))
+            text[0] = kMinus;
+        return text;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
+        if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    const QString text = QString::fromLatin1(buffer);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
-    const int exponent = text.mid(e + 1).toInt();
-    QString mantissa = text.left(e);
-    while (mantissa.endsWith(QLatin1Char('0')))
-        mantissa.chop(1);
-    if (mantissa.endsWith(QLatin1Char('.')))
-        mantissa.chop(1);
-    mantissa.replace(QLatin1Char('.'), separator);
+    QString mantissa = text.left(e).replace(QLatin1Char('.'), separator);
     if (mantissa.startsWith(QLatin1Char('-')))
         mantissa[0] = kMinus;
-    if (exponent >= -4 && exponent < 6) {
-        // small offsets read as plain decimals
-        const int decimals = std::max(0, static_cast<int>(mantissa.size()) - 2 - exponent);
-        QString plain = Fixed(offset, std::min(decimals, 19), separator);
-        if (plain.contains(separator)) {
-            while (plain.endsWith(QLatin1Char('0')))
-                plain.chop(1);
-            if (plain.endsWith(separator))
-                plain.chop(1);
-        }
-        return plain;
+    return mantissa + QStringLiteral("·10") + Superscript(text.mid(e + 1).toInt());
+}
+
+// units·10^power written exactly: "31250,42", "1,44276·10²⁰".
+QString DecimalText(long double units, int power, QChar separator) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0Lf", units);
+    QString digits = QString::fromLatin1(buffer);
+    // the decimal exponent of the leading digit
+    const int leading = static_cast<int>(digits.size()) - 1 + power;
+    if (leading >= 17 || leading < -4) {
+        QString mantissa = digits.left(1);
+        QString rest = digits.mid(1);
+        while (rest.endsWith(QLatin1Char('0')))
+            rest.chop(1);
+        if (!rest.isEmpty())
+            mantissa += separator + rest;
+        return mantissa + QStringLiteral("·10") + Superscript(leading);
     }
-    return mantissa + QStringLiteral("·10") + Superscript(exponent);
+    if (power >= 0)
+        return digits + QString(power, QLatin1Char('0'));
+    if (digits.size() <= -power)
+        digits = QString(-power - digits.size() + 1, QLatin1Char('0')) + digits;
+    digits.insert(digits.size() + power, separator);
+    while (digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    if (digits.endsWith(separator))
+        digits.chop(1);
+    return digits;
 }
 
 // What the ticks of a range are: where they stand, and how their labels read.
@@ -75,8 +100,11 @@ struct TickPlan {
     long double step = 1;
     long double first = 0; // the first tick's multiple of the step
     int count = 0;
-    // the ticks stand at offset + (first + i)·step, the offset itself a decimal or a tick
+    // the ticks stand at offset + (first + i)·step, the offset itself a tick, or the decimal
+    // units·10^power
     long double offset = 0;
+    long double units = 0;
+    int power = 0;
     bool hasOffset = false;
     // the labels are ((first + i)·step) / 10^factor
     int factor = 0;
@@ -110,8 +138,10 @@ TickPlan PlanTicks(const QCPRange& range, int wanted, bool integers) {
         if (plan.binary) {
             plan.offset = std::ceil(lower / plan.step) * plan.step;
         } else {
-            const long double decade = std::pow(10.0L, std::ceil(std::log10(span)));
-            plan.offset = std::floor(lower / decade) * decade;
+            plan.power = static_cast<int>(std::ceil(std::log10(span)));
+            const long double decade = std::pow(10.0L, plan.power);
+            plan.units = std::floor(lower / decade);
+            plan.offset = plan.units * decade;
         }
     }
     plan.first = std::ceil((lower - plan.offset) / plan.step);
@@ -155,14 +185,11 @@ void ReadableTicker::generate(const QCPRange& range, const QLocale& locale, QCha
         const long double multiple = plan.first + i;
         ticks.push_back(static_cast<double>(plan.offset + multiple * plan.step));
         if (tickLabels) {
-            // as numbers are commonly written: 0,5 1 1,5, not 1,0
+            // whole numbers as whole numbers (0,5 1 1,5); the others keep their decimals alike
             QString label = Fixed(multiple * plan.step / scale, plan.decimals, separator);
-            if (label.contains(separator)) {
-                while (label.endsWith(QLatin1Char('0')))
-                    label.chop(1);
-                if (label.endsWith(separator))
-                    label.chop(1);
-            }
+            const qsizetype point = label.indexOf(separator);
+            if (point >= 0 && label.mid(point + 1).count(QLatin1Char('0')) == label.size() - point - 1)
+                label.truncate(point);
             tickLabels->push_back(label);
         }
     }
@@ -180,7 +207,8 @@ void ReadableTicker::generate(const QCPRange& range, const QLocale& locale, QCha
     QString name = name_;
     if (plan.hasOffset && plan.offset != 0)
         name += (plan.offset < 0 ? QStringLiteral(" + ") : QStringLiteral(" − ")) +
-                OffsetText(std::fabs(plan.offset), separator);
+                (plan.binary ? OffsetText(std::fabs(plan.offset), separator)
+                             : DecimalText(std::fabs(plan.units), plan.power, separator));
     if (plan.factor != 0)
         name += QStringLiteral(", ×10") + Superscript(plan.factor);
     if (!name_.isEmpty() && axis_->label() != name)

@@ -73,6 +73,9 @@ std::vector<QPointF> Candidates(const LabelAnchor& anchor, QPointF at, QSizeF si
                 places.push_back({x, room.top() + row * (h + kMargin)});
         break;
     case LabelAnchor::Span:
+        // the name of a part stands inside it, or not at all
+        if (w + 8 > anchor.to - at.x())
+            break;
         for (int row = 0; row < 10; ++row) {
             const double y = room.bottom() - h - row * (h + kMargin);
             places.push_back({(at.x() + anchor.to) / 2 - w / 2, y});
@@ -83,6 +86,81 @@ std::vector<QPointF> Candidates(const LabelAnchor& anchor, QPointF at, QSizeF si
     }
     return places;
 }
+
+// Which cells of a grid over the plot the curves pass through, counted over a box at once.
+class CoverGrid {
+public:
+    CoverGrid(const QRect& viewport, const std::vector<QPointer<QCPGraph>>& curves)
+        : origin_(viewport.topLeft()), columns_(viewport.width() / kCell + 2),
+          rows_(viewport.height() / kCell + 2),
+          sums_(static_cast<std::size_t>((columns_ + 1) * (rows_ + 1)), 0) {
+        std::vector<char> covered(static_cast<std::size_t>(columns_ * rows_), 0);
+        const QRectF area = QRectF(viewport).adjusted(-kCell, -kCell, kCell, kCell);
+        for (const QPointer<QCPGraph>& graph : curves) {
+            if (!graph || !graph->visible())
+                continue;
+            const QCPAxis* key = graph->keyAxis();
+            const QCPAxis* value = graph->valueAxis();
+            std::optional<QPointF> last;
+            for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+                if (!std::isfinite(it->value)) {
+                    last.reset();
+                    continue;
+                }
+                const QPointF at(key->coordToPixel(it->key), value->coordToPixel(it->value));
+                if (last && (area.contains(at) || area.contains(*last))) {
+                    // the segment from the last point, a cell at a time
+                    const double length =
+                        std::max(std::fabs(at.x() - last->x()), std::fabs(at.y() - last->y()));
+                    const int steps = static_cast<int>(std::min(length / kCell, 400.0)) + 1;
+                    for (int i = 0; i <= steps; ++i) {
+                        const QPointF p = *last + (at - *last) * (static_cast<double>(i) / steps);
+                        const int column = static_cast<int>((p.x() - origin_.x()) / kCell);
+                        const int row = static_cast<int>((p.y() - origin_.y()) / kCell);
+                        if (column >= 0 && column < columns_ && row >= 0 && row < rows_)
+                            covered[static_cast<std::size_t>(row * columns_ + column)] = 1;
+                    }
+                }
+                last = at;
+            }
+        }
+        for (int row = 0; row < rows_; ++row)
+            for (int column = 0; column < columns_; ++column)
+                Sum(row + 1, column + 1) = Sum(row, column + 1) + Sum(row + 1, column) -
+                                           Sum(row, column) +
+                                           covered[static_cast<std::size_t>(row * columns_ + column)];
+    }
+
+    // the cells covered within the box
+    int Count(const QRectF& box) const {
+        const auto column = [&](double x) {
+            return std::clamp(static_cast<int>((x - origin_.x()) / kCell), 0, columns_);
+        };
+        const auto row = [&](double y) {
+            return std::clamp(static_cast<int>((y - origin_.y()) / kCell), 0, rows_);
+        };
+        const int left = column(box.left());
+        const int right = column(box.right()) + 1;
+        const int top = row(box.top());
+        const int bottom = row(box.bottom()) + 1;
+        const auto at = [&](int r, int c) {
+            return sums_[static_cast<std::size_t>(std::min(r, rows_) * (columns_ + 1) +
+                                                  std::min(c, columns_))];
+        };
+        return at(bottom, right) - at(top, right) - at(bottom, left) + at(top, left);
+    }
+
+private:
+    static constexpr int kCell = 4;
+    int& Sum(int row, int column) {
+        return sums_[static_cast<std::size_t>(row * (columns_ + 1) + column)];
+    }
+
+    QPoint origin_;
+    int columns_;
+    int rows_;
+    std::vector<int> sums_;
+};
 
 } // namespace
 
@@ -117,6 +195,8 @@ QCPItemText* LabelPlacer::Add(const QString& text, const QColor& colour,
     item->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
     item->setTextAlignment(Qt::AlignLeft);
     item->setPadding(QMargins(2, 1, 2, 1));
+    // readable over the grid and the hatching
+    item->setBrush(QColor(255, 255, 255, 215));
     item->position->setType(QCPItemPosition::ptAbsolute);
     item->setVisible(false);
     auto* leader = new QCPItemLine(&plot_);
@@ -153,18 +233,7 @@ QList<QRectF> LabelPlacer::ShownRects() const {
 }
 
 void LabelPlacer::Place() {
-    // the curves' points in pixels, for the cost of covering them
-    std::vector<QPointF> curvePixels;
-    for (const QPointer<QCPGraph>& graph : curves_) {
-        if (!graph || !graph->visible())
-            continue;
-        const QCPAxis* key = graph->keyAxis();
-        const QCPAxis* value = graph->valueAxis();
-        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
-            if (std::isfinite(it->value))
-                curvePixels.push_back(
-                    {key->coordToPixel(it->key), value->coordToPixel(it->value)});
-    }
+    const CoverGrid cover(plot_.viewport(), curves_);
     std::vector<QRectF> taken;
     for (const Mark& mark : marks_) {
         if (!mark.rect)
@@ -237,14 +306,15 @@ void LabelPlacer::Place() {
             if (std::any_of(taken.begin(), taken.end(), meets) ||
                 std::any_of(keepOff.begin(), keepOff.end(), meets))
                 continue;
-            double cost = static_cast<double>(i);
-            for (const QPointF& pixel : curvePixels)
-                if (box.contains(pixel))
-                    cost += 4;
+            const int covered = cover.Count(box);
+            const double cost = static_cast<double>(i) + 4.0 * covered;
             if (cost < bestCost) {
                 bestCost = cost;
                 best = box;
             }
+            // the later places are further away
+            if (covered == 0)
+                break;
         }
         if (!best)
             continue;

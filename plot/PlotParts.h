@@ -33,7 +33,7 @@ struct Span {
     double high = -std::numeric_limits<double>::infinity();
     void Take(double x);
     bool Empty() const { return !(low <= high); }
-    // room on each side, a share of the width, and at least a few units of the last place
+    // room on each side, a share of the width, and at least two units of the last place
     QCPRange Padded(double share = 0.05) const;
 };
 

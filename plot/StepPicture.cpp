@@ -216,15 +216,17 @@ void DrawTypedSegment(QCustomPlot& plot, const StudyModel& model, const Function
     const QString f = Utf8(model.functionName);
     Band(plot, (*model.cutOff)[0], (*model.cutOff)[1],
          QBrush(QColor(90, 90, 90, 110), Qt::FDiagPattern), QPen(kMarkColour, 1, Qt::DotLine));
-    labels.Add(QStringLiteral("отсечено проверкой: ") + f +
+    labels.Add(QStringLiteral("отсечено проверкой:\n") + f +
                    QStringLiteral(" унимодальна при u > √(1/5)"),
                kMarkColour,
                {LabelAnchor::Span, plot.axisRect(), (*model.cutOff)[0], 0, (*model.cutOff)[1]},
                kTypedRank);
     QCPGraph* ends = PointGraph(plot, plot.axisRect(), kMarkColour, QCPScatterStyle::ssSquare, 9,
                                 QBrush(Qt::white));
+    // the ends the check moved; the others are the method's own
     for (const double end : *model.typed)
-        if (const std::optional<double> value = values(end)) {
+        if (const std::optional<double> value = values(end);
+            value && end != model.a && end != model.b) {
             ends->addData(end, *value);
             labels.MarkPoint(plot.axisRect(), end, *value, 11);
             labels.Add(f + QLatin1Char('(') + ValueText(end, 6, separator) +
@@ -317,7 +319,8 @@ QCPAxisRect* DrawInset(QCustomPlot& plot, const StudyModel& model, const Functio
         axis->setSubTicks(false);
     }
     NameAxis(*x, QStringLiteral("u"));
-    NameAxis(*y, f + QStringLiteral("(u)"));
+    // the values are written at the points, and their difference above them
+    y->setTickLabels(false);
     for (QCPAxis* frame : {inset->axis(QCPAxis::atTop), inset->axis(QCPAxis::atRight)}) {
         frame->setVisible(true);
         frame->setTicks(false);
@@ -450,9 +453,12 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
         return;
 
     if (step->kept) {
+        // Newton's iteration keeps no segment of its own: the reduced one only bounds it
+        const bool bounds = method.column == 4 && (made->model || made->slope);
         QColor shade = colour;
-        shade.setAlpha(45);
-        Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade), QPen(colour, 1));
+        shade.setAlpha(bounds ? 12 : 45);
+        Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade),
+             QPen(colour, 1, bounds ? Qt::DashDotLine : Qt::SolidLine));
     }
     for (const std::array<double, 2>& part : made->dropped) {
         Band(plot, part[0], part[1], QBrush(QColor(120, 120, 120, 120), Qt::BDiagPattern),
@@ -481,13 +487,31 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     const int digits = compareValues.empty() ? 6 : DistinctDigits(compareValues);
     const double height =
         plot.axisRect()->rect().height() > 50 ? plot.axisRect()->rect().height() : 400;
-    bool magnify = false;
+    // the compared values that cannot be told apart here: the closest pair, and every value
+    // too close to one of those
+    std::vector<const ConstructionPoint*> close;
+    const auto apart = [&](const ConstructionPoint* one, const ConstructionPoint* other) {
+        return std::fabs(*one->value - *other->value) / plot.yAxis->range().size() * height;
+    };
+    double closest = kDistinctPixels;
     for (std::size_t i = 0; i < compared.size(); ++i)
         for (std::size_t j = i + 1; j < compared.size(); ++j)
-            if (std::fabs(*compared[i]->value - *compared[j]->value) / plot.yAxis->range().size() *
-                    height <
-                kDistinctPixels)
-                magnify = true;
+            if (apart(compared[i], compared[j]) < closest) {
+                closest = apart(compared[i], compared[j]);
+                close = {compared[i], compared[j]};
+            }
+    for (const ConstructionPoint* point : compared)
+        if (!close.empty() && std::find(close.begin(), close.end(), point) == close.end() &&
+            std::any_of(close.begin(), close.end(), [&](const ConstructionPoint* member) {
+                return apart(point, member) < kDistinctPixels;
+            }))
+            close.push_back(point);
+    std::stable_sort(close.begin(), close.end(),
+                     [&](const ConstructionPoint* one, const ConstructionPoint* other) {
+                         return std::find(compared.begin(), compared.end(), one) <
+                                std::find(compared.begin(), compared.end(), other);
+                     });
+    const bool magnify = !close.empty();
 
     QCPGraph* used = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDisc, 7,
                                 QBrush(colour));
@@ -531,7 +555,7 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
                     : point.compared                         ? kComparedRank
                                                              : kUsedRank;
         QString text = PointText(point, f, point.compared ? digits : 6, separator);
-        if (point.compared && magnify)
+        if (std::find(close.begin(), close.end(), &point) != close.end())
             text = Utf8(point.name);
         if (point.role == ConstructionRole::Held) {
             const auto name = heldNames.find(point.x);
@@ -544,16 +568,20 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
                                         {LabelAnchor::Point, plot.axisRect(), point.x, *at, 0},
                                         rank);
         label->setFont(PlotFont(12, point.compared || point.role == ConstructionRole::Next));
-        // the new point on the function below the model's vertex
-        if (point.role == ConstructionRole::Next && !point.value && made->model)
-            if (const std::optional<double> onCurve = values(point.x)) {
+        // the model's vertex and the function there, one above the other
+        if (point.role == ConstructionRole::Next && made->model) {
+            const double vertex = Quadratic(*made->model, point.x);
+            const std::optional<double> onCurve = point.value ? point.value : values(point.x);
+            if (onCurve) {
                 auto* drop = new QCPItemLine(&plot);
-                drop->start->setCoords(point.x, *at);
+                drop->start->setCoords(point.x, vertex);
                 drop->end->setCoords(point.x, *onCurve);
                 drop->setPen(QPen(Darker(colour), 1, Qt::DotLine));
-                held->addData(point.x, *onCurve);
-                labels.MarkPoint(plot.axisRect(), point.x, *onCurve, 12);
+                const double other = point.value ? vertex : *onCurve;
+                held->addData(point.x, other);
+                labels.MarkPoint(plot.axisRect(), point.x, other, 12);
             }
+        }
     }
     if (made->slope) {
         // the tangent whose slope the stop test compared with Eps
@@ -593,17 +621,12 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
         }
     }
     if (magnify) {
-        Span where;
-        Span level;
-        for (const ConstructionPoint* point : compared) {
-            where.Take(point->x);
-            level.Take(*point->value);
-        }
-        // the place magnified, marked on the axes
+        // the points magnified, marked on the axes
         QCPGraph* lens = PointGraph(plot, plot.axisRect(), kMarkColour, QCPScatterStyle::ssSquare,
-                                    22, Qt::NoBrush);
-        lens->addData((where.low + where.high) / 2, (level.low + level.high) / 2);
-        DrawInset(plot, model, values, compared, colour, curve, shown);
+                                    20, Qt::NoBrush);
+        for (const ConstructionPoint* point : close)
+            lens->addData(point->x, *point->value);
+        DrawInset(plot, model, values, close, colour, curve, shown);
     }
 }
 

@@ -117,7 +117,7 @@ QCPRange Span::Padded(double share) const {
     const double magnitude = std::max(std::fabs(low), std::fabs(high));
     const double unit =
         std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
-    const double room = std::max({(high - low) * share, 8 * unit,
+    const double room = std::max({(high - low) * share, 2 * unit,
                                   std::numeric_limits<double>::min() * 1e10});
     return {low - room, high + room};
 }
