@@ -118,8 +118,8 @@ TickPlan PlanTicks(const QCPRange& range, int wanted, bool integers) {
     const long double upper = range.upper;
     const long double span = upper - lower;
     const double magnitude = std::max(std::fabs(range.lower), std::fabs(range.upper));
-    const double unit = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) -
-                        magnitude;
+    const double unit =
+        std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
     const long double raw = span / std::max(2, wanted);
     const long double power = std::pow(10.0L, std::floor(std::log10(raw)));
     const long double mantissa = raw / power;
@@ -153,9 +153,9 @@ TickPlan PlanTicks(const QCPRange& range, int wanted, bool integers) {
     if (largest >= 1e5L || (largest > 0 && largest < 1e-3L))
         plan.factor = static_cast<int>(std::floor(std::log10(largest)));
     const long double scaled = plan.step / std::pow(10.0L, plan.factor);
-    plan.decimals = plan.binary ? DecimalsOf(scaled)
-                                : std::max(0, -static_cast<int>(std::floor(
-                                                  std::log10(scaled) + 1e-9L)));
+    plan.decimals = plan.binary
+                        ? DecimalsOf(scaled)
+                        : std::max(0, -static_cast<int>(std::floor(std::log10(scaled) + 1e-9L)));
     return plan;
 }
 
@@ -188,7 +188,8 @@ void ReadableTicker::generate(const QCPRange& range, const QLocale& locale, QCha
             // whole numbers as whole numbers (0,5 1 1,5); the others keep their decimals alike
             QString label = Fixed(multiple * plan.step / scale, plan.decimals, separator);
             const qsizetype point = label.indexOf(separator);
-            if (point >= 0 && label.mid(point + 1).count(QLatin1Char('0')) == label.size() - point - 1)
+            if (point >= 0 &&
+                label.mid(point + 1).count(QLatin1Char('0')) == label.size() - point - 1)
                 label.truncate(point);
             tickLabels->push_back(label);
         }

@@ -126,9 +126,9 @@ public:
         }
         for (int row = 0; row < rows_; ++row)
             for (int column = 0; column < columns_; ++column)
-                Sum(row + 1, column + 1) = Sum(row, column + 1) + Sum(row + 1, column) -
-                                           Sum(row, column) +
-                                           covered[static_cast<std::size_t>(row * columns_ + column)];
+                Sum(row + 1, column + 1) =
+                    Sum(row, column + 1) + Sum(row + 1, column) - Sum(row, column) +
+                    covered[static_cast<std::size_t>(row * columns_ + column)];
     }
 
     // the cells covered within the box
@@ -173,8 +173,8 @@ LabelPlacer::LabelPlacer(QCustomPlot& plot) : QObject(&plot), plot_(plot) {
 
 LabelPlacer& LabelPlacer::Of(QCustomPlot& plot) {
     // found by its name: the placer is a plain QObject, without a meta-object of its own
-    if (QObject* placer = plot.findChild<QObject*>(QString::fromLatin1(kPlacerName),
-                                                   Qt::FindDirectChildrenOnly))
+    if (QObject* placer =
+            plot.findChild<QObject*>(QString::fromLatin1(kPlacerName), Qt::FindDirectChildrenOnly))
         return *static_cast<LabelPlacer*>(placer);
     return *new LabelPlacer(plot);
 }
@@ -186,8 +186,8 @@ void LabelPlacer::Clear() {
     curves_.clear();
 }
 
-QCPItemText* LabelPlacer::Add(const QString& text, const QColor& colour,
-                              const LabelAnchor& anchor, int rank) {
+QCPItemText* LabelPlacer::Add(const QString& text, const QColor& colour, const LabelAnchor& anchor,
+                              int rank) {
     auto* item = new QCPItemText(&plot_);
     item->setText(text);
     item->setColor(colour);
@@ -240,8 +240,8 @@ void LabelPlacer::Place() {
             continue;
         const QPointF at = PixelOf(mark.rect, mark.x, mark.y);
         if (std::isfinite(at.x()) && std::isfinite(at.y()))
-            taken.push_back(QRectF(at.x() - mark.size / 2, at.y() - mark.size / 2, mark.size,
-                                   mark.size));
+            taken.push_back(
+                QRectF(at.x() - mark.size / 2, at.y() - mark.size / 2, mark.size, mark.size));
     }
     for (Label& label : labels_) {
         if (!label.item || !label.leader)
@@ -270,8 +270,8 @@ void LabelPlacer::Place() {
         LabelAnchor anchor = label.anchor;
         if (anchor.kind == LabelAnchor::Span) {
             const double from = std::max(at.x(), room.left());
-            const double to = std::min(
-                rect->axis(QCPAxis::atBottom)->coordToPixel(label.anchor.to), room.right());
+            const double to = std::min(rect->axis(QCPAxis::atBottom)->coordToPixel(label.anchor.to),
+                                       room.right());
             if (to <= from)
                 continue;
             at.setX(from);

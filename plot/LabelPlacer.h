@@ -22,7 +22,7 @@ struct LabelAnchor {
     Kind kind = Point;
     QCPAxisRect* rect = nullptr;
     double x = 0;
-    double y = 0; // with Point
+    double y = 0;  // with Point
     double to = 0; // the span's other end, with Span
 };
 

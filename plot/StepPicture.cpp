@@ -349,8 +349,8 @@ QCPAxisRect* DrawInset(QCustomPlot& plot, const StudyModel& model, const Functio
             local->addData(u, *v);
     }
     labels.Avoid(local);
-    QCPGraph* points = PointGraph(plot, inset, Darker(colour), QCPScatterStyle::ssDisc, 9,
-                                  QBrush(colour));
+    QCPGraph* points =
+        PointGraph(plot, inset, Darker(colour), QCPScatterStyle::ssDisc, 9, QBrush(colour));
     const int digits = DistinctDigits(compareValues);
     for (const ConstructionPoint* point : compared) {
         points->addData(point->x, *point->value);
@@ -428,8 +428,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
 
     // the view: the step, everything, or as it was
     const bool follow = view == StepView::Follow && step;
-    Span over = follow ? SpanOf(FollowedSpan(model, methodIndex, stepIndex))
-                       : WholeSpan(model, method);
+    Span over =
+        follow ? SpanOf(FollowedSpan(model, methodIndex, stepIndex)) : WholeSpan(model, method);
     const QCPRange xRange = view == StepView::Keep ? xKept : ViewOf(over, follow ? 0.07 : 0.04);
     plot.xAxis->setRange(xRange);
     sampler.Sample(xRange);
@@ -472,8 +472,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (made->model && parabola) {
         const StudyQuadratic& q = *made->model;
         const double side = q.vertex + 0.3 * xRange.size() * (q.vertex < xRange.center() ? 1 : -1);
-        const QString name = method.column == 4 ? QStringLiteral("модель Ньютона")
-                                                : QStringLiteral("парабола");
+        const QString name =
+            method.column == 4 ? QStringLiteral("модель Ньютона") : QStringLiteral("парабола");
         labels.Add(name, Darker(colour),
                    {LabelAnchor::Point, plot.axisRect(), side, Quadratic(q, side), 0}, kModelRank);
     }
@@ -513,16 +513,16 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
                      });
     const bool magnify = !close.empty();
 
-    QCPGraph* used = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDisc, 7,
-                                QBrush(colour));
-    QCPGraph* decisive = PointGraph(plot, plot.axisRect(), Darker(colour),
-                                    QCPScatterStyle::ssDisc, 9, QBrush(colour));
-    QCPGraph* next = PointGraph(plot, plot.axisRect(), Darker(colour),
-                                QCPScatterStyle::ssDiamond, 11, QBrush(Qt::white));
+    QCPGraph* used =
+        PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDisc, 7, QBrush(colour));
+    QCPGraph* decisive = PointGraph(plot, plot.axisRect(), Darker(colour), QCPScatterStyle::ssDisc,
+                                    9, QBrush(colour));
+    QCPGraph* next = PointGraph(plot, plot.axisRect(), Darker(colour), QCPScatterStyle::ssDiamond,
+                                11, QBrush(Qt::white));
     QCPGraph* placed = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDiamond, 10,
                                   QBrush(Qt::white));
-    QCPGraph* held = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle, 10,
-                                Qt::NoBrush);
+    QCPGraph* held =
+        PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle, 10, Qt::NoBrush);
     std::vector<std::pair<double, double>> shown;
     // the held points at one place share a label: "x2 = x3"
     std::map<double, QString> heldNames;
@@ -542,7 +542,7 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
             continue;
         }
         shown.push_back({point.x, *at});
-        QCPGraph* graph = point.role == ConstructionRole::Next   ? next
+        QCPGraph* graph = point.role == ConstructionRole::Next     ? next
                           : point.role == ConstructionRole::Placed ? placed
                           : point.role == ConstructionRole::Held   ? held
                           : point.compared                         ? decisive
@@ -564,9 +564,9 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
             text = name->second;
             heldNames.erase(name);
         }
-        QCPItemText* label = labels.Add(text, point.compared ? Darker(colour) : colour,
-                                        {LabelAnchor::Point, plot.axisRect(), point.x, *at, 0},
-                                        rank);
+        QCPItemText* label =
+            labels.Add(text, point.compared ? Darker(colour) : colour,
+                       {LabelAnchor::Point, plot.axisRect(), point.x, *at, 0}, rank);
         label->setFont(PlotFont(12, point.compared || point.role == ConstructionRole::Next));
         // the model's vertex and the function there, one above the other
         if (point.role == ConstructionRole::Next && made->model) {
@@ -637,7 +637,7 @@ void ZoomAxesApart(QCustomPlot& plot) {
         const bool inside = axes->rect().contains(event->position().toPoint());
         axes->setRangeZoom(!inside ? Qt::Horizontal | Qt::Vertical
                            : event->modifiers() & Qt::ControlModifier ? Qt::Vertical
-                                                                       : Qt::Horizontal);
+                                                                      : Qt::Horizontal);
     });
 }
 

@@ -117,8 +117,8 @@ QCPRange Span::Padded(double share) const {
     const double magnitude = std::max(std::fabs(low), std::fabs(high));
     const double unit =
         std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
-    const double room = std::max({(high - low) * share, 2 * unit,
-                                  std::numeric_limits<double>::min() * 1e10});
+    const double room =
+        std::max({(high - low) * share, 2 * unit, std::numeric_limits<double>::min() * 1e10});
     return {low - room, high + room};
 }
 
@@ -160,8 +160,7 @@ void MarkExactAndBound(QCustomPlot& plot, const StudyModel& model) {
 
 QCPGraph* PointGraph(QCustomPlot& plot, QCPAxisRect* rect, const QColor& colour,
                      QCPScatterStyle::ScatterShape shape, double size, const QBrush& fill) {
-    QCPGraph* graph =
-        plot.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    QCPGraph* graph = plot.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setPen(QPen(colour, 1.5));
     graph->setScatterStyle(QCPScatterStyle(shape, QPen(colour, 1.5), fill, size));
@@ -196,8 +195,8 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValu
             continue;
         const double u = method.steps.back().estimate;
         if (const std::optional<double> j = values(u)) {
-            QCPGraph* result =
-                PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle, 14, Qt::NoBrush);
+            QCPGraph* result = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle,
+                                          14, Qt::NoBrush);
             result->setScatterStyle(
                 QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour, 2), Qt::NoBrush, 14));
             result->addData(u, *j);
@@ -255,8 +254,9 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
     }
     plot.yAxis->setLabel(Utf8(model.errorHeader));
     if (model.searched && !model.convergenceNote.empty())
-        labels.Add(Utf8(model.convergenceNote), kMarkColour,
-                   {LabelAnchor::Corner, plot.axisRect(), 0, 0, 0}, 0)
+        labels
+            .Add(Utf8(model.convergenceNote), kMarkColour,
+                 {LabelAnchor::Corner, plot.axisRect(), 0, 0, 0}, 0)
             ->setFont(PlotFont(12, true));
     int rank = 1;
     for (const StudyMethod& method : model.methods) {

@@ -75,7 +75,8 @@ public:
     Constructor(int column, const FunctionValues& values, long double eps)
         : column_(column), values_(values), eps_(eps) {}
 
-    StudyConstruction Of(const RecordedStep& record, const std::optional<std::array<double, 2>>& kept,
+    StudyConstruction Of(const RecordedStep& record,
+                         const std::optional<std::array<double, 2>>& kept,
                          const StudyConstruction* previousConstruction) {
         StudyConstruction construction;
         construction.evaluations = record.evaluationsSoFar;
@@ -128,10 +129,10 @@ private:
         const std::optional<double> p1 = ValueOf(*before, ValueRole::X1);
         const std::optional<double> p2 = ValueOf(*before, ValueRole::X2);
         if (p1 && p2) {
-            construction.points.push_back(Point("x1", *p1, ValueOf(*before, ValueRole::FX1),
-                                                ConstructionRole::Used, true));
-            construction.points.push_back(Point("x2", *p2, ValueOf(*before, ValueRole::FX2),
-                                                ConstructionRole::Used, true));
+            construction.points.push_back(
+                Point("x1", *p1, ValueOf(*before, ValueRole::FX1), ConstructionRole::Used, true));
+            construction.points.push_back(
+                Point("x2", *p2, ValueOf(*before, ValueRole::FX2), ConstructionRole::Used, true));
         }
         for (const auto& [name, x, f] : {std::tuple{"x1", x1, f1}, std::tuple{"x2", x2, f2}})
             if (x && x != p1 && x != p2)
@@ -198,11 +199,11 @@ private:
         construction.points.push_back(
             Point(kVertexName, *u, atVertex, ConstructionRole::Next, atVertex.has_value()));
         if (const std::optional<double> left = ValueOf(record, ValueRole::FLeftNeighbour))
-            construction.points.push_back(Point("x2 − Eps", Moved(x2, -eps_), left,
-                                                ConstructionRole::Used, true));
+            construction.points.push_back(
+                Point("x2 − Eps", Moved(x2, -eps_), left, ConstructionRole::Used, true));
         if (const std::optional<double> right = ValueOf(record, ValueRole::FRightNeighbour))
-            construction.points.push_back(Point("x2 + Eps", Moved(x2, eps_), right,
-                                                ConstructionRole::Used, true));
+            construction.points.push_back(
+                Point("x2 + Eps", Moved(x2, eps_), right, ConstructionRole::Used, true));
         if (x2 == x3)
             construction.note = "x2 = x3: вершина v — середина [x1; x2]";
         else if (f2 && d1_ && d2_)
@@ -215,9 +216,9 @@ private:
             construction.dropped = Dropped(*construction.before, {*x1_, *x3_});
         for (const auto& [name, x] :
              {std::pair{"x1", x1_}, std::pair{"x2", x2_}, std::pair{"x3", x3_}}) {
-            const bool shown = std::any_of(
-                construction.points.begin(), construction.points.end(),
-                [&](const ConstructionPoint& point) { return x && point.x == *x; });
+            const bool shown =
+                std::any_of(construction.points.begin(), construction.points.end(),
+                            [&](const ConstructionPoint& point) { return x && point.x == *x; });
             if (x && !shown)
                 construction.points.push_back(
                     Point(name, *x, std::nullopt, ConstructionRole::Held));
@@ -261,13 +262,12 @@ private:
             return;
         const std::optional<double> atU = values_(*u);
         construction.before = kept;
-        construction.points.push_back(
-            Point(kNewtonIterateName, *u, atU, ConstructionRole::Used));
+        construction.points.push_back(Point(kNewtonIterateName, *u, atU, ConstructionRole::Used));
         if (record.phase == Phase::StopTest) {
             construction.slope = ValueOf(record, ValueRole::Slope);
-            std::array<double, 2> focus =
-                previous && previous->focus[0] < previous->focus[1] ? previous->focus
-                                                                    : std::array{*u, *u};
+            std::array<double, 2> focus = previous && previous->focus[0] < previous->focus[1]
+                                              ? previous->focus
+                                              : std::array{*u, *u};
             Widen(focus, *u);
             if (kept && record.rule == Rule::NearLeftEnd)
                 Widen(focus, (*kept)[0]);
@@ -286,8 +286,8 @@ private:
             StudyQuadratic model;
             model.vertex = next.value_or(*u);
             model.halfCurvature = *curvature / 2;
-            model.atVertex = static_cast<double>(
-                *atU - static_cast<long double>(*slope) * *slope / (2.0L * *curvature));
+            model.atVertex = static_cast<double>(*atU - static_cast<long double>(*slope) * *slope /
+                                                            (2.0L * *curvature));
             if (std::isfinite(model.atVertex))
                 construction.model = model;
         }
@@ -322,10 +322,8 @@ void AddConstructions(StudyModel& model, const RunResult& run, const FunctionVal
         Constructor constructor(column.method->column, values, run.params.eps);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             StudyStep& step = method.steps[i];
-            step.construction = constructor.Of(column.trace->records[entries[i].record],
-                                               step.kept,
-                                               i > 0 ? &method.steps[i - 1].construction
-                                                     : nullptr);
+            step.construction = constructor.Of(column.trace->records[entries[i].record], step.kept,
+                                               i > 0 ? &method.steps[i - 1].construction : nullptr);
         }
     }
 }

@@ -394,9 +394,8 @@ private slots:
         QCOMPARE(plot.graphCount(), 9);
         QStringList legend;
         for (int i = 0; i < plot.legend->itemCount(); ++i)
-            legend << static_cast<QCPPlottableLegendItem*>(plot.legend->item(i))
-                          ->plottable()
-                          ->name();
+            legend
+                << static_cast<QCPPlottableLegendItem*>(plot.legend->item(i))->plottable()->name();
         QCOMPARE(legend.mid(0, 4), expected);
         QCOMPARE(legend.size(), 5);
         QVERIFY(legend[0].contains(QStringLiteral("0,714")));
