@@ -463,20 +463,22 @@ void StudyWindow::FitStepColumns() {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     const QFontMetrics cells(stepsTable->font());
     const QFontMetrics headers(stepsTable->horizontalHeader()->font());
-    constexpr int kPadding = 16;
-    // the widest phase and rule of the method: the rules are few, the phases alike
-    int phase = headers.horizontalAdvance(QStringLiteral("Шаг"));
+    constexpr int kPadding = 12;
+    // the widest phase and rule of the method: the rules are few, and the longest phase is the
+    // widest
     int rule = headers.horizontalAdvance(QStringLiteral("Правило"));
+    std::size_t longest = 0;
     std::unordered_set<std::string> rules;
-    for (const StudyStep& step : method.steps) {
-        if (step.leftOut || step.phase.size() > 20)
-            phase = std::max(phase, cells.horizontalAdvance(Utf8(step.phase)));
-        if (rules.insert(step.rule).second)
-            rule = std::max(rule, cells.horizontalAdvance(Utf8(step.rule)));
+    for (std::size_t i = 0; i < method.steps.size(); ++i) {
+        if (method.steps[i].phase.size() > method.steps[longest].phase.size())
+            longest = i;
+        if (rules.insert(method.steps[i].rule).second)
+            rule = std::max(rule, cells.horizontalAdvance(Utf8(method.steps[i].rule)));
     }
-    stepsTable->setColumnWidth(
-        0, std::max(phase, cells.horizontalAdvance(QStringLiteral("проверка после 00 сдвигов"))) +
-               kPadding);
+    const int phase = std::max(
+        headers.horizontalAdvance(QStringLiteral("Шаг")),
+        method.steps.empty() ? 0 : cells.horizontalAdvance(Utf8(method.steps[longest].phase)));
+    stepsTable->setColumnWidth(0, phase + kPadding);
     stepsTable->setColumnWidth(1, rule + kPadding);
     const int number = cells.horizontalAdvance(QStringLiteral("-0,00000·10⁻⁰⁰"));
     for (std::size_t i = 0; i < method.columns.size(); ++i)
