@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,15 +111,19 @@ private slots:
         QTest::addColumn<char>("separator");
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("eps");
+        QTest::addColumn<QString>("speed");
         QTest::newRow("comma") << ',' << "0,5"
-                               << "0,01";
+                               << "0,01"
+                               << "0,5 шага в секунду";
         QTest::newRow("point") << '.' << "0.5"
-                               << "0.01";
+                               << "0.01"
+                               << "0.5 шага в секунду";
     }
     void rowOpensWithJAndTheMainWindowsTexts() {
         QFETCH(char, separator);
         QFETCH(QString, a);
         QFETCH(QString, eps);
+        QFETCH(QString, speed);
         MakeForm(separator);
         Run(a, QStringLiteral("3"));
         StudyWindow& study = Open(2);
@@ -127,6 +132,7 @@ private slots:
         QCOMPARE(study.bEdit->text(), QStringLiteral("3"));
         QCOMPARE(study.epsEdit->text(), eps);
         QCOMPARE(study.deltaEdit->text(), QString());
+        QCOMPARE(study.speedBox->itemText(0), speed);
         QVERIFY(!study.anywayButton->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), &study);
         const QList<QPair<QWidget*, QString>> names = {
