@@ -151,26 +151,24 @@ ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
-std::string RoleTip(ValueRole role, int column, FunctionSymbol symbol) {
+// What a value is, for its column's tooltip, in J's words.
+std::string RoleTip(ValueRole role, int column) {
     if (column == 3) {
         switch (role) {
         case ValueRole::FX1:
         case ValueRole::FX2:
         case ValueRole::FX3:
-            return WithFunctionSymbol(
-                "J в точке, с которой шаг начался: точки после шага стоят правее", symbol);
+            return "J в точке, с которой шаг начался; точки после шага — в столбцах x1, x2, x3";
         case ValueRole::X1:
         case ValueRole::X2:
         case ValueRole::X3:
             return "точка после шага";
         case ValueRole::D1:
-            return WithFunctionSymbol("d1 = J(x1) − J(x2) последней проверки начального поиска; "
-                                      "в основном цикле не меняется",
-                                      symbol);
+            return "d1 = J(x1) − J(x2) последней проверки начального поиска; в основном цикле не "
+                   "меняется";
         case ValueRole::D2:
-            return WithFunctionSymbol("d2 = J(x3) − J(x2) последней проверки начального поиска; "
-                                      "в основном цикле не меняется",
-                                      symbol);
+            return "d2 = J(x3) − J(x2) последней проверки начального поиска; в основном цикле не "
+                   "меняется";
         case ValueRole::Vertex:
             return "v — вершина параболы по x1, x2, x3 с d1, d2 начального поиска";
         case ValueRole::SkipTo:
@@ -213,7 +211,7 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, cons
         if (present[i]) {
             roles.push_back(all[i]);
             columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
-                               WithFunctionSymbol(RoleTip(all[i], column, symbol), symbol), ""});
+                               WithFunctionSymbol(RoleTip(all[i], column), symbol), ""});
         }
     const bool parabola = column == 3;
     columns.push_back({parabola ? "L = x3 − x1" : "L = b − a", "L",
@@ -581,6 +579,8 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
     model.errorField = fromOne ? "|u-1|" : "|u-u*|";
     if (model.formula && !run.reference)
         model.convergenceNote = "u* не найдена: сходимость не показана";
+    if (model.formula && !run.reference)
+        model.minimiserText = "u* не найдена: ошибка не вычисляется";
     if (model.minimiser) {
         const std::string at = "u* = " + ShortNumber(*model.minimiser, separator);
         model.minimiserText = model.formula ? at + ": точка минимума f на отрезке"

@@ -112,6 +112,8 @@ TEST(StudyFromRunTest, AnUnknownMinimiserLeavesTheConvergenceOut) {
     ASSERT_FALSE(run.reference);
     const StudyModel model = StudyFromRun(run, ',', ValuesOf(std::string("sqrt(u)"), ','));
     EXPECT_EQ(model.convergenceNote, "u* не найдена: сходимость не показана");
+    EXPECT_EQ(model.minimiserText, "u* не найдена: ошибка не вычисляется");
+    EXPECT_EQ(model.methods[0].columns[Column(model.methods[0], "|u − u*|")].missing, "—");
     for (const StudyMethod& method : model.methods)
         EXPECT_TRUE(method.convergence.empty());
     EXPECT_EQ(model.methods[0].endText,
