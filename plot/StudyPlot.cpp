@@ -35,11 +35,6 @@ QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Decimal(double value, int decimals, char separator) {
-    QString text = QString::number(value, 'f', decimals);
-    return text.replace(QLatin1Char('.'), QChar::fromLatin1(separator));
-}
-
 // The locale whose numbers have the run's separator, for the tick labels.
 QLocale SeparatorLocale(char separator) {
     QLocale locale = separator == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
@@ -310,17 +305,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     }
 }
 
-QString RateText(const StudyMethod& method, char separator) {
-    const QString theory = QStringLiteral(" (теория ") + Utf8(method.theoreticalText) + ")";
-    if (method.rateKind == RateKind::PerEvaluation)
-        return QStringLiteral("наблюдаемая ") +
-               (method.observedRate ? Decimal(*method.observedRate, 3, separator)
-                                    : QStringLiteral("—")) +
-               QStringLiteral(" за вычисление") + theory;
-    return QStringLiteral("наблюдаемый порядок ") +
-           (method.observedRate ? Decimal(*method.observedRate, 2, separator)
-                                : QStringLiteral("—")) +
-           theory;
+QString RateText(const StudyMethod& method) {
+    return Utf8(method.rateText) + QStringLiteral(" (теория: ") + Utf8(method.theoryText) + ')';
 }
 
 void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
@@ -353,8 +339,7 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
             continue;
         const QColor colour = MethodColour(method.column);
         QCPGraph* graph = plot.addGraph();
-        graph->setName(Utf8(method.header) + QStringLiteral(": ") +
-                       RateText(method, model.separator));
+        graph->setName(Utf8(method.header) + QStringLiteral(": ") + RateText(method));
         graph->setPen(QPen(colour, 2));
         // a disc per point while they can be told apart; the line alone for thousands
         constexpr std::size_t kMostDiscs = 300;

@@ -40,8 +40,9 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
 // says so instead.
 void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
 
-// The legend text of a method's rate: "наблюдаемая 0,714 за вычисление (теория 1/√2 ≈ 0,707)".
-QString RateText(const StudyMethod& method, char separator);
+// The legend text of a method's rate: "сжатие отрезка за вычисление: 0,714 (теория: 1/√2 ≈
+// 0,707)".
+QString RateText(const StudyMethod& method);
 
 enum class PictureFormat { Svg, Png };
 

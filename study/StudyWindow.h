@@ -101,6 +101,7 @@ private:
     void AddRunLine(const QString& text);
     void ShowStep(bool keepView);
     void FillResults();
+    void FitStepColumns();
     void TogglePlay();
     void PlayStep();
     void SetPlaying(bool playing);
