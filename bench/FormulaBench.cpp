@@ -82,15 +82,15 @@ std::string Repeated(const std::string& piece, std::size_t length) {
 BENCHMARK_CAPTURE(BM_Parse, Lab100,
                   std::string("(lg(u - 2))^2 + (lg(10 - u))^2 - u^0,2 + tanh(5u^2 + 3u - 2) + "
                               "exp(u) - 3u^4 + 5u^3 - 10u^2 + 6u"));
-BENCHMARK_CAPTURE(BM_Parse, Sum1000, "u" + Repeated("+u", 999));
-BENCHMARK_CAPTURE(BM_Parse, Quotients1000, "u" + Repeated("/u", 999));
+BENCHMARK_CAPTURE(BM_Parse, Sum1000, Repeated("u+", 999) + "u");
+BENCHMARK_CAPTURE(BM_Parse, Quotients1000, Repeated("u/", 999) + "u");
 BENCHMARK_CAPTURE(BM_Parse, Nested100, Repeated("(", 100) + "u" + Repeated(")", 100));
 BENCHMARK_CAPTURE(BM_Parse, NestedCalls100, Repeated("sin(", 400) + "u" + Repeated(")", 100));
 BENCHMARK_CAPTURE(BM_Parse, RejectDeep1000, Repeated("(", 1000));
 BENCHMARK_CAPTURE(BM_Parse, RejectDeepMixed1000, Repeated("-(sin(2^", 1000));
-BENCHMARK_CAPTURE(BM_Parse, RejectLong1001, "u" + Repeated("+u", 1001));
+BENCHMARK_CAPTURE(BM_Parse, RejectLong1001, Repeated("u+", 1001) + "u");
 BENCHMARK_CAPTURE(BM_Parse, RejectHuge1MB, Repeated("(", 1 << 20));
-BENCHMARK_CAPTURE(BM_Parse, RejectStrayAtTheEnd, "u" + Repeated("+u", 998) + "#");
+BENCHMARK_CAPTURE(BM_Parse, RejectStrayAtTheEnd, Repeated("u+", 998) + "u#");
 
 } // namespace
 

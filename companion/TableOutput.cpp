@@ -49,11 +49,22 @@ void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable
     }
 }
 
-void PrintCsvRows(std::ostream& out, int line, const std::string& textA, const std::string& textB,
-                  const VariantTexts& variant, const RunResult& result) {
+void PrintCsvRows(std::ostream& out, std::int64_t line, const std::string& textA,
+                  const std::string& textB, const VariantTexts& variant, const RunResult& result) {
     for (const std::string& row :
          CsvRows(line, textA, textB, CsvVariantOf(variant, result), result))
         out << row << '\n';
+}
+
+// The row of a sweep line that did not run: its number, its text as A, and the message.
+void PrintLineMessage(std::ostream& out, std::int64_t number, const std::string& text,
+                      const std::string& message) {
+    platform::StringList fields = CsvStart(number, text, "", CsvVariant{});
+    fields.resize(kCsvFields - 1);
+    fields.push_back(CsvField(message));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out << (i ? "," : "") << fields[i];
+    out << '\n';
 }
 
 } // namespace
@@ -113,17 +124,12 @@ SweepLine SplitSweepLine(const std::string& line) {
     return split;
 }
 
-void PrintSweepLine(std::ostream& out, int number, const std::string& line,
+void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
                     const VariantTexts& defaults, char separator) {
     const SweepLine split = SplitSweepLine(line);
     const std::vector<std::string>& texts = split.texts;
     if (texts.size() != 2) {
-        platform::StringList fields = CsvStart(number, line, "", CsvVariant{});
-        fields.resize(kCsvFields - 1);
-        fields.push_back(CsvField("ожидаются два текста"));
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            out << (i ? "," : "") << fields[i];
-        out << '\n';
+        PrintLineMessage(out, number, line, "ожидаются два текста");
         return;
     }
     VariantTexts variant = defaults;
@@ -133,6 +139,11 @@ void PrintSweepLine(std::ostream& out, int number, const std::string& line,
         variant.function = split.function;
     PrintCsvRows(out, number, texts[0], texts[1], variant,
                  RunSegment(texts[0], texts[1], variant, separator, true).result);
+}
+
+void PrintOverlongSweepLine(std::ostream& out, std::int64_t number) {
+    PrintLineMessage(out, number, "",
+                     "строка длиннее " + std::to_string(kLongestSweepLine) + " байт");
 }
 
 } // namespace korvane

@@ -5,6 +5,8 @@
 #include "run/VariantRun.h"
 #include "words/TeachingText.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,7 +52,14 @@ SweepLine SplitSweepLine(const std::string& line);
 
 // The CSV rows of one line's run, its fields in place of the defaults' Eps and function; or a
 // row that says that the line does not hold two texts.
-void PrintSweepLine(std::ostream& out, int number, const std::string& line,
+void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
                     const VariantTexts& defaults, char separator);
+
+// The longest line of a sweep, its end of line excluded: room for the texts, an Eps and a formula
+// many times over, and a bound on what one line costs.
+inline constexpr std::size_t kLongestSweepLine = 65536;
+
+// The row of a line longer than kLongestSweepLine, which says so; its texts are left out.
+void PrintOverlongSweepLine(std::ostream& out, std::int64_t number);
 
 } // namespace korvane

@@ -17,7 +17,7 @@
 // SVG or PNG file, --plot-convergence the methods' convergence; --sweep runs every pair of texts of
 // a file (- for stdin) into one CSV table. --function runs a student's own function in place of J,
 // --eps and --delta their own Eps and δ. Wrong arguments give status 2, a file or stdout that
-// cannot be read or written status 3.
+// cannot be read or written, or memory that ran out, status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
@@ -27,6 +27,11 @@
 #include "view/StudyFromRun.h"
 #include "words/TeachingText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +39,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iostream>
-#include <memory>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <variant>
@@ -95,7 +99,10 @@ std::string HelpText() {
            ")\n"
            "  --sweep FILE  run every line of FILE (- for stdin) into one CSV table: two texts\n"
            "                separated by spaces, or by TABs A, B, then optionally Eps (empty:\n"
-           "                the default) and the function, the rest of the line\n"
+           "                the default) and the function, the rest of the line; a line is\n"
+           "                at most " +
+           std::to_string(kLongestSweepLine) +
+           " bytes\n"
            "  --function TEXT\n"
            "                minimise the function TEXT of u (or x) instead of J, such as\n"
            "                \"(u - 2)^2\": numbers, u or x, pi, e, + - * / ^, implicit\n"
@@ -116,7 +123,20 @@ std::string HelpText() {
            "  0  done\n"
            "  1  the run ended with a message (or, with a plot, no method ran)\n"
            "  2  wrong arguments\n"
-           "  3  a file, the standard input or the standard output could not be read or written\n";
+           "  3  a file, the standard input or the standard output could not be read or written,\n"
+           "     or the memory ran out\n"
+           "\n"
+           "Report bugs to: " +
+           std::string(kBugAddress) + "\n" + kAppName + " home page: <" + kHomePage + ">\n";
+}
+
+std::string VersionText() {
+    return std::string("korvane-table (") + kAppName + ") " + kAppVersion +
+           "\n"
+           "Copyright (C) 2026 The Korvane developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 struct Options {
@@ -164,6 +184,47 @@ std::string ParseSize(const std::string& text, std::optional<PlotSize>& size) {
         return "--size needs WxH from " + SizeText(kSmallestPlot) + " to " +
                SizeText(kLargestPlot) + ", got '" + text + "'";
     size = PlotSize{*width, *height};
+    return "";
+}
+
+// A file name as Qt holds it, where it holds it whole: Qt takes file names as UTF-8, and would
+// write another file for a name that is not.
+std::optional<QString> QtFileName(const std::string& path) {
+    const QString name = QFile::decodeName(path.c_str());
+    return QFile::encodeName(name).toStdString() == path ? std::optional(name) : std::nullopt;
+}
+
+// The path a file is written at: absolute and clean, after the symbolic links that name it, as
+// QSaveFile follows them.
+QString WrittenPath(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return QDir::cleanPath(file.absoluteFilePath());
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    const std::optional<QString> one = QtFileName(first);
+    const std::optional<QString> other = QtFileName(second);
+    struct stat oneStatus;
+    struct stat otherStatus;
+    return (one && other ? WrittenPath(*one) == WrittenPath(*other) : first == second) ||
+           (stat(first.c_str(), &oneStatus) == 0 && stat(second.c_str(), &otherStatus) == 0 &&
+            oneStatus.st_dev == otherStatus.st_dev && oneStatus.st_ino == otherStatus.st_ino);
+}
+
+struct OutputFile {
+    const char* option;
+    std::string path;
+};
+
+// What is wrong where two of the outputs would write one file, or an empty text.
+std::string SameFileError(const std::vector<OutputFile>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (SameFile(outputs[i].path, outputs[j].path))
+                return std::string(outputs[i].option) + " and " + outputs[j].option +
+                       " name the same file '" + outputs[i].path + "'";
     return "";
 }
 
@@ -280,8 +341,14 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             error = std::string(name) + " needs a file name ending in .svg or .png, got '" +
                     **path + "'";
     }
-    if (error.empty() && options.plot && options.plot == options.plotConvergence)
-        error = "--plot and --plot-convergence name the same file '" + *options.plot + "'";
+    if (error.empty()) {
+        std::vector<OutputFile> outputs;
+        if (options.plot)
+            outputs.push_back({"--plot", *options.plot});
+        if (options.plotConvergence)
+            outputs.push_back({"--plot-convergence", *options.plotConvergence});
+        error = SameFileError(outputs);
+    }
     if (error.empty() && options.texts.size() != 2)
         error = "expected two texts A and B, got " + std::to_string(options.texts.size());
     return error.empty() ? std::optional(options) : std::nullopt;
@@ -361,74 +428,153 @@ int CannotRead(const std::string& name, int reason) {
     return kInputOutputFailure;
 }
 
-// The lines of a file, with the reason when one could not be read.
-class LineReader {
+// The lines of a sweep file, read through a buffer of fixed size so that memory stays the same
+// whatever the file holds. The byte order mark of the first line and a carriage return before
+// the line feed are not part of a line. A line longer than kLongestSweepLine is said to be as
+// soon as it is, before the rest of it is read past: a file without an end may never have one.
+class SweepReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() { std::free(buffer_); }
+    enum class Read { Line, Overlong, End, Failed };
 
-    bool Next(std::string& line) {
-        errno = 0;
-        const ssize_t length = getline(&buffer_, &capacity_, file_);
-        if (length < 0) {
-            if (std::ferror(file_))
-                error_ = errno ? errno : EIO;
-            return false;
+    explicit SweepReader(int descriptor) : descriptor_(descriptor) { line_.reserve(kHeld); }
+    SweepReader(const SweepReader&) = delete;
+    SweepReader& operator=(const SweepReader&) = delete;
+
+    Read Next() {
+        line_.clear();
+        while (true) {
+            if (next_ == end_ && !Fill())
+                return error_ ? Read::Failed : line_.empty() ? Read::End : Ended();
+            const char* from = next_;
+            const auto* newline = static_cast<const char*>(
+                std::memchr(from, '\n', static_cast<std::size_t>(end_ - from)));
+            const char* stop = newline ? newline : end_;
+            next_ = newline ? newline + 1 : end_;
+            if (passing_) {
+                passing_ = !newline;
+                continue;
+            }
+            if (static_cast<std::size_t>(stop - from) > kHeld - line_.size()) {
+                // too long whatever is taken off its ends
+                passing_ = !newline;
+                first_ = false;
+                return Read::Overlong;
+            }
+            line_.append(from, stop);
+            if (newline)
+                return Ended();
         }
-        line.assign(buffer_, static_cast<std::size_t>(length));
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        return true;
     }
+    const std::string& Line() const { return line_; }
     int Error() const { return error_; }
 
 private:
-    std::FILE* file_;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
+    // the longest line with a byte order mark before it and a carriage return after it
+    static constexpr std::size_t kHeld = 3 + kLongestSweepLine + 1;
+
+    bool Fill() {
+        while (!ended_) {
+            const ssize_t got = read(descriptor_, buffer_, sizeof buffer_);
+            if (got > 0) {
+                next_ = buffer_;
+                end_ = buffer_ + got;
+                return true;
+            }
+            if (got == 0) {
+                ended_ = true;
+            } else if (errno != EINTR) {
+                error_ = errno;
+                ended_ = true;
+            }
+        }
+        return false;
+    }
+
+    // The line that ended, at a line feed or at the end of the file.
+    Read Ended() {
+        if (first_ && line_.starts_with("\xEF\xBB\xBF"))
+            line_.erase(0, 3);
+        first_ = false;
+        if (!line_.empty() && line_.back() == '\r')
+            line_.pop_back();
+        return line_.size() > kLongestSweepLine ? Read::Overlong : Read::Line;
+    }
+
+    int descriptor_;
+    char buffer_[1 << 16];
+    const char* next_ = buffer_;
+    const char* end_ = buffer_;
+    std::string line_;
+    bool first_ = true;    // the first line is yet to end
+    bool passing_ = false; // reading past the rest of a line too long
+    bool ended_ = false;
     int error_ = 0;
+};
+
+struct ClosedAtEnd {
+    int descriptor;
+    ~ClosedAtEnd() {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
 };
 
 int Sweep(const std::string& path, const VariantTexts& variant, char separator) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(
-        standardInput ? nullptr : std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!standardInput && !opened)
+    const int descriptor = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return CannotRead(name, errno);
-    LineReader reader(standardInput ? stdin : opened.get());
+    const ClosedAtEnd closing{standardInput ? -1 : descriptor};
+    SweepReader reader(descriptor);
     // the header only once the file turned out readable: a directory opens, but is not read
-    std::string line;
-    bool more = reader.Next(line);
-    if (reader.Error())
+    SweepReader::Read read = reader.Next();
+    if (read == SweepReader::Read::Failed)
         return CannotRead(name, reader.Error());
     std::cout << CsvHeader() << '\n';
-    int number = 0;
-    for (; more && std::cout; more = reader.Next(line)) {
-        ++number;
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line.front() == '#')
-            continue;
-        PrintSweepLine(std::cout, number, line, variant, separator);
+    for (std::int64_t number = 1;
+         (read == SweepReader::Read::Line || read == SweepReader::Read::Overlong) && std::cout;
+         read = reader.Next(), ++number) {
+        const std::string& line = reader.Line();
+        if (read == SweepReader::Read::Overlong) {
+            // out at once: the rest of the line may never end
+            PrintOverlongSweepLine(std::cout, number);
+            std::cout.flush();
+        } else if (!line.empty() && line.front() != '#') {
+            PrintSweepLine(std::cout, number, line, variant, separator);
+        }
     }
-    return reader.Error() ? CannotRead(name, reader.Error()) : kDone;
+    return read == SweepReader::Read::Failed ? CannotRead(name, reader.Error()) : kDone;
 }
 
-// Writes the bytes to a new file at path; returns an empty text, or the system's reason.
+// Replaces the file at path by the bytes, whole or not at all: they go to a new file beside it
+// that then takes its name, so that after a failure the old file is as it was and nothing of
+// the new one is left. Returns an empty text, or the system's reason.
 std::string WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 && written)
-        return std::strerror(errno);
-    return written ? "" : std::strerror(writeError);
+    // the system's reason where QSaveFile would refuse in words of its own
+    if (struct stat status; stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return std::strerror(EISDIR);
+        if (access(path.c_str(), W_OK) != 0)
+            return std::strerror(errno);
+    }
+    const std::optional<QString> name = QtFileName(path);
+    if (!name)
+        return std::strerror(EILSEQ);
+    QSaveFile file(*name);
+    // Unbuffered, so that a failed write is seen by the file and not only by the flush in
+    // commit(), after which the short file would still take the name.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString().toStdString();
+    // after a short write, the next one fails with the reason
+    for (std::size_t written = 0; written < bytes.size();) {
+        const qint64 wrote =
+            file.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
+        if (wrote <= 0)
+            return file.errorString().toStdString();
+        written += static_cast<std::size_t>(wrote);
+    }
+    return file.commit() ? "" : file.errorString().toStdString();
 }
 
 // Draws the pictures asked for and writes each to its file, after the table.
@@ -463,14 +609,7 @@ int WritePlots(const RunResult& run, const Options& options, char separator) {
     return status;
 }
 
-} // namespace
-
-} // namespace korvane
-
-int main(int argc, char** argv) {
-    using namespace korvane;
-    ReserveStandardOutput();
-    StandardOutput output;
+int Run(int argc, char** argv, StandardOutput& output) {
     std::string error;
     const std::optional<Options> options = ParseArguments(argc, argv, error);
     if (!options) {
@@ -483,7 +622,7 @@ int main(int argc, char** argv) {
         return Finish(output, kDone);
     }
     if (options->version) {
-        std::cout << "korvane-table (" << kAppName << ") " << kAppVersion << '\n';
+        std::cout << VersionText();
         return Finish(output, kDone);
     }
     const char separator = RegionalSeparator();
@@ -503,4 +642,25 @@ int main(int argc, char** argv) {
     for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return Finish(output, status);
+}
+
+} // namespace
+
+} // namespace korvane
+
+int main(int argc, char** argv) {
+    using namespace korvane;
+    ReserveStandardOutput();
+    StandardOutput output;
+    // every end is one of the four statuses, with what went wrong
+    const char* failure = nullptr;
+    try {
+        return Run(argc, argv, output);
+    } catch (const std::bad_alloc&) {
+        failure = "memory exhausted";
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    std::cerr << "korvane-table: " << failure << '\n';
+    return Finish(output, kInputOutputFailure);
 }

@@ -5,8 +5,9 @@
 #include "plot/LabelPlacer.h"
 #include "plot/PlotParts.h"
 #include "plot/PlotText.h"
+#include "plot/SaveWhole.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
@@ -70,11 +71,6 @@ void DrawCurve(QCustomPlot& plot, const StudyModel& model, const FunctionValues&
     plot.xAxis->setRange(range);
     if (!seen.Empty())
         plot.yAxis->setRange(seen.Padded());
-}
-
-QString Decimal(double value, int decimals, char separator) {
-    QString text = QString::number(value, 'f', decimals);
-    return text.replace(QLatin1Char('.'), QChar::fromLatin1(separator));
 }
 
 // The legend in a row of its own under the axes, as wide as the picture: without a frame, which
@@ -208,31 +204,8 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValu
     plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 }
 
-QString RateText(const StudyMethod& method, char separator) {
-    const QString theory = QStringLiteral(" (теория ") + Utf8(method.theoreticalText) + ")";
-    if (method.rateKind == RateKind::PerEvaluation)
-        return QStringLiteral("наблюдаемая ") +
-               (method.observedRate ? Decimal(*method.observedRate, 3, separator)
-                                    : QStringLiteral("—")) +
-               QStringLiteral(" за вычисление") + theory;
-    return QStringLiteral("наблюдаемый порядок ") +
-           (method.observedRate ? Decimal(*method.observedRate, 2, separator)
-                                : QStringLiteral("—")) +
-           theory;
-}
-
-QString LegendText(const StudyMethod& method, char separator) {
-    QString rate;
-    if (method.rateText.empty() && method.theoryText.empty())
-        rate = RateText(method, separator);
-    else if (method.theoryText.empty())
-        rate = Utf8(method.rateText);
-    else if (method.rateText.empty())
-        rate = QStringLiteral("теория: ") + Utf8(method.theoryText);
-    else
-        rate = Utf8(method.rateText) + QStringLiteral(" (теория: ") + Utf8(method.theoryText) +
-               QStringLiteral(")");
-    return Utf8(method.header) + QStringLiteral(": ") + rate;
+QString RateText(const StudyMethod& method) {
+    return Utf8(method.rateText) + QStringLiteral(" (теория: ") + Utf8(method.theoryText) + ')';
 }
 
 void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
@@ -264,7 +237,7 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
             continue;
         const QColor colour = MethodColour(method.column);
         QCPGraph* graph = plot.addGraph();
-        graph->setName(LegendText(method, model.separator));
+        graph->setName(Utf8(method.header) + QStringLiteral(": ") + RateText(method));
         graph->setPen(QPen(colour, 2));
         // a disc per point while they can be told apart; the line alone for thousands
         constexpr std::size_t kMostDiscs = 300;
@@ -300,10 +273,8 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
         QCPGraph* length = plot.addGraph();
         length->setPen(QPen(MethodColour(method.column), 1.5, Qt::DashLine));
         length->removeFromLegend();
-        for (const StudyStep& step : method.steps)
-            if (step.kept && (*step.kept)[1] > (*step.kept)[0])
-                length->addData(static_cast<double>(step.construction.evaluations),
-                                (*step.kept)[1] - (*step.kept)[0]);
+        for (const LengthPoint& point : method.lengths)
+            length->addData(point.evaluations, point.length);
     }
     if (plot.graphCount() > 0) {
         // one entry for the dashed lengths of all four
@@ -376,14 +347,16 @@ QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) 
     const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
     if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         return QStringLiteral("ожидается файл .png или .svg: ") + path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("не записать ") + path;
-    const QString error =
-        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, file, width, height, 1);
-    if (!error.isEmpty() || !file.flush())
-        return QStringLiteral("не записать ") + path;
-    return QString();
+    // drawn whole before the file is touched
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error =
+        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer, width, height, 1);
+    if (error.isEmpty())
+        error = SaveWhole(path, bytes);
+    return error.isEmpty() ? QString()
+                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
 }
 
 } // namespace korvane

@@ -67,11 +67,9 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
 // The whole convergence in view again. Its evaluations axis never shows negative counts.
 void FitConvergence(QCustomPlot& plot);
 
-// The legend text of a method's rate: "наблюдаемая 0,714 за вычисление (теория 1/√2 ≈ 0,707)".
-QString RateText(const StudyMethod& method, char separator);
-
-// A method's entry in the convergence's legend: its name and rate.
-QString LegendText(const StudyMethod& method, char separator);
+// The legend text of a method's rate: "сжатие отрезка за вычисление: 0,714 (теория: 1/√2 ≈
+// 0,707)".
+QString RateText(const StudyMethod& method);
 
 enum class PictureFormat { Svg, Png };
 
@@ -83,7 +81,8 @@ QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device,
                      int height, double scale);
 
 // Writes what the plot shows to path, SVG for a name ending in .svg, PNG for .png, at the size
-// given (0: the widget's). Returns an empty text, or what went wrong.
+// given (0: the widget's), whole or not at all: where anything fails, a file that was there stays
+// as it was. Returns an empty text, or what went wrong with the system's reason.
 QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height);
 
 } // namespace korvane

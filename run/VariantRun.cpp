@@ -195,8 +195,11 @@ std::string ParametersLine(const MethodParams& params, char separator) {
 platform::StringList FormulaReport(const std::string& formulaText, Segment segment,
                                    const DerivativeCheck& check, const MethodParams& params,
                                    char separator) {
-    const std::string ends = "[" + platform::FormatNumber(segment.a, separator) + "; " +
-                             platform::FormatNumber(segment.b, separator) + "]";
+    std::string ends = "[";
+    ends += platform::FormatNumber(segment.a, separator);
+    ends += "; ";
+    ends += platform::FormatNumber(segment.b, separator);
+    ends += "]";
     std::string outcome;
     if (check.Unimodal()) {
         outcome = "Промежуток унимодальности: " + ends;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds, and runs every test: once as built for use, once more with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time. In
+# between, the programs are built once more in Release, with warnings as errors.
 #
-#   KORVANE_BUILD_DIR       the normal build (default build/)
-#   KORVANE_ASAN_BUILD_DIR  the sanitizer build (default build-asan/)
-#   KORVANE_FUZZ_BUILD_DIR  the fuzz build (default build-fuzz/)
-#   KORVANE_FUZZ_SECONDS    how long the search-run target runs; the number and formula
-#                           targets get half each
+#   KORVANE_BUILD_DIR          the normal build (default build/)
+#   KORVANE_RELEASE_BUILD_DIR  the Release build of the programs alone (default build-release/)
+#   KORVANE_ASAN_BUILD_DIR     the sanitizer build (default build-asan/)
+#   KORVANE_FUZZ_BUILD_DIR     the fuzz build (default build-fuzz/)
+#   KORVANE_FUZZ_SECONDS       how long the search-run target runs; the number and formula
+#                              targets get half each
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -22,6 +24,14 @@ echo "== tests ($SECONDS s)"
 "$root/scripts/build.sh" -DKORVANE_BENCH=ON
 build=${KORVANE_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== the programs in Release, warnings as errors ($SECONDS s)"
+# GCC warns at -O3 where it does not at -O2 (falsely, of overlapping copies in std::string), so
+# the programs must keep building there too; their tests ran above.
+release_build=${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}
+cmake -S "$root" -B "$release_build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON \
+    -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF >/dev/null
+cmake --build "$release_build" -j "$jobs"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer ($SECONDS s)"
 asan_build=${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}

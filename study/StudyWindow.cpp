@@ -2,19 +2,20 @@
 #include "study/StudyWindow.h"
 
 #include "formula/Formula.h"
+#include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
-#include "words/TeachingText.h"
+#include "words/StudyWords.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QTableView>
@@ -30,7 +32,10 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace korvane {
 
@@ -38,10 +43,16 @@ namespace {
 
 constexpr int kStepMilliseconds = 1000;
 
-// the steps' columns but the error, whose name is the model's
-const char* const kStepHeaders[kStudyColumns - 1] = {"Шаг", "Точки и значения", "L", "Правило",
-                                                     "u"};
-const char* const kCsvHeaders[kStudyColumns - 1] = {"step", "values", "L", "rule", "u"};
+// "Итоги": the method, u, J(u), the steps, why it stopped, the rate, the theory and a note.
+constexpr int kResultColumns = 8;
+
+// The formats of the exports, as the save dialog offers them.
+struct SaveFormat {
+    const char* filter;
+    const char* suffix;
+};
+const std::vector<SaveFormat> kPictureFormats = {{"PNG (*.png)", "png"}, {"SVG (*.svg)", "svg"}};
+const std::vector<SaveFormat> kStepsFormats = {{"CSV (*.csv)", "csv"}};
 
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
@@ -58,43 +69,68 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-// The rows of the selected method's steps table, taken from the model as they are.
+// The selected method's steps: "Шаг" and "Правило", then a column per number the method has,
+// at 6 significant digits, with all 17 in the tooltip and in a copy.
 class StudyStepsModel final : public QAbstractTableModel {
 public:
+    static constexpr int kTextColumns = 2;
+
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Show(const StudyMethod* method, const QString& errorHeader) {
+    void Show(const StudyMethod* method, char separator) {
         beginResetModel();
         method_ = method;
-        errorHeader_ = errorHeader;
+        separator_ = separator;
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() || !method_ ? 0 : static_cast<int>(method_->steps.size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : kStudyColumns;
+        return parent.isValid()
+                   ? 0
+                   : kTextColumns + (method_ ? static_cast<int>(method_->columns.size()) : 0);
+    }
+    // A cell's text: the number at 6 significant digits, or with full at 17.
+    QString Cell(int row, int column, bool full) const {
+        const StudyStep& step = method_->steps[static_cast<std::size_t>(row)];
+        if (column < kTextColumns)
+            return Utf8(column == 0 ? step.phase : step.rule);
+        const auto at = static_cast<std::size_t>(column - kTextColumns);
+        if (at >= step.numbers.size() || !step.numbers[at])
+            return Utf8(method_->columns[at].missing);
+        return Utf8(full ? FullNumber(*step.numbers[at], separator_)
+                         : ShortNumber(*step.numbers[at], separator_));
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!method_ || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        if (!method_)
             return {};
-        const StudyStep& step = method_->steps[static_cast<std::size_t>(index.row())];
-        if (role == Qt::ToolTipRole)
-            return Utf8(StepTraceLine(step).substr(2));
-        return Utf8(step.cells[static_cast<std::size_t>(index.column())]);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return Cell(index.row(), index.column(), role == Qt::ToolTipRole);
+        if (role == Qt::TextAlignmentRole && index.column() >= kTextColumns)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole)
+        if (orientation == Qt::Vertical)
+            return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
-        if (orientation == Qt::Horizontal)
-            return section == kErrorColumn ? errorHeader_
-                                           : QString::fromUtf8(kStepHeaders[section]);
-        return section + 1;
+        if (section < kTextColumns) {
+            if (role == Qt::ToolTipRole)
+                return {};
+            return section == 0 ? QStringLiteral("Шаг") : QStringLiteral("Правило");
+        }
+        if (!method_)
+            return {};
+        const StepColumn& column =
+            method_->columns[static_cast<std::size_t>(section - kTextColumns)];
+        return Utf8(role == Qt::DisplayRole ? column.header : column.tip);
     }
 
 private:
     const StudyMethod* method_ = nullptr;
-    QString errorHeader_ = QStringLiteral("|u − 1|");
+    char separator_ = ',';
 };
 
 StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_(JWhereDefined) {
@@ -102,7 +138,10 @@ StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_
     BuildControls();
 }
 
-StudyWindow::~StudyWindow() = default;
+// The widgets outlive the model, which the steps table reads in place.
+StudyWindow::~StudyWindow() {
+    steps_->Show(nullptr, separator_);
+}
 
 void StudyWindow::BuildControls() {
     setObjectName(QStringLiteral("StudyWindow"));
@@ -180,9 +219,7 @@ void StudyWindow::BuildControls() {
     stepsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     stepsTable->verticalHeader()->setDefaultSectionSize(22);
     stepsTable->horizontalHeader()->setStretchLastSection(true);
-    const int widths[kStudyColumns] = {150, 420, 150, 260, 150, 80};
-    for (int column = 0; column < kStudyColumns; ++column)
-        stepsTable->setColumnWidth(column, widths[column]);
+    stepsTable->setTextElideMode(Qt::ElideNone);
     stepsTable->installEventFilter(this);
 
     convergencePlot = new QCustomPlot(this);
@@ -192,21 +229,23 @@ void StudyWindow::BuildControls() {
     fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
     fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
 
-    resultsTable = new QTableWidget(kStudyMethods, 6, this);
+    resultsTable = new QTableWidget(kStudyMethods, kResultColumns, this);
     resultsTable->setAccessibleName(QStringLiteral("Итоги"));
     resultsTable->setHorizontalHeaderLabels(
         {QStringLiteral("Метод"), QStringLiteral("Точка минимума (u)"),
-         QStringLiteral("Минимум (J(u))"), QStringLiteral("Число шагов"), QStringLiteral("Конец"),
+         QStringLiteral("Минимум (J(u))"), QStringLiteral("Число шагов"),
+         QStringLiteral("Причина остановки"), QStringLiteral("Скорость"), QStringLiteral("Теория"),
          QStringLiteral("Примечание")});
     resultsTable->verticalHeader()->hide();
     resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable->setWordWrap(false);
+    resultsTable->setTextElideMode(Qt::ElideNone);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
-    resultsTable->setColumnWidth(0, 260);
-    for (int column = 1; column <= 3; ++column)
-        resultsTable->setColumnWidth(column, 150);
-    resultsTable->setColumnWidth(4, 160);
-    resultsTable->setMaximumHeight(132);
     resultsTable->verticalHeader()->setDefaultSectionSize(24);
+    // the four rows and, when the texts are wider than the window, the scroll bar under them
+    resultsTable->setFixedHeight(
+        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 24 +
+        resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить сходимость…"), this);
@@ -346,6 +385,8 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = {};
+    speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
+                                 QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
     ShowVariant(run, std::nullopt);
 }
@@ -429,6 +470,8 @@ QStringList StudyWindow::RunLines() const {
 
 void StudyWindow::ShowRun(StudyModel model, int methodIndex) {
     SetPlaying(false);
+    // the steps table reads the model in place: let it go before the model changes
+    steps_->Show(nullptr, model.separator);
     model_ = std::move(model);
     setWindowTitle(Utf8(model_.title));
     plotJ->setAccessibleName(QStringLiteral("График ") + Utf8(model_.functionName));
@@ -451,11 +494,40 @@ void StudyWindow::SelectMethod(int methodIndex) {
     method_ = std::clamp(methodIndex, 0, kStudyMethods - 1);
     moving_ = true;
     methodBox->setCurrentIndex(method_);
-    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], Utf8(model_.errorHeader));
+    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], model_.separator);
+    FitStepColumns();
     stepSlider->setRange(0, std::max(0, StepCount() - 1));
     moving_ = false;
     step_ = 0;
     ShowStep(followBox->isChecked() ? StepView::Follow : StepView::Whole);
+}
+
+void StudyWindow::FitStepColumns() {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    const QFontMetrics cells(stepsTable->font());
+    const QFontMetrics headers(stepsTable->horizontalHeader()->font());
+    constexpr int kPadding = 12;
+    // the widest phase and rule of the method: the rules are few, and the longest phase is the
+    // widest
+    int rule = headers.horizontalAdvance(QStringLiteral("Правило"));
+    std::size_t longest = 0;
+    std::unordered_set<std::string> rules;
+    for (std::size_t i = 0; i < method.steps.size(); ++i) {
+        if (method.steps[i].phase.size() > method.steps[longest].phase.size())
+            longest = i;
+        if (rules.insert(method.steps[i].rule).second)
+            rule = std::max(rule, cells.horizontalAdvance(Utf8(method.steps[i].rule)));
+    }
+    const int phase = std::max(
+        headers.horizontalAdvance(QStringLiteral("Шаг")),
+        method.steps.empty() ? 0 : cells.horizontalAdvance(Utf8(method.steps[longest].phase)));
+    stepsTable->setColumnWidth(0, phase + kPadding);
+    stepsTable->setColumnWidth(1, rule + kPadding);
+    const int number = cells.horizontalAdvance(QStringLiteral("-0,00000·10⁻⁰⁰"));
+    for (std::size_t i = 0; i < method.columns.size(); ++i)
+        stepsTable->setColumnWidth(
+            StudyStepsModel::kTextColumns + static_cast<int>(i),
+            std::max(number, headers.horizontalAdvance(Utf8(method.columns[i].header))) + kPadding);
 }
 
 int StudyWindow::StepCount() const {
@@ -515,9 +587,15 @@ void StudyWindow::FillResults() {
             note = QStringLiteral("не выполнялся");
         else if (method.outside)
             note = QStringLiteral("u вне отрезка");
-        const QStringList cells = {Utf8(method.header),         Utf8(method.resultCells[0]),
-                                   Utf8(method.resultCells[1]), Utf8(method.resultCells[2]),
-                                   Utf8(method.endText),        note};
+        const bool shown = method.ran || !model_.searched;
+        const QStringList cells = {Utf8(method.header),
+                                   Utf8(method.resultCells[0]),
+                                   Utf8(method.resultCells[1]),
+                                   Utf8(method.resultCells[2]),
+                                   Utf8(method.endText),
+                                   method.ran ? Utf8(method.rateText) : QString(),
+                                   shown ? Utf8(method.theoryText) : QString(),
+                                   note};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setForeground(column == 0 ? QBrush(MethodColour(method.column)) : QBrush());
@@ -525,6 +603,7 @@ void StudyWindow::FillResults() {
             resultsTable->setItem(row, column, item);
         }
     }
+    resultsTable->resizeColumnsToContents();
 }
 
 void StudyWindow::TogglePlay() {
@@ -558,23 +637,10 @@ QString StudyWindow::ExportConvergence(const QString& path) {
 }
 
 QString StudyWindow::ExportSteps(const QString& path) const {
-    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
-    std::string text = "method";
-    for (const char* header : kCsvHeaders)
-        text += std::string(",") + CsvField(header);
-    text += "," + CsvField(model_.errorField) + "\n";
-    for (const StudyStep& step : method.steps) {
-        text += CsvField(method.header);
-        for (const std::string& cell : step.cells)
-            text += "," + CsvField(cell);
-        text += "\n";
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()))
-        return QStringLiteral("не записать ") + path;
-    return QString();
+    const std::string text = StepsCsv(model_, method_);
+    const QString error = SaveWhole(path, QByteArray::fromStdString(text));
+    return error.isEmpty() ? QString()
+                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
 }
 
 QString StudyWindow::SelectedStepsText() const {
@@ -582,12 +648,11 @@ QString StudyWindow::SelectedStepsText() const {
     for (const QModelIndex& index : stepsTable->selectionModel()->selectedRows())
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     QString text;
     for (const int row : rows) {
         QStringList cells;
-        for (const std::string& cell : method.steps[static_cast<std::size_t>(row)].cells)
-            cells.push_back(Utf8(cell));
+        for (int column = 0; column < steps_->columnCount(); ++column)
+            cells.push_back(steps_->Cell(row, column, true));
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return text;
@@ -604,16 +669,51 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StudyWindow::AskAndSave(QPushButton* button) {
     const bool steps = button == saveStepsButton;
-    const QString filter =
-        steps ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png);;SVG (*.svg)");
-    const QString path = QFileDialog::getSaveFileName(this, button->text(), QString(), filter);
-    if (path.isEmpty())
+    const std::vector<SaveFormat>& formats = steps ? kStepsFormats : kPictureFormats;
+    QStringList filters;
+    for (const SaveFormat& format : formats)
+        filters << QString::fromUtf8(format.filter);
+    QFileDialog dialog(this, button->text());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    const auto suffixOf = [&](const QString& filter) {
+        for (const SaveFormat& format : formats)
+            if (filter == QString::fromUtf8(format.filter))
+                return QString::fromUtf8(format.suffix);
+        return QString::fromUtf8(formats.front().suffix);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().front();
+    const QString path = PathWithExtension(chosen, suffixOf(dialog.selectedNameFilter()));
+    // the dialog asked about replacing the name it was given, not the one with the extension
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Файл ") + path +
+                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
         return;
     const QString error = steps                             ? ExportSteps(path)
                           : button == saveConvergenceButton ? ExportConvergence(path)
                                                             : ExportPlot(path);
     if (!error.isEmpty())
         QMessageBox::warning(this, windowTitle(), error);
+}
+
+QString PathWithExtension(const QString& path, const QString& suffix) {
+    const auto known = [&](const std::vector<SaveFormat>& formats) {
+        return std::any_of(formats.begin(), formats.end(), [&](const SaveFormat& format) {
+            return suffix.compare(QString::fromUtf8(format.suffix), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const std::vector<SaveFormat>& kind = known(kPictureFormats) ? kPictureFormats : kStepsFormats;
+    const QString name = QFileInfo(path).fileName();
+    for (const SaveFormat& format : kind)
+        if (name.endsWith(QLatin1Char('.') + QString::fromUtf8(format.suffix), Qt::CaseInsensitive))
+            return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + suffix;
 }
 
 } // namespace korvane

@@ -107,6 +107,7 @@ private:
     void ShowStep(StepView view);
     StepView StepViewNow() const;
     void FillResults();
+    void FitStepColumns();
     void TogglePlay();
     void PlayStep();
     void SetPlaying(bool playing);
@@ -132,5 +133,10 @@ private:
     int step_ = 0;
     bool moving_ = false;
 };
+
+// The path that the save dialog gave, with "." and the chosen format's suffix added where the
+// file's name ends in no extension of that kind of export (a picture's .png or .svg, the steps'
+// .csv): a name without a point ("2", "1,5"), or whose point does not begin one ("2.5", "a.b").
+QString PathWithExtension(const QString& path, const QString& suffix);
 
 } // namespace korvane

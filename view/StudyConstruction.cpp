@@ -79,7 +79,6 @@ public:
                          const std::optional<std::array<double, 2>>& kept,
                          const StudyConstruction* previousConstruction) {
         StudyConstruction construction;
-        construction.evaluations = record.evaluationsSoFar;
         if (column_ == 4 && (record.phase == Phase::Step || record.phase == Phase::StopTest)) {
             Newton(record, kept, previousConstruction, construction);
         } else {
@@ -168,13 +167,13 @@ private:
             if (const std::optional<double> to = ValueOf(record, ValueRole::SkipTo))
                 x2_ = to;
             for (const auto& [name, x] :
-                 {std::pair{"x1", x1_}, std::pair{"x2", x2_}, std::pair{"x3", x3_}})
+                 {std::pair{"x1", x1_}, std::pair{"x2 после сдвигов", x2_}, std::pair{"x3", x3_}})
                 if (x)
                     construction.points.push_back(
                         Point(name, *x, std::nullopt, ConstructionRole::Held));
             if (const std::optional<double> from = ValueOf(record, ValueRole::SkipFrom))
                 construction.points.push_back(
-                    Point("x2 (было)", *from, std::nullopt, ConstructionRole::Held));
+                    Point("x2", *from, std::nullopt, ConstructionRole::Held));
             if (x1_ && x3_)
                 construction.before = Ordered(*x1_, *x3_);
             return;

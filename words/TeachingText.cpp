@@ -181,9 +181,15 @@ TraceLineParts RecordParts(const RecordedStep& step, FunctionSymbol symbol,
                          symbol == FunctionSymbol::J ? ErrorText(step.estimate)
                                                      : ErrorText(step.estimate, reference),
                          ErrorName(symbol)};
-    for (const RecordedValue& value : step.values)
-        parts.values += (parts.values.empty() ? "" : " ") + RoleText(value.role, symbol) + "=" +
-                        ExactText(value.value);
+    // appended piece by piece: where a text goes before a temporary string, GCC 12 warns falsely
+    // of an overlapping copy
+    for (const RecordedValue& value : step.values) {
+        if (!parts.values.empty())
+            parts.values += ' ';
+        parts.values += RoleText(value.role, symbol);
+        parts.values += '=';
+        parts.values += ExactText(value.value);
+    }
     return parts;
 }
 
@@ -316,13 +322,13 @@ std::string CsvHeader() {
            "J'' evaluations,end,outside,message";
 }
 
-platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvStart(std::int64_t line, const std::string& textA, const std::string& textB,
                               const CsvVariant& variant) {
     return {std::to_string(line),  CsvField(textA),         CsvField(textB),
             CsvField(variant.eps), CsvField(variant.delta), CsvField(variant.function)};
 }
 
-platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvRows(std::int64_t line, const std::string& textA, const std::string& textB,
                              const CsvVariant& variant, const RunResult& run) {
     const platform::StringList start = CsvStart(line, textA, textB, variant);
     const std::string message = run.message.value_or("");

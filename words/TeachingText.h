@@ -5,6 +5,7 @@
 #include "run/USearchRun.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,13 +84,13 @@ struct CsvVariant {
 };
 
 // The first fields of a row: the line's number, its texts and its variant.
-platform::StringList CsvStart(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvStart(std::int64_t line, const std::string& textA, const std::string& textB,
                               const CsvVariant& variant);
 
 // The CSV rows of the run on one pair of texts: a row per method that ran, up to the one that
 // failed; a run that ended before the methods gives one row with its message, or with the
 // report's outcome line where the function is not unimodal.
-platform::StringList CsvRows(int line, const std::string& textA, const std::string& textB,
+platform::StringList CsvRows(std::int64_t line, const std::string& textA, const std::string& textB,
                              const CsvVariant& variant, const RunResult& run);
 
 // A rule of a method's step record, in words, said of the function named by symbol.

@@ -251,6 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BothPlotsInOneFile",
                   {"--plot", "p.svg", "--plot-convergence", "p.svg", "0", "3"},
                   "--plot and --plot-convergence name the same file 'p.svg'"},
+        UsageCase{"BothPlotsInOneFileFromHere",
+                  {"--plot", "p.svg", "--plot-convergence", "./p.svg", "0", "3"},
+                  "--plot and --plot-convergence name the same file 'p.svg'"},
+        UsageCase{
+            "BothPlotsInOneFileCleaned",
+            {"--plot-convergence", "/nowhere//a/../p.png", "--plot", "/nowhere/./p.png", "0", "3"},
+            "--plot and --plot-convergence name the same file '/nowhere/./p.png'"},
         UsageCase{"SweepWithConvergence",
                   {"--sweep", "-", "--plot-convergence", "c.svg"},
                   "--sweep cannot be combined with --plot-convergence"},
@@ -298,8 +305,13 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
              "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
              "\nExit status:\n  0  done\n  1  the run ended with a message",
              "\n  2  wrong arguments\n  3  a file, the standard input or the standard output could "
-             "not be read or written\n"})
+             "not be read or written,\n     or the memory ran out\n"})
             EXPECT_NE(r.out.find(line), std::string::npos) << line;
+        // where to report bugs and the home page, last
+        const std::string end = "\n\nReport bugs to: https://korvane.org/bugs\n"
+                                "Korvane home page: <https://korvane.org/>\n";
+        ASSERT_GT(r.out.size(), end.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     }
 }
 
@@ -307,16 +319,25 @@ TEST(KorvaneTableTest, VersionOnStdout) {
     const Result r = RunTable("C", {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
     const std::string prefix = "korvane-table (Korvane) ";
-    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << r.out;
     // the version: three numbers joined by points
-    const std::string version = r.out.substr(prefix.size());
+    const std::string version = lines[0].substr(prefix.size()) + "\n";
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
     EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << version;
     EXPECT_EQ(version.back(), '\n');
     EXPECT_NE(version.front(), '.');
     EXPECT_EQ(version.find(".."), std::string::npos) << version;
     EXPECT_EQ(version.find(".\n"), std::string::npos) << version;
+    // then the copyright and the license
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{
+                  "Copyright (C) 2026 The Korvane developers",
+                  "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.",
+                  "This is free software: you are free to change and redistribute it.",
+                  "There is NO WARRANTY, to the extent permitted by law."}));
 }
 
 struct TextCase {
@@ -448,14 +469,15 @@ TEST(KorvaneTableTest, CsvEchoesIllFormedBytesAsReplacementCharacters) {
     const Result sweep = RunTable(
         "C", {"--sweep", Written("latin1.txt", "1\xE9 2\nlonely\xFF\n\"\xC0\"\t3\n0\xE2\x82\n")});
     EXPECT_EQ(sweep.status, 0);
-    EXPECT_EQ(Lines(sweep.out),
-              (std::vector<std::string>{
-                  "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
-                  "J' evaluations,J'' evaluations,end,outside,message",
-                  "1,1\uFFFD,2,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "2,lonely\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста",
-                  "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
-                  "4,0\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста"}));
+    EXPECT_EQ(
+        Lines(sweep.out),
+        (std::vector<std::string>{
+            "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,"
+            "J' evaluations,J'' evaluations,end,outside,message",
+            "1,1\uFFFD,2,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+            "2,lonely\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста",
+            "3,\"\"\"\uFFFD\"\"\",3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.",
+            "4,0\uFFFD,,,,,,,,,,,,,,,,ожидаются два текста"}));
     const Result csv = RunTable("C", {"--csv", "0", "3\xBF"});
     EXPECT_EQ(csv.status, 1);
     EXPECT_EQ(Lines(csv.out).at(1),
@@ -614,12 +636,14 @@ TEST(KorvaneTableTest, ConvergenceAtTheSmallestSizeIsLaidOut) {
     const Place axis = SvgTextPlaces(svg, "вычисления ").at(0);
     EXPECT_LT(five.y, axis.y);
     double above = axis.y;
-    for (const char* method : {"Метод деления отрезка пополам: наблюдаемая 0.714 за вычисление "
-                               "(теория 1/√2 ≈ 0.707)",
-                               "Метод &quot;золотого сечения&quot;: наблюдаемая 0.618 за "
-                               "вычисление (теория 0.618)",
-                               "Метод парабол: наблюдаемый порядок 0.20 (теория ≈ 1.32)",
-                               "Метод Ньютона: наблюдаемый порядок 1.90 (теория 2)"}) {
+    // the parabolas' entry, in Cyrillic and Latin runs, by its first
+    for (const char* method : {"Метод деления отрезка пополам: сжатие отрезка за вычисление: "
+                               "0.714 (теория: 1/√2 ≈ 0.707)",
+                               "Метод &quot;золотого сечения&quot;: сжатие отрезка за "
+                               "вычисление: 0.618 (теория: (√5 − 1)/2 ≈ 0.618)",
+                               "Метод парабол: сжатие ",
+                               "Метод Ньютона: порядок: 1.90 (теория: порядок 2 у простого "
+                               "минимума)"}) {
         const std::vector<Place> entry = SvgTextPlaces(svg, method);
         ASSERT_EQ(entry.size(), 1u) << method;
         EXPECT_LT(above, entry[0].y) << method;
@@ -627,6 +651,8 @@ TEST(KorvaneTableTest, ConvergenceAtTheSmallestSizeIsLaidOut) {
         EXPECT_LT(entry[0].x, 60) << method;
         above = entry[0].y;
     }
+    const Place parabolas = SvgTextPlaces(svg, "Метод парабол: сжатие ").at(0);
+    EXPECT_EQ(SvgTextPlaces(svg, "x2 = x3: 0.500 (").at(0).y, parabolas.y);
 }
 
 struct PictureCase {
@@ -710,7 +736,10 @@ TEST(KorvaneTableTest, BothPlotsAtOnce) {
     EXPECT_NE(svg.find("viewBox=\"0 0 800 500\""), std::string::npos);
     // the convergence, not J, with the regional separator
     EXPECT_EQ(SvgTextPlaces(svg, "J(u)").size(), 0u);
-    EXPECT_EQ(SvgTextPlaces(svg, "Метод Ньютона: наблюдаемый порядок 1,90 (теория 2)").size(), 1u);
+    EXPECT_EQ(
+        SvgTextPlaces(svg, "Метод Ньютона: порядок: 1,90 (теория: порядок 2 у простого минимума)")
+            .size(),
+        1u);
 }
 
 } // namespace

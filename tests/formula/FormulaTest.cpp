@@ -177,8 +177,13 @@ TEST_P(FormulaErrorTest, RejectsWithThePositionAndTheMessage) {
 }
 
 ErrorCase At(std::string text, std::size_t position, const std::string& what) {
-    return {std::move(text), '.', position,
-            "Ошибка в формуле, позиция " + std::to_string(position) + ": " + what};
+    // appended piece by piece: where a text goes before a temporary string, GCC 12 warns falsely
+    // of an overlapping copy
+    std::string message = "Ошибка в формуле, позиция ";
+    message += std::to_string(position);
+    message += ": ";
+    message += what;
+    return {std::move(text), '.', position, std::move(message)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,13 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
         At(Repeated("u^", 101) + "u", 202, "вложенность глубже 100"),
         ErrorCase{"", '.', 0, "Ошибка в формуле: формула пуста"},
         ErrorCase{" \t ", ',', 0, "Ошибка в формуле: формула пуста"},
-        ErrorCase{"u" + Repeated("+u", 500), '.', 0, "Ошибка в формуле: длиннее 1000 символов"},
+        ErrorCase{Repeated("u+", 500) + "u", '.', 0, "Ошибка в формуле: длиннее 1000 символов"},
         ErrorCase{Repeated("\u2212", 1000) + "u", '.', 0,
                   "Ошибка в формуле: длиннее 1000 символов"},
         ErrorCase{Repeated("(", 1000000), '.', 0, "Ошибка в формуле: длиннее 1000 символов"}));
 
 TEST(FormulaLimitsTest, TheLongestAndDeepestFormulasRead) {
-    const Formula longest = Parsed("u" + Repeated("+u", 499) + " ");
+    const Formula longest = Parsed(Repeated("u+", 499) + "u ");
     EXPECT_EQ(longest.Value(1).value, 500.0);
     const Formula deepest = Parsed(Repeated("(", 100) + "u" + Repeated(")", 100));
     EXPECT_EQ(deepest.Text(), "u");

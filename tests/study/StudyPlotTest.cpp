@@ -408,16 +408,12 @@ private slots:
         StudyModel model = window->Model();
         model.methods[0].rateText = "сжатие отрезка за вычисление: 0,714";
         model.methods[0].theoryText = "1/√2 ≈ 0,707";
-        model.methods[1].theoryText = "0,618";
         window->ShowRun(model, 1);
         QCustomPlot& plot = *window->convergencePlot;
-        const auto entry = [&](int i) {
-            return static_cast<QCPPlottableLegendItem*>(plot.legend->item(i))->plottable()->name();
-        };
-        QCOMPARE(entry(0), Utf8Header(model, 0) +
-                               QStringLiteral(": сжатие отрезка за вычисление: 0,714 (теория: "
-                                              "1/√2 ≈ 0,707)"));
-        QCOMPARE(entry(1), Utf8Header(model, 1) + QStringLiteral(": теория: 0,618"));
+        QCOMPARE(static_cast<QCPPlottableLegendItem*>(plot.legend->item(0))->plottable()->name(),
+                 QString::fromStdString(model.methods[0].header) +
+                     QStringLiteral(": сжатие отрезка за вычисление: 0,714 (теория: 1/√2 ≈ "
+                                    "0,707)"));
     }
 
     // The wheel zooms u inside the axes, the values with Ctrl; a view the user moves is no
@@ -439,11 +435,6 @@ private slots:
         QVERIFY(plot.yAxis->range().size() < y.size());
         window->followBox->setChecked(true);
         QVERIFY(plot.xAxis->range().size() > x.size());
-    }
-
-private:
-    static QString Utf8Header(const StudyModel& model, int method) {
-        return QString::fromStdString(model.methods[static_cast<std::size_t>(method)].header);
     }
 };
 

@@ -68,7 +68,6 @@ TEST(StudyConstructionTest, HalvingComparesItsTrialPointsAndDropsAPart) {
     EXPECT_EQ(x2->value, 3.3333382205981765);
     EXPECT_EQ(made.focus[0], 0.91981249999999992);
     EXPECT_EQ(made.focus[1], 1.0807499999999999);
-    EXPECT_EQ(made.evaluations, 10);
 }
 
 TEST(StudyConstructionTest, GoldenSectionComparesTheInnerPointsItHeldAndPlacesANewOne) {
@@ -85,7 +84,6 @@ TEST(StudyConstructionTest, GoldenSectionComparesTheInnerPointsItHeldAndPlacesAN
     ASSERT_EQ(made.dropped.size(), 1u);
     EXPECT_EQ(made.dropped[0][0], 2.022167011199731);
     EXPECT_EQ(made.dropped[0][1], 3.0);
-    EXPECT_EQ(made.evaluations, 3);
 }
 
 TEST(StudyConstructionTest, TheParabolaPassesThroughItsPointsWithItsVertex) {

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# addresses.sh BUGS HOME FILE...: passes when every man page (*.1) links BUGS and HOME, and every
+# metainfo (*.xml) gives them as its bugtracker and its homepage.
+set -euo pipefail
+bugs=$1
+home=$2
+shift 2
+status=0
+for file in "$@"; do
+  case $file in
+    *.1) wanted=(".UR $bugs" ".UR $home") ;;
+    *.xml) wanted=("<url type=\"bugtracker\">$bugs</url>" "<url type=\"homepage\">$home</url>") ;;
+    *) echo "FAIL: $file is neither a man page nor a metainfo"; exit 1 ;;
+  esac
+  for line in "${wanted[@]}"; do
+    if sed 's/^[[:space:]]*//' "$file" | grep -qxF -- "$line"; then
+      echo "$file: $line"
+    else
+      echo "FAIL: $file has no line '$line'"
+      status=1
+    fi
+  done
+done
+exit $status

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# screen-reader.sh TEST: runs the QtTest program TEST as the window runs for a screen reader's
+# user: on a virtual X server (Qt's bridge to a screen reader, AT-SPI, is the X platform's),
+# inside a session bus of its own with the accessibility bus started on it, as a desktop's
+# session starts it, and with Qt's bridge on although no screen reader asks for it. Where Xvfb or
+# D-Bus is missing, TEST runs all the same, on the platform that it was given, and skips, saying
+# what is missing ($KORVANE_SCREEN_READER_MISSING): without a session bus the bridge would try to
+# start one, which leaks in libdbus.
+set -euo pipefail
+test=$1
+if [ -z "${KORVANE_SCREEN_READER_INSIDE:-}" ]; then
+    missing=()
+    for tool in xvfb-run Xvfb xauth dbus-run-session; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        KORVANE_SCREEN_READER_MISSING="${missing[*]}" exec "$test"
+    fi
+    KORVANE_SCREEN_READER_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+        dbus-run-session -- "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# the first call for the accessibility bus starts it, where at-spi2-core is installed
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1 || true
+exec "$test"
