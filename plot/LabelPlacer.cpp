@@ -223,15 +223,6 @@ void LabelPlacer::Avoid(QCPGraph* graph) {
     curves_.push_back(graph);
 }
 
-QList<QRectF> LabelPlacer::ShownRects() const {
-    QList<QRectF> rects;
-    for (const Label& label : labels_)
-        if (label.item && label.item->visible())
-            rects.push_back(QRectF(label.item->topLeft->pixelPosition(),
-                                   label.item->bottomRight->pixelPosition()));
-    return rects;
-}
-
 void LabelPlacer::Place() {
     const CoverGrid cover(plot_.viewport(), curves_);
     std::vector<QRectF> taken;

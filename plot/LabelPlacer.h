@@ -2,10 +2,8 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -45,9 +43,6 @@ public:
     void KeepClear(QCPAxisRect* rect);
     // a curve that labels would rather not cover
     void Avoid(QCPGraph* graph);
-
-    // The rects of the labels shown, in the plot's pixels.
-    QList<QRectF> ShownRects() const;
 
     void Place();
 

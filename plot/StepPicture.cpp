@@ -374,8 +374,8 @@ QCPAxisRect* DrawInset(QCustomPlot& plot, const StudyModel& model, const Functio
     return inset;
 }
 
-} // namespace
-
+// The range of u that the view of the step follows: every point the step uses, and at the
+// start the segment as typed where it is not ten times wider.
 std::array<double, 2> FollowedSpan(const StudyModel& model, int methodIndex, std::size_t step) {
     const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
     if (step >= method.steps.size())
@@ -393,6 +393,8 @@ std::array<double, 2> FollowedSpan(const StudyModel& model, int methodIndex, std
     }
     return focus;
 }
+
+} // namespace
 
 void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
                       int methodIndex, std::size_t stepIndex, StepView view) {
@@ -472,8 +474,10 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (made->model && parabola) {
         const StudyQuadratic& q = *made->model;
         const double side = q.vertex + 0.3 * xRange.size() * (q.vertex < xRange.center() ? 1 : -1);
-        const QString name =
-            method.column == 4 ? QStringLiteral("модель Ньютона") : QStringLiteral("парабола");
+        // the parabola method keeps the differences of its start-up through its main loop
+        const QString name = method.column == 4
+                                 ? QStringLiteral("модель Ньютона")
+                                 : QStringLiteral("парабола по d1, d2 начального поиска");
         labels.Add(name, Darker(colour),
                    {LabelAnchor::Point, plot.axisRect(), side, Quadratic(q, side), 0}, kModelRank);
     }
@@ -639,10 +643,6 @@ void ZoomAxesApart(QCustomPlot& plot) {
                            : event->modifiers() & Qt::ControlModifier ? Qt::Vertical
                                                                       : Qt::Horizontal);
     });
-}
-
-QList<QRectF> LabelRects(QCustomPlot& plot) {
-    return LabelPlacer::Of(plot).ShownRects();
 }
 
 } // namespace korvane

@@ -4,11 +4,8 @@
 #include "view/StudyModel.h"
 
 #include <QColor>
-#include <QList>
-#include <QRectF>
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -46,16 +43,9 @@ enum class StepView { Follow, Whole, Keep };
 void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
                       int methodIndex, std::size_t step, StepView view);
 
-// The range of u that the view of the step follows: every point the step uses, and at the
-// start the segment as typed where it is not ten times wider.
-std::array<double, 2> FollowedSpan(const StudyModel& model, int methodIndex, std::size_t step);
-
 // The wheel zooms u alone inside the axes, the values alone with Ctrl, and either axis alone
 // over it; the magnified views do not move.
 void ZoomAxesApart(QCustomPlot& plot);
-
-// The rects of the labels shown, in the plot's pixels, as laid out last.
-QList<QRectF> LabelRects(QCustomPlot& plot);
 
 // |u_k - 1| (|u_k - u*| for a student's function) against the evaluations so far for the four
 // methods, and beside each error, dashed, the length L_k of what the method holds, on a
