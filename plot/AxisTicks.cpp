@@ -229,6 +229,25 @@ QString PowerTicker::getTickLabel(double tick, const QLocale& locale, QChar, int
     return exponent == 0 ? text : text + QStringLiteral("·10") + Superscript(exponent);
 }
 
+QVector<double> PowerTicker::createSubTickVector(int, const QVector<double>& ticks) {
+    QVector<double> subTicks;
+    for (qsizetype i = 0; i + 1 < ticks.size(); ++i) {
+        const double low = ticks[i];
+        const double high = ticks[i + 1];
+        if (!(low > 0) || !(high > low))
+            continue;
+        const double decades = std::log10(high / low);
+        if (std::fabs(decades - 1) < 1e-9) {
+            for (int times = 2; times <= 9; ++times)
+                subTicks.push_back(low * times);
+        } else if (decades > 1) {
+            for (int power = 1; power < static_cast<int>(std::lround(decades)); ++power)
+                subTicks.push_back(low * std::pow(10.0, power));
+        }
+    }
+    return subTicks;
+}
+
 void UseReadableTicks(QCPAxis& axis, const QString& name, bool integers) {
     auto ticker = QSharedPointer<ReadableTicker>::create(&axis, integers);
     axis.setTicker(ticker);

@@ -28,11 +28,14 @@ private:
     QString name_;
 };
 
-// A logarithmic axis labelled 10⁻³, 10⁰, 10²; between powers of ten "2·10⁻³".
+// A logarithmic axis labelled 10⁻³, 10⁰, 10²; between powers of ten "2·10⁻³". Its small ticks
+// stand at 2, 3, … 9 times a power where the ticks are a decade apart, else at the powers
+// between them.
 class PowerTicker : public QCPAxisTickerLog {
 protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
                          int precision) override;
+    QVector<double> createSubTickVector(int subTickCount, const QVector<double>& ticks) override;
 };
 
 // A readable ticker on the axis, with its name.

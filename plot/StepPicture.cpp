@@ -618,9 +618,14 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
                 QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour, 2), Qt::NoBrush, 16));
             result->addData(u, *value);
             labels.MarkPoint(plot.axisRect(), u, *value, 16);
-            labels.Add(QStringLiteral("итог: u = ") + Utf8(method.resultCells[0]) +
+            // as the results table writes them, but for its exponent form "1,5E20"
+            const auto cell = [&](const std::string& text, double number) {
+                return text.find('E') == std::string::npos ? Utf8(text)
+                                                           : ValueText(number, 6, separator);
+            };
+            labels.Add(QStringLiteral("итог: u = ") + cell(method.resultCells[0], u) +
                            QStringLiteral(", ") + f + QStringLiteral("(u) = ") +
-                           Utf8(method.resultCells[1]),
+                           cell(method.resultCells[1], *value),
                        colour, {LabelAnchor::Point, plot.axisRect(), u, *value, 0}, kTypedRank);
         }
     }
