@@ -299,7 +299,8 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         for (
             const char* line :
             {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ", "\n  --plot FILE   ",
-             "\n  --plot-convergence FILE\n                draw |u - 1| of the four methods",
+             "\n  --plot-convergence FILE\n                draw the error |u - u*| of the four "
+             "methods",
              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
              "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
