@@ -30,7 +30,7 @@ std::optional<PlotKind> PlotKindOfName(const std::string& path);
 
 enum class PlotPicture {
     Iterates,    // the function with every method's iterates
-    Convergence, // |u - 1| (|u - u*|) of the four methods against the evaluations
+    Convergence, // |u - u*| of the four methods against the evaluations
 };
 
 struct PlotFile {

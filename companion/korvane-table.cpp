@@ -91,8 +91,10 @@ std::string HelpText() {
            "  --plot FILE   draw the function (J, or f with --function) and the methods'\n"
            "                iterates into FILE, SVG or PNG by its name\n"
            "  --plot-convergence FILE\n"
-           "                draw |u - 1| of the four methods against the evaluations into FILE,\n"
-           "                SVG or PNG by its name; |u - u*| with --function\n"
+           "                draw the error |u - u*| of the four methods and the length of what\n"
+           "                each holds against the evaluations into FILE, SVG or PNG by its\n"
+           "                name; u* is the minimiser on the segment searched (1 for J where 1\n"
+           "                lies in it, else the nearer end)\n"
            "  --size WxH    the plots' size in pixels, " +
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +

@@ -5,12 +5,14 @@
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
+#include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
-#include "words/TeachingText.h"
+#include "words/StudyWords.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -36,6 +39,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -44,13 +48,12 @@ namespace korvane {
 namespace {
 
 constexpr int kStepMilliseconds = 1000;
-// as large as it may be, where the screen has room
 constexpr QSize kWindowSize(1240, 800);
+// as large as it is placed where the screen has room: the plots and tables take any height
+constexpr QSize kPlacedSize(1240, 1000);
 
-// the steps' columns but the error, whose name is the model's
-const char* const kStepHeaders[kStudyColumns - 1] = {"Шаг", "Точки и значения", "L", "Правило",
-                                                     "u"};
-const char* const kCsvHeaders[kStudyColumns - 1] = {"step", "values", "L", "rule", "u"};
+// "Итоги": the method, u, J(u), the steps, why it stopped, the rate, the theory and a note.
+constexpr int kResultColumns = 8;
 
 // The formats of the exports, as the save dialog offers them.
 struct SaveFormat {
@@ -100,43 +103,68 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-// The rows of the selected method's steps table, taken from the model as they are.
+// The selected method's steps: "Шаг" and "Правило", then a column per number the method has,
+// at 6 significant digits, with all 17 in the tooltip and in a copy.
 class StudyStepsModel final : public QAbstractTableModel {
 public:
+    static constexpr int kTextColumns = 2;
+
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Show(const StudyMethod* method, const QString& errorHeader) {
+    void Show(const StudyMethod* method, char separator) {
         beginResetModel();
         method_ = method;
-        errorHeader_ = errorHeader;
+        separator_ = separator;
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() || !method_ ? 0 : static_cast<int>(method_->steps.size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : kStudyColumns;
+        return parent.isValid()
+                   ? 0
+                   : kTextColumns + (method_ ? static_cast<int>(method_->columns.size()) : 0);
+    }
+    // A cell's text: the number at 6 significant digits, or with full at 17.
+    QString Cell(int row, int column, bool full) const {
+        const StudyStep& step = method_->steps[static_cast<std::size_t>(row)];
+        if (column < kTextColumns)
+            return Utf8(column == 0 ? step.phase : step.rule);
+        const auto at = static_cast<std::size_t>(column - kTextColumns);
+        if (at >= step.numbers.size() || !step.numbers[at])
+            return Utf8(method_->columns[at].missing);
+        return Utf8(full ? FullNumber(*step.numbers[at], separator_)
+                         : ShortNumber(*step.numbers[at], separator_));
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!method_ || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        if (!method_)
             return {};
-        const StudyStep& step = method_->steps[static_cast<std::size_t>(index.row())];
-        if (role == Qt::ToolTipRole)
-            return Utf8(StepTraceLine(step).substr(2));
-        return Utf8(step.cells[static_cast<std::size_t>(index.column())]);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return Cell(index.row(), index.column(), role == Qt::ToolTipRole);
+        if (role == Qt::TextAlignmentRole && index.column() >= kTextColumns)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole)
+        if (orientation == Qt::Vertical)
+            return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
-        if (orientation == Qt::Horizontal)
-            return section == kErrorColumn ? errorHeader_
-                                           : QString::fromUtf8(kStepHeaders[section]);
-        return section + 1;
+        if (section < kTextColumns) {
+            if (role == Qt::ToolTipRole)
+                return {};
+            return section == 0 ? QStringLiteral("Шаг") : QStringLiteral("Правило");
+        }
+        if (!method_)
+            return {};
+        const StepColumn& column =
+            method_->columns[static_cast<std::size_t>(section - kTextColumns)];
+        return Utf8(role == Qt::DisplayRole ? column.header : column.tip);
     }
 
 private:
     const StudyMethod* method_ = nullptr;
-    QString errorHeader_ = QStringLiteral("|u − 1|");
+    char separator_ = ',';
 };
 
 StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_(JWhereDefined) {
@@ -144,7 +172,10 @@ StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_
     BuildControls();
 }
 
-StudyWindow::~StudyWindow() = default;
+// The widgets outlive the model, which the steps table reads in place.
+StudyWindow::~StudyWindow() {
+    steps_->Show(nullptr, separator_);
+}
 
 void StudyWindow::BuildControls() {
     setObjectName(QStringLiteral("StudyWindow"));
@@ -156,15 +187,19 @@ void StudyWindow::BuildControls() {
     methodBox = new QComboBox(this);
     methodBox->setAccessibleName(QStringLiteral("Метод"));
     methodLabel->setBuddy(methodBox);
+    followBox = new QCheckBox(QStringLiteral("Следить за шагом"), this);
+    followBox->setAccessibleName(followBox->text());
+    followBox->setChecked(true);
     fitButton = MakeButton(QStringLiteral("Вписать график"), this);
     auto* methodRow = new QHBoxLayout;
     methodRow->addWidget(methodLabel);
     methodRow->addWidget(methodBox, 1);
+    methodRow->addWidget(followBox);
     methodRow->addWidget(fitButton);
 
     plotJ = new QCustomPlot(this);
     plotJ->setAccessibleName(QStringLiteral("График J"));
-    plotJ->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    ZoomAxesApart(*plotJ);
     plotJ->setMinimumSize(320, 240);
     // a stop of Tab, where the step keys and Space act
     plotJ->setFocusPolicy(Qt::StrongFocus);
@@ -225,15 +260,17 @@ void StudyWindow::BuildControls() {
     stepsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     stepsTable->verticalHeader()->setDefaultSectionSize(22);
     stepsTable->horizontalHeader()->setStretchLastSection(true);
-    const int widths[kStudyColumns] = {150, 420, 150, 260, 150, 80};
-    for (int column = 0; column < kStudyColumns; ++column)
-        stepsTable->setColumnWidth(column, widths[column]);
+    stepsTable->setTextElideMode(Qt::ElideNone);
     stepsTable->installEventFilter(this);
 
     convergencePlot = new QCustomPlot(this);
     convergencePlot->setAccessibleName(QStringLiteral("Сходимость"));
-    convergencePlot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    convergencePlot->setMinimumSize(320, 240);
+    ZoomAxesApart(*convergencePlot);
+    // lower than the plot of the function: its legend stands under it, and on a screen of 768
+    // lines the window must hold both with a student's variant too
+    convergencePlot->setMinimumSize(320, 180);
+    fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
+    fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
     convergencePlot->setFocusPolicy(Qt::StrongFocus);
     convergenceLegend = new QWidget(this);
     convergenceLegend->setAccessibleName(QStringLiteral("Легенда сходимости"));
@@ -241,22 +278,24 @@ void StudyWindow::BuildControls() {
     convergenceLegend->layout()->setContentsMargins(0, 0, 0, 0);
     convergenceLegend->layout()->setSpacing(2);
 
-    resultsTable = new QTableWidget(kStudyMethods, 6, this);
+    resultsTable = new QTableWidget(kStudyMethods, kResultColumns, this);
     resultsTable->setAccessibleName(QStringLiteral("Итоги"));
     resultsTable->setHorizontalHeaderLabels(
         {QStringLiteral("Метод"), QStringLiteral("Точка минимума (u)"),
-         QStringLiteral("Минимум (J(u))"), QStringLiteral("Число шагов"), QStringLiteral("Конец"),
+         QStringLiteral("Минимум (J(u))"), QStringLiteral("Число шагов"),
+         QStringLiteral("Причина остановки"), QStringLiteral("Скорость"), QStringLiteral("Теория"),
          QStringLiteral("Примечание")});
     resultsTable->verticalHeader()->hide();
     resultsTable->setTabKeyNavigation(false);
     resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable->setWordWrap(false);
+    resultsTable->setTextElideMode(Qt::ElideNone);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
-    resultsTable->setColumnWidth(0, 260);
-    for (int column = 1; column <= 3; ++column)
-        resultsTable->setColumnWidth(column, 150);
-    resultsTable->setColumnWidth(4, 160);
-    resultsTable->setMaximumHeight(132);
     resultsTable->verticalHeader()->setDefaultSectionSize(24);
+    // the four rows and, when the texts are wider than the window, the scroll bar under them
+    resultsTable->setFixedHeight(
+        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 24 +
+        resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
@@ -277,7 +316,11 @@ void StudyWindow::BuildControls() {
     auto* convergenceBox = new QWidget(this);
     auto* convergenceLayout = new QVBoxLayout(convergenceBox);
     convergenceLayout->setContentsMargins(0, 0, 0, 0);
-    convergenceLayout->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
+    auto* convergenceRow = new QHBoxLayout;
+    convergenceRow->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
+    convergenceRow->addStretch(1);
+    convergenceRow->addWidget(fitConvergenceButton);
+    convergenceLayout->addLayout(convergenceRow);
     convergenceLayout->addWidget(convergencePlot, 1);
     convergenceLayout->addWidget(convergenceLegend);
 
@@ -333,7 +376,25 @@ void StudyWindow::BuildControls() {
         if (!moving_ && index >= 0)
             SelectMethod(index);
     });
-    connect(fitButton, &QPushButton::clicked, this, [this] { ShowStep(false); });
+    // the whole range at once; following the steps would take it away again
+    connect(fitButton, &QPushButton::clicked, this, [this] {
+        followBox->setChecked(false);
+        ShowStep(StepView::Whole);
+    });
+    connect(followBox, &QCheckBox::toggled, this, [this](bool follow) {
+        if (follow)
+            ShowStep(StepView::Follow);
+    });
+    // a view the user moves is theirs until they ask to follow again
+    connect(plotJ, &QCustomPlot::mouseWheel, this, [this] { followBox->setChecked(false); });
+    connect(plotJ, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() & Qt::LeftButton)
+            followBox->setChecked(false);
+    });
+    connect(fitConvergenceButton, &QPushButton::clicked, this, [this] {
+        FitConvergence(*convergencePlot);
+        convergencePlot->replot();
+    });
     connect(firstButton, &QPushButton::clicked, this, [this] { GoToStep(0); });
     connect(backButton, &QPushButton::clicked, this, [this] { GoToStep(step_ - 1); });
     connect(forwardButton, &QPushButton::clicked, this, [this] { GoToStep(step_ + 1); });
@@ -401,6 +462,8 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = {};
+    speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
+                                 QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
     ShowVariant(run, std::nullopt);
 }
@@ -461,7 +524,9 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     anywayButton->setVisible(run.end == RunEnd::NotUnimodal);
     linesBox_->setVisible(!lines_.isEmpty());
     values_ = ValuesOf(function, separator_);
-    ShowRun(StudyFromRun(run, separator_, values_), method_);
+    StudyModel model = StudyFromRun(run, separator_, values_);
+    SetTypedSegment(model, lastA_.toStdString(), lastB_.toStdString());
+    ShowRun(std::move(model), method_);
 }
 
 void StudyWindow::AddRunLine(const QString& text) {
@@ -483,6 +548,8 @@ QStringList StudyWindow::RunLines() const {
 
 void StudyWindow::ShowRun(StudyModel model, int methodIndex) {
     SetPlaying(false);
+    // the steps table reads the model in place: let it go before the model changes
+    steps_->Show(nullptr, model.separator);
     model_ = std::move(model);
     setWindowTitle(Utf8(model_.title));
     plotJ->setAccessibleName(QStringLiteral("График ") + Utf8(model_.functionName));
@@ -508,11 +575,40 @@ void StudyWindow::SelectMethod(int methodIndex) {
     method_ = std::clamp(methodIndex, 0, kStudyMethods - 1);
     moving_ = true;
     methodBox->setCurrentIndex(method_);
-    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], Utf8(model_.errorHeader));
+    steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], model_.separator);
+    FitStepColumns();
     stepSlider->setRange(0, std::max(0, StepCount() - 1));
     moving_ = false;
     step_ = 0;
-    ShowStep(false);
+    ShowStep(followBox->isChecked() ? StepView::Follow : StepView::Whole);
+}
+
+void StudyWindow::FitStepColumns() {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    const QFontMetrics cells(stepsTable->font());
+    const QFontMetrics headers(stepsTable->horizontalHeader()->font());
+    constexpr int kPadding = 12;
+    // the widest phase and rule of the method: the rules are few, and the longest phase is the
+    // widest
+    int rule = headers.horizontalAdvance(QStringLiteral("Правило"));
+    std::size_t longest = 0;
+    std::unordered_set<std::string> rules;
+    for (std::size_t i = 0; i < method.steps.size(); ++i) {
+        if (method.steps[i].phase.size() > method.steps[longest].phase.size())
+            longest = i;
+        if (rules.insert(method.steps[i].rule).second)
+            rule = std::max(rule, cells.horizontalAdvance(Utf8(method.steps[i].rule)));
+    }
+    const int phase = std::max(
+        headers.horizontalAdvance(QStringLiteral("Шаг")),
+        method.steps.empty() ? 0 : cells.horizontalAdvance(Utf8(method.steps[longest].phase)));
+    stepsTable->setColumnWidth(0, phase + kPadding);
+    stepsTable->setColumnWidth(1, rule + kPadding);
+    const int number = cells.horizontalAdvance(QStringLiteral("-0,00000·10⁻⁰⁰"));
+    for (std::size_t i = 0; i < method.columns.size(); ++i)
+        stepsTable->setColumnWidth(
+            StudyStepsModel::kTextColumns + static_cast<int>(i),
+            std::max(number, headers.horizontalAdvance(Utf8(method.columns[i].header))) + kPadding);
 }
 
 int StudyWindow::StepCount() const {
@@ -527,10 +623,14 @@ void StudyWindow::GoToStep(int step) {
         stepsTable->currentIndex().row() == wanted)
         return;
     step_ = wanted;
-    ShowStep(true);
+    ShowStep(StepViewNow());
 }
 
-void StudyWindow::ShowStep(bool keepView) {
+StepView StudyWindow::StepViewNow() const {
+    return followBox->isChecked() ? StepView::Follow : StepView::Keep;
+}
+
+void StudyWindow::ShowStep(StepView view) {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     moving_ = true;
     stepSlider->setValue(step_);
@@ -552,7 +652,7 @@ void StudyWindow::ShowStep(bool keepView) {
     // a label's name is all a screen reader hears of it
     currentStepLabel->setAccessibleName(line);
     UpdateStepButtons();
-    DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), keepView);
+    DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), view);
     plotJ->replot();
     DescribeFunctionPlot();
 }
@@ -585,9 +685,15 @@ void StudyWindow::FillResults() {
             note = QStringLiteral("не выполнялся");
         else if (method.outside)
             note = QStringLiteral("u вне отрезка");
-        const QStringList cells = {Utf8(method.header),         Utf8(method.resultCells[0]),
-                                   Utf8(method.resultCells[1]), Utf8(method.resultCells[2]),
-                                   Utf8(method.endText),        note};
+        const bool shown = method.ran || !model_.searched;
+        const QStringList cells = {Utf8(method.header),
+                                   Utf8(method.resultCells[0]),
+                                   Utf8(method.resultCells[1]),
+                                   Utf8(method.resultCells[2]),
+                                   Utf8(method.endText),
+                                   method.ran ? Utf8(method.rateText) : QString(),
+                                   shown ? Utf8(method.theoryText) : QString(),
+                                   note};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setForeground(column == 0 ? QBrush(MethodColour(method.column)) : QBrush());
@@ -595,6 +701,7 @@ void StudyWindow::FillResults() {
             resultsTable->setItem(row, column, item);
         }
     }
+    resultsTable->resizeColumnsToContents();
 }
 
 void StudyWindow::TogglePlay() {
@@ -726,25 +833,7 @@ QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
 }
 
 QString StudyWindow::ExportSteps(const QString& path) const {
-    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
-    // added piece by piece: where a text goes before a temporary string, GCC 12 warns falsely of
-    // an overlapping copy
-    std::string text = "method";
-    for (const char* header : kCsvHeaders) {
-        text += ',';
-        text += CsvField(header);
-    }
-    text += ',';
-    text += CsvField(model_.errorField);
-    text += '\n';
-    for (const StudyStep& step : method.steps) {
-        text += CsvField(method.header);
-        for (const std::string& cell : step.cells) {
-            text += ',';
-            text += CsvField(cell);
-        }
-        text += '\n';
-    }
+    const std::string text = StepsCsv(model_, method_);
     const QString error = SaveWhole(path, QByteArray::fromStdString(text));
     return error.isEmpty() ? QString()
                            : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
@@ -755,12 +844,11 @@ QString StudyWindow::SelectedStepsText() const {
     for (const QModelIndex& index : stepsTable->selectionModel()->selectedRows())
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     QString text;
     for (const int row : rows) {
         QStringList cells;
-        for (const std::string& cell : method.steps[static_cast<std::size_t>(row)].cells)
-            cells.push_back(Utf8(cell));
+        for (int column = 0; column < steps_->columnCount(); ++column)
+            cells.push_back(steps_->Cell(row, column, true));
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return text;
@@ -860,18 +948,14 @@ void StudyWindow::BuildKeys() {
 // The order of the window's reading: the row, the method and its plot, the steps, the
 // convergence, the results and the exports.
 void StudyWindow::SetTabChain() {
-    const QList<QWidget*> chain = {functionEdit,    aEdit,
-                                   bEdit,           epsEdit,
-                                   deltaEdit,       searchButton,
-                                   anywayButton,    methodBox,
-                                   fitButton,       plotJ,
-                                   firstButton,     backButton,
-                                   forwardButton,   lastButton,
-                                   playButton,      speedBox,
-                                   stepSlider,      stepsTable,
-                                   convergencePlot, resultsTable,
-                                   savePlotButton,  saveConvergenceButton,
-                                   saveStepsButton};
+    const QList<QWidget*> chain = {
+        functionEdit,    aEdit,         bEdit,          epsEdit,
+        deltaEdit,       searchButton,  anywayButton,   methodBox,
+        followBox,       fitButton,     plotJ,          firstButton,
+        backButton,      forwardButton, lastButton,     playButton,
+        speedBox,        stepSlider,    stepsTable,     fitConvergenceButton,
+        convergencePlot, resultsTable,  savePlotButton, saveConvergenceButton,
+        saveStepsButton};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -879,6 +963,8 @@ void StudyWindow::SetTabChain() {
 void StudyWindow::ZoomPlot(double factor) {
     if (Stale())
         return;
+    // as the wheel does: a view the user moves is theirs
+    followBox->setChecked(false);
     QCPAxisRect* rect = plotJ->axisRect();
     for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
         if (!rect->rangeZoom().testFlag(orientation))
@@ -910,10 +996,10 @@ void StudyWindow::PlaceBeside(const QWidget& mainWindow) {
         const QRect room = sides[side].marginsRemoved(frame);
         if (room.width() < least.width() || room.height() < least.height())
             continue;
-        const QSize size = kWindowSize.boundedTo(room.size());
+        const QSize size = kPlacedSize.boundedTo(room.size());
         QPoint at = room.topLeft();
         if (side < 2) {
-            // level with the main window, next to it
+            // next to the main window, as level with it as the height allows
             at.setY(std::clamp(client.top(), room.top(), room.bottom() + 1 - size.height()));
             if (side == 1)
                 at.setX(room.right() + 1 - size.width());
@@ -926,7 +1012,7 @@ void StudyWindow::PlaceBeside(const QWidget& mainWindow) {
         return;
     }
     const QRect room = screen.marginsRemoved(frame);
-    setGeometry(QRect(room.topLeft(), kWindowSize.boundedTo(room.size())));
+    setGeometry(QRect(room.topLeft(), kPlacedSize.boundedTo(room.size())));
 }
 
 void StudyWindow::OpenedTextsChanged() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "plot/StudyPlot.h"
 #include "run/VariantRun.h"
 #include "study/PictureSizeDialog.h"
 #include "view/StudyModel.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QFocusFrame;
@@ -87,6 +89,7 @@ public:
     QPushButton* anywayButton;
     QComboBox* methodBox;
     QCustomPlot* plotJ;
+    QCheckBox* followBox;
     QPushButton* fitButton;
     QPushButton* firstButton;
     QPushButton* backButton;
@@ -98,6 +101,7 @@ public:
     QLabel* currentStepLabel;
     QTableView* stepsTable;
     QCustomPlot* convergencePlot;
+    QPushButton* fitConvergenceButton;
     QTableWidget* resultsTable;
     QPushButton* savePlotButton;
     QPushButton* saveConvergenceButton;
@@ -126,8 +130,11 @@ private:
     void RunVariant(const QString& a, const QString& b, const VariantTexts& texts);
     void ShowVariant(const RunResult& run, const std::optional<std::string>& function);
     void AddRunLine(const QString& text);
-    void ShowStep(bool keepView);
+    // the view of the step: followed while "Следить за шагом" is on, else as the user left it
+    void ShowStep(StepView view);
+    StepView StepViewNow() const;
     void FillResults();
+    void FitStepColumns();
     void TogglePlay();
     void PlayStep();
     void SetPlaying(bool playing);

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/StudyFromRun.h"
 
+#include "view/StudyConstruction.h"
+
 #include "formula/Formula.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 #include "run/USearchRun.h"
+#include "words/StudyWords.h"
 #include "words/TeachingText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <utility>
 #include <variant>
 
 namespace korvane {
@@ -63,7 +69,8 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
                                      {"x2", ValueRole::X2, ValueRole::SkipFrom, ValueRole::FX2},
                                      {"x3", ValueRole::X3, ValueRole::X3, ValueRole::FX3}};
 
-// The points a record holds, labelled as the plot shows them, and the segment it keeps.
+// The points a record holds, labelled as the plot shows them, and the segment it keeps. The
+// parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
 void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
     const RecordedValue* a = Find(record, ValueRole::A);
     const RecordedValue* b = Find(record, ValueRole::B);
@@ -88,20 +95,14 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     const RecordedValue* vertex = Find(record, ValueRole::Vertex);
     const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
-    step.points.push_back({"u", where,
+    step.points.push_back({newton   ? "uₖ₊₁"
+                           : vertex ? "v"
+                                    : "u",
+                           where,
                            newton ? values(where)
                                   : JAt(record, u ? u->role : ValueRole::Iterate,
                                         ValueRole::FVertex, where, values)});
     step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
-}
-
-std::string CurrentText(const TraceLineParts& parts, const RecordedStep& record, int steps) {
-    std::string text = parts.phase;
-    if (record.phase == Phase::Step)
-        text += " из " + std::to_string(steps);
-    if (!parts.rule.empty())
-        text += ": " + parts.rule;
-    return text;
 }
 
 bool EndedByGuard(const MethodTrace& trace) {
@@ -112,88 +113,163 @@ bool EndedByGuard(const MethodTrace& trace) {
            *trace.end == MethodEnd::TrialPointsCoincide;
 }
 
-// Halving and the golden section shrink their segment by a fixed factor per evaluation; the
-// parabolas and Newton converge with an order, seen from the last three distinct errors.
-void ObserveRate(const MethodTrace& trace, std::optional<double> minimiser, StudyMethod& method) {
-    const auto& records = trace.records;
-    if (method.rateKind == RateKind::PerEvaluation) {
-        std::optional<std::size_t> last;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            if (records[i].phase == Phase::Step)
-                last = i;
-        if (!last)
-            return;
-        const double moves =
-            static_cast<double>(records[*last].evaluationsSoFar - records[0].evaluationsSoFar);
-        const double shrink = static_cast<double>(records[*last].length / records[0].length);
-        if (moves > 0 && shrink > 0)
-            method.observedRate = std::pow(shrink, 1 / moves);
-        return;
-    }
-    if (!minimiser)
-        return;
-    std::vector<double> errors;
-    std::optional<double> previous;
-    for (const RecordedStep& record : records) {
-        if (StartUp(record) || record.phase == Phase::StopTest)
-            continue;
-        if (previous && *previous == record.estimate)
-            continue;
-        previous = record.estimate;
-        errors.push_back(std::fabs(record.estimate - *minimiser));
-    }
-    if (errors.size() < 3)
-        return;
-    const double e0 = errors[errors.size() - 3];
-    const double e1 = errors[errors.size() - 2];
-    const double e2 = errors[errors.size() - 1];
-    if (e0 <= 0 || e1 <= 0 || e2 <= 0 || e0 == e1)
-        return;
-    const double order = std::log(e2 / e1) / std::log(e1 / e0);
-    if (std::isfinite(order))
-        method.observedRate = order;
-}
+// The values a method holds, in the order of its columns; a role that a method has beyond its
+// list gets a column after them.
+constexpr ValueRole kSegmentRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
+                                       ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
+// A parabola step compares the function at the points it started from, then moves them: the
+// values come first and the points after the step last, in the order the step has them.
+constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
+                                        ValueRole::FX2,
+                                        ValueRole::FX3,
+                                        ValueRole::D1,
+                                        ValueRole::D2,
+                                        ValueRole::Vertex,
+                                        ValueRole::FVertex,
+                                        ValueRole::FLeftNeighbour,
+                                        ValueRole::FRightNeighbour,
+                                        ValueRole::X1,
+                                        ValueRole::X2,
+                                        ValueRole::X3,
+                                        ValueRole::SkipTo};
+constexpr ValueRole kNewtonRoles[] = {ValueRole::A,          ValueRole::B,     ValueRole::X1,
+                                      ValueRole::FX1,        ValueRole::X2,    ValueRole::FX2,
+                                      ValueRole::Iterate,    ValueRole::Slope, ValueRole::Curvature,
+                                      ValueRole::NextIterate};
 
-// The rate that theory gives a method, and how it is written.
-struct Theory {
-    RateKind kind;
-    double rate;
-    std::string text;
-};
-
-// The value after its words, appended: where a text goes before a temporary string, GCC 12 warns
-// falsely of an overlapping copy.
-std::string Written(const char* words, double value, int decimals, char separator) {
-    std::string text = words;
-    text += Decimal(value, decimals, separator);
-    return text;
-}
-
-Theory TheoryOf(int column, char separator) {
+std::span<const ValueRole> MethodRoles(int column) {
     switch (column) {
-    case 1: {
-        const double rate = 1 / std::sqrt(2.0);
-        return {RateKind::PerEvaluation, rate, Written("1/√2 ≈ ", rate, 3, separator)};
-    }
-    case 2: {
-        const double rate = (std::sqrt(5.0) - 1) / 2;
-        return {RateKind::PerEvaluation, rate, Decimal(rate, 3, separator)};
-    }
-    case 3: {
-        // the real root of p^3 = p + 1, the order of successive parabolic interpolation
-        const double rate = 1.3247179572447460;
-        return {RateKind::Order, rate, Written("≈ ", rate, 2, separator)};
-    }
+    case 3:
+        return kParabolaRoles;
+    case 4:
+        return kNewtonRoles;
     default:
-        return {RateKind::Order, 2, "2"};
+        return kSegmentRoles;
     }
 }
 
-void SetTheory(StudyMethod& method, char separator) {
-    Theory theory = TheoryOf(method.column, separator);
-    method.rateKind = theory.kind;
-    method.theoreticalRate = theory.rate;
-    method.theoreticalText = std::move(theory.text);
+// The column of a role; a start-up skip's x2 is the column of x2.
+ValueRole ColumnRole(ValueRole role) {
+    return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
+}
+
+// What a value is, for its column's tooltip, in J's words.
+std::string RoleTip(ValueRole role, int column) {
+    if (column == 3) {
+        switch (role) {
+        case ValueRole::FX1:
+        case ValueRole::FX2:
+        case ValueRole::FX3:
+            return "J в точке, с которой шаг начался; точки после шага — в столбцах x1, x2, x3";
+        case ValueRole::X1:
+        case ValueRole::X2:
+        case ValueRole::X3:
+            return "точка после шага";
+        case ValueRole::D1:
+            return "d1 = J(x1) − J(x2) последней проверки начального поиска; в основном цикле не "
+                   "меняется";
+        case ValueRole::D2:
+            return "d2 = J(x3) − J(x2) последней проверки начального поиска; в основном цикле не "
+                   "меняется";
+        case ValueRole::Vertex:
+            return "v — вершина параболы по x1, x2, x3 с d1, d2 начального поиска";
+        case ValueRole::SkipTo:
+            return "x2 после сдвигов без проверки";
+        default:
+            break;
+        }
+    }
+    switch (role) {
+    case ValueRole::Iterate:
+        return "uₖ — итерация, с которой шаг начался";
+    case ValueRole::NextIterate:
+        return "uₖ₊₁ = uₖ − J′(uₖ) / J″(uₖ) — новая итерация";
+    default:
+        return "";
+    }
+}
+
+// The columns of a method's steps: its values (their roles in roles), then L and its ratio, u,
+// the error and its ratios.
+std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, const StudyModel& model,
+                                      std::vector<ValueRole>& roles) {
+    std::vector<ValueRole> all(MethodRoles(column).begin(), MethodRoles(column).end());
+    std::vector<bool> present(all.size(), false);
+    for (const RecordedStep& record : trace.records)
+        for (const RecordedValue& value : record.values) {
+            const ValueRole role = ColumnRole(value.role);
+            const auto at = std::find(all.begin(), all.end(), role);
+            if (at == all.end()) {
+                all.push_back(role);
+                present.push_back(true);
+            } else {
+                present[static_cast<std::size_t>(at - all.begin())] = true;
+            }
+        }
+    const FunctionSymbol symbol = trace.function;
+    std::vector<StepColumn> columns;
+    roles.clear();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (present[i]) {
+            roles.push_back(all[i]);
+            columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
+                               WithFunctionSymbol(RoleTip(all[i], column), symbol), ""});
+        }
+    const bool parabola = column == 3;
+    columns.push_back({parabola ? "L = x3 − x1" : "L = b − a", "L",
+                       parabola ? "L = x3 − x1 после шага"
+                       : column == 4 ? "L = b − a: длина отрезка после сокращений"
+                                     : "L = b − a: длина отрезка",
+                       ""});
+    columns.push_back({"Lₖ₊₁/Lₖ", "L(k+1)/L(k)", "во сколько раз шаг изменил L", ""});
+    columns.push_back({"u", "u", "u — точка, которую метод вернул бы сейчас", ""});
+    columns.push_back(
+        {model.errorHeader, model.errorField, model.minimiserText, model.minimiser ? "" : "—"});
+    columns.push_back({"eₖ₊₁/eₖ", "e(k+1)/e(k)",
+                       "eₖ = " + model.errorHeader +
+                           " после шага k; при линейной сходимости стремится к постоянной < 1",
+                       ""});
+    columns.push_back(
+        {"eₖ₊₁/eₖ²", "e(k+1)/e(k)^2", "при сходимости второго порядка стремится к постоянной", ""});
+    return columns;
+}
+
+// The numbers after a method's values, in the order of MethodColumns.
+enum TailColumn { kLength, kLengthRatio, kEstimate, kError, kErrorRatio, kErrorSquareRatio, kTail };
+
+// The numbers of a record's row: its values, L, u and the error; for a step, the ratios of L and
+// of the error to those of the record before it, where the method stood when the step began.
+std::vector<std::optional<double>> RowNumbers(const MethodTrace& trace, std::size_t index,
+                                              const std::vector<ValueRole>& roles,
+                                              std::optional<double> minimiser) {
+    const RecordedStep& record = trace.records[index];
+    std::vector<std::optional<double>> numbers(roles.size() + kTail);
+    for (const RecordedValue& value : record.values)
+        numbers[static_cast<std::size_t>(
+            std::find(roles.begin(), roles.end(), ColumnRole(value.role)) - roles.begin())] =
+            value.value;
+    const auto tail = [&](TailColumn column) -> std::optional<double>& {
+        return numbers[roles.size() + column];
+    };
+    const double length = static_cast<double>(record.length);
+    tail(kLength) = length;
+    tail(kEstimate) = record.estimate;
+    if (minimiser)
+        tail(kError) = std::fabs(record.estimate - *minimiser);
+    if (record.phase != Phase::Step || index == 0)
+        return numbers;
+    const RecordedStep& before = trace.records[index - 1];
+    const double lengthBefore = static_cast<double>(before.length);
+    if (lengthBefore != 0)
+        tail(kLengthRatio) = length / lengthBefore;
+    if (minimiser) {
+        const double errorBefore = std::fabs(before.estimate - *minimiser);
+        if (errorBefore > 0) {
+            tail(kErrorRatio) = *tail(kError) / errorBefore;
+            tail(kErrorSquareRatio) = *tail(kError) / (errorBefore * errorBefore);
+        }
+    }
+    return numbers;
 }
 
 std::string FaultPlace(const ColumnResult& column, const std::string& functionName) {
@@ -209,30 +285,207 @@ std::string FaultPlace(const ColumnResult& column, const std::string& functionNa
     return "на шаге " + std::to_string(steps + 1);
 }
 
-// The errors are measured from the minimiser: 1 for J, u* for a student's function where known.
-StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
-                          const FunctionValues& values, std::optional<double> minimiser,
-                          const std::string& functionName) {
+bool Inside(double u, Segment segment) {
+    return u >= segment.a && u <= segment.b;
+}
+
+// A value of a measurement after the evaluations made so far; NaN breaks a run.
+struct Measured {
+    double evaluations;
+    double value;
+};
+
+// The run of at least three consecutive values that fall, each positive: the longest, or with
+// last the last one. The first and the last index, both in the run.
+std::optional<std::pair<std::size_t, std::size_t>> FallingRun(const std::vector<Measured>& values,
+                                                              bool last) {
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i].value;
+        if (!(value > 0)) {
+            first = i + 1;
+            continue;
+        }
+        if (i > first && !(value < values[i - 1].value))
+            first = i;
+        const std::size_t length = i - first + 1;
+        if (length >= 3 &&
+            (!found || last || found->first == first || length > found->second - found->first + 1))
+            found = {first, i};
+    }
+    return found;
+}
+
+// Why a run gives no rate, after the dash that stands for it.
+std::string NoRate(const std::string& why) {
+    return "—: " + why;
+}
+
+// Halving and the golden section are judged by L per evaluation, over the start and the steps;
+// the parabola method by L = x3 - x1 per step, over its steps with x2 = x3, where every vertex
+// is the midpoint of x1 and x2; Newton's method by the order of its errors, from its start
+// point on. Only main-loop iterates count, up to the first outside the segment; a guard's end
+// or a fault gives none.
+void Measure(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
+             char separator, StudyMethod& method) {
+    if (!method.fault.empty()) {
+        method.rateText = NoRate(method.fault);
+        return;
+    }
+    if (method.guardEnd) {
+        method.rateText = NoRate("остановлен защитой: " + method.endText);
+        return;
+    }
+    const bool byOrder = method.column == 4;
+    if (byOrder && !minimiser) {
+        method.rateText = NoRate("u* не найдена");
+        return;
+    }
+    std::vector<Measured> values;
+    std::optional<std::int64_t> leftAt;
+    std::size_t iterates = 0;
+    const auto& records = trace.records;
+    for (std::size_t i = 0; i < records.size() && !leftAt; ++i) {
+        const RecordedStep& record = records[i];
+        const bool step = record.phase == Phase::Step;
+        // where the main loop starts: the segment placed, or Newton's start point
+        const bool start =
+            byOrder ? !step && i + 1 < records.size() && records[i + 1].phase == Phase::Step
+                    : method.column != 3 && record.phase == Phase::Start;
+        if (!step && !start)
+            continue;
+        if (!Inside(record.estimate, searched)) {
+            leftAt = record.number;
+            break;
+        }
+        ++iterates;
+        const auto evaluations = static_cast<double>(record.evaluationsSoFar);
+        if (byOrder) {
+            values.push_back({evaluations, std::fabs(record.estimate - *minimiser)});
+        } else if (method.column == 3) {
+            const RecordedValue* x2 = Find(record, ValueRole::X2);
+            const RecordedValue* x3 = Find(record, ValueRole::X3);
+            values.push_back({evaluations, x2 && x3 && x2->value == x3->value
+                                               ? static_cast<double>(record.length)
+                                               : std::nan("")});
+        } else {
+            values.push_back({evaluations, static_cast<double>(record.length)});
+        }
+    }
+    const auto run = FallingRun(values, byOrder);
+    if (!run) {
+        method.rateText = leftAt && iterates < 3
+                              ? NoRate("u вне отрезка с шага " + std::to_string(*leftAt))
+                          : iterates < 3 ? NoRate("меньше трёх итераций основного цикла")
+                          : method.column == 3 ? NoRate("меньше трёх итераций подряд с x2 = x3")
+                          : byOrder ? NoRate("ошибка не убывает на трёх итерациях подряд")
+                                    : NoRate("L не убывает на трёх итерациях подряд");
+        return;
+    }
+    const auto [first, last] = *run;
+    if (byOrder) {
+        const double e0 = values[last - 2].value;
+        const double e1 = values[last - 1].value;
+        const double e2 = values[last].value;
+        const double order = std::log(e2 / e1) / std::log(e1 / e0);
+        if (!std::isfinite(order)) {
+            method.rateText = NoRate("ошибка не убывает на трёх итерациях подряд");
+            return;
+        }
+        method.observedRate = order;
+        method.rateText = "порядок: " + Decimal(order, 2, separator);
+        return;
+    }
+    const double moves = method.column == 3 ? static_cast<double>(last - first)
+                                            : values[last].evaluations - values[first].evaluations;
+    const double factor = std::pow(values[last].value / values[first].value, 1 / moves);
+    method.observedRate = factor;
+    method.rateText = (method.column == 3 ? "сжатие x3 − x1 за шаг при x2 = x3: "
+                                          : "сжатие отрезка за вычисление: ") +
+                      Decimal(factor, 3, separator);
+}
+
+// The theory of each method as the program runs it. Halving makes two evaluations a step and
+// takes L to (L + δ)/2; the golden section one evaluation a step, L to βL; the parabola method,
+// once x2 = x3, halves x3 - x1 every step and has no order of its error; Newton's method has
+// order 2 near a simple minimum.
+void SetTheory(StudyMethod& method, char separator) {
+    switch (method.column) {
+    case 1:
+        method.theoryText = "1/√2 ≈ " + Decimal(1 / std::sqrt(2.0), 3, separator);
+        break;
+    case 2:
+        method.theoryText = "(√5 − 1)/2 ≈ " + Decimal((std::sqrt(5.0) - 1) / 2, 3, separator);
+        break;
+    case 3:
+        method.theoryText = "1/2 за шаг при x2 = x3";
+        break;
+    default:
+        method.theoryText = "порядок 2 у простого минимума";
+        break;
+    }
+}
+
+// The result line of the window: the numbers with all their digits, and the end in its words.
+std::string ClosingText(const ColumnResult& column, Segment searched, const StudyModel& model,
+                        char separator) {
     const MethodTrace& trace = *column.trace;
+    std::string text = "итог: ";
+    if (!column.u) {
+        text += "метод прерван";
+    } else {
+        text += "u = " + FullNumber(*column.u, separator) + ", J(u) " +
+                (column.valueAtU ? "= " + FullNumber(*column.valueAtU, separator)
+                                 : std::string("не вычисляется")) +
+                ", " + model.errorHeader + " = " +
+                (model.minimiser ? ShortNumber(std::fabs(*column.u - *model.minimiser), separator)
+                                 : "—") +
+                ", шагов: " + std::to_string(*column.steps);
+    }
+    text += "; вычислений J: " + std::to_string(trace.evaluations.j) +
+            ", J′: " + std::to_string(trace.evaluations.dj) +
+            ", J″: " + std::to_string(trace.evaluations.d2j) +
+            "; причина остановки: " + StudySigns(EndText(column));
+    if (column.OutsideSegment(searched))
+        text += "; u вне отрезка";
+    return WithFunctionSymbol(text, trace.function);
+}
+
+StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
+                          const FunctionValues& values, const StudyModel& model) {
+    const MethodTrace& trace = *column.trace;
+    const std::optional<double> minimiser = model.minimiser;
     StudyMethod method;
     method.column = column.method->column;
     method.header = column.method->header;
     method.ran = true;
     SetTheory(method, separator);
+    std::vector<ValueRole> roles;
+    method.columns = MethodColumns(trace, method.column, model, roles);
 
+    const std::string of = " из " + std::to_string(trace.steps) + ": ";
+    std::int64_t stepsSoFar = 0;
     for (const TraceEntry& entry : TraceEntries(trace)) {
         const RecordedStep& record = trace.records[entry.record];
         StudyStep step;
+        if (record.phase == Phase::Step)
+            stepsSoFar = record.number;
+        const std::string position = "шаг " + std::to_string(stepsSoFar) + of;
         if (entry.leftOut) {
             // the row of the moves left out shows where the search stood at the first of them
             step.leftOut = true;
-            step.cells[kStepColumn] = LeftOutLine(entry.leftOut).substr(2);
-            step.currentText = step.cells[kStepColumn];
+            step.phase = StudyLeftOutText(entry.leftOut);
+            step.numbers.resize(method.columns.size());
+            step.currentText = position + step.phase;
         } else {
-            const TraceLineParts parts = RecordParts(record, trace.function, trace.reference);
-            step.cells = {parts.phase, parts.values,   parts.length,
-                          parts.rule,  parts.estimate, parts.error};
-            step.currentText = CurrentText(parts, record, trace.steps);
+            step.phase = StudyPhaseText(record.phase, record.number);
+            if (record.rule)
+                step.rule = StudyRuleText(*record.rule, trace.function);
+            step.numbers = RowNumbers(trace, entry.record, roles, minimiser);
+            step.currentText = position + (record.phase == Phase::Step ? step.rule
+                                           : step.rule.empty()         ? step.phase
+                                                               : step.phase + ": " + step.rule);
         }
         PlaceRecord(record, step, values);
         if (!step.kept && !method.steps.empty())
@@ -241,14 +494,18 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
         step.iterate = !StartUp(record);
         method.steps.push_back(std::move(step));
     }
-    for (const RecordedStep& record : minimiser ? trace.records : std::vector<RecordedStep>{}) {
+    for (const RecordedStep& record : trace.records) {
+        const auto evaluations = static_cast<double>(record.evaluationsSoFar);
+        if (record.phase != Phase::StopTest && record.length > 0)
+            method.lengths.push_back({evaluations, static_cast<double>(record.length)});
+        if (!minimiser)
+            continue;
         const double error = std::fabs(record.estimate - *minimiser);
         if (StartUp(record) || record.phase == Phase::StopTest || !(error > 0))
             continue;
-        if (!method.leavesSegmentAt &&
-            (record.estimate < searched.a || record.estimate > searched.b))
+        if (!method.leavesSegmentAt && !Inside(record.estimate, searched))
             method.leavesSegmentAt = method.convergence.size();
-        method.convergence.push_back({static_cast<double>(record.evaluationsSoFar), error});
+        method.convergence.push_back({evaluations, error});
     }
 
     if (column.u)
@@ -257,26 +514,24 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
         method.resultCells[1] = platform::FormatNumber(*column.valueAtU, separator);
         method.resultCells[2] = platform::IntToText(*column.steps);
     }
-    method.endText = EndText(column);
-    method.closingLine = ClosingLine(column, searched).substr(2);
+    method.endText = StudySigns(EndText(column));
+    method.closingLine = ClosingText(column, searched, model, separator);
     method.outside = column.OutsideSegment(searched);
     method.guardEnd = EndedByGuard(trace);
     if (column.failedAt)
-        method.fault = "сбой " + FaultPlace(column, functionName) + ": " +
+        method.fault = "сбой " + FaultPlace(column, model.functionName) + ": " +
                        (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
-    ObserveRate(trace, minimiser, method);
+    Measure(trace, searched, minimiser, separator, method);
     return method;
 }
 
-} // namespace
-
-std::string StepTraceLine(const StudyStep& step) {
-    if (step.leftOut)
-        return "  " + step.cells[kStepColumn];
-    return TraceLine({step.cells[kStepColumn], step.cells[kValuesColumn], step.cells[kLengthColumn],
-                      step.cells[kRuleColumn], step.cells[kEstimateColumn],
-                      step.cells[kErrorColumn]});
+// J's minimiser on the segment searched: 1 where it lies in it; else J is monotone there, and
+// the lower end is the nearer one.
+double JMinimiser(Segment searched) {
+    return std::min(std::max(1.0, searched.a), searched.b);
 }
+
+} // namespace
 
 std::optional<double> JWhereDefined(double u) {
     platform::ClearFloatingPointFaults();
@@ -306,44 +561,77 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 }
 
 StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValues& values) {
-    const bool formula = run.symbol == FunctionSymbol::F;
-    const std::optional<double> minimiser = formula ? run.reference : 1.0;
-    // The texts made in place and the title appended to: where a text is assigned or goes before
-    // a temporary string, GCC 12 warns falsely of an overlapping copy.
-    StudyModel model{
-        .separator = separator,
-        .title = "Ход методов",
-        .message = run.message.value_or(""),
-        .formula = formula,
-        .functionName = formula ? "f" : "J",
-        .formulaText = run.formulaText,
-        .errorHeader = formula ? "|u − u*|" : "|u − 1|",
-        .errorField = ErrorName(run.symbol),
-        .convergenceNote = minimiser ? "" : "u* не найдена: сходимость не показана",
-        .methods = {},
-    };
+    StudyModel model;
+    model.separator = separator;
+    model.message = run.message.value_or("");
+    model.formula = run.symbol == FunctionSymbol::F;
+    model.functionName = model.formula ? "f" : "J";
+    model.formulaText = run.formulaText;
+    model.title = "Ход методов";
     if (run.searched) {
         model.searched = true;
         model.a = run.searched->a;
         model.b = run.searched->b;
-        model.title += " на [";
-        model.title += platform::FormatNumber(model.a, separator);
-        model.title += "; ";
-        model.title += platform::FormatNumber(model.b, separator);
-        model.title += "]";
+        model.title += " на [" + platform::FormatNumber(model.a, separator) + "; " +
+                       platform::FormatNumber(model.b, separator) + "]";
+        model.minimiser = model.formula ? run.reference : JMinimiser(*run.searched);
+    }
+    const bool fromOne = !model.formula && model.minimiser == 1.0;
+    model.errorHeader = fromOne ? "|u − 1|" : "|u − u*|";
+    model.errorField = fromOne ? "|u-1|" : "|u-u*|";
+    if (model.formula && !run.reference)
+        model.convergenceNote = "u* не найдена: сходимость не показана";
+    if (model.formula && !run.reference)
+        model.minimiserText = "u* не найдена: ошибка не вычисляется";
+    if (model.minimiser) {
+        const std::string at = "u* = " + ShortNumber(*model.minimiser, separator);
+        model.minimiserText = model.formula ? at + ": точка минимума f на отрезке"
+                              : fromOne     ? at + ": точка минимума J"
+                              : *model.minimiser == model.a
+                                  ? at + ": левый конец отрезка, J на нём возрастает"
+                                  : at + ": правый конец отрезка, J на нём убывает";
     }
     for (const MethodDescription& description : Methods()) {
         StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];
         method.column = description.column;
         method.header = description.header;
         SetTheory(method, separator);
+        method.rateText = NoRate("не выполнялся");
     }
     if (!run.searched)
         return model;
     for (const ColumnResult& column : run.columns)
         model.methods[static_cast<std::size_t>(column.method->column - 1)] =
-            MethodFromRun(column, *run.searched, separator, values, minimiser, model.functionName);
+            MethodFromRun(column, *run.searched, separator, values, model);
+    AddConstructions(model, run, values);
     return model;
+}
+
+std::string StepsCsv(const StudyModel& model, int methodIndex) {
+    const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
+    // appended piece by piece: where a text goes before a temporary string, GCC 12 warns falsely
+    // of an overlapping copy
+    std::string text = "method,step,rule";
+    for (const StepColumn& column : method.columns) {
+        text += ',';
+        text += CsvField(column.field);
+    }
+    text += '\n';
+    const std::string name = CsvField(method.header);
+    for (const StudyStep& step : method.steps) {
+        text += name;
+        text += ',';
+        text += CsvField(step.phase);
+        text += ',';
+        text += CsvField(step.rule);
+        for (const std::optional<double>& number : step.numbers) {
+            text += ',';
+            if (number)
+                text += ExactText(*number);
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 } // namespace korvane

@@ -13,9 +13,6 @@ namespace korvane {
 // J at u, or none where computing it faults; leaves the arithmetic in its normal mode.
 std::optional<double> JWhereDefined(double u);
 
-// The line of the trace that a row of the steps table shows.
-std::string StepTraceLine(const StudyStep& step);
-
 // J's values, or with a formula those of the formula read with the separator (none anywhere
 // where it does not read).
 FunctionValues ValuesOf(const std::optional<std::string>& formula, char separator);
@@ -25,5 +22,9 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 // them. A run that never reached the methods gives a model with nothing to show but its message.
 StudyModel StudyFromRun(const RunResult& run, char separator,
                         const FunctionValues& values = JWhereDefined);
+
+// The steps of a method as CSV: a header line, then a line per row of its steps table with the
+// same columns, the numbers in round-trip form with a point, so that a spreadsheet can plot them.
+std::string StepsCsv(const StudyModel& model, int methodIndex);
 
 } // namespace korvane

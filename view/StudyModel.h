@@ -19,15 +19,14 @@ inline constexpr int kStudyMethods = 4;
 // its values through it, so that they hold none of the program's arithmetic.
 using FunctionValues = std::function<std::optional<double>(double u)>;
 
-// The columns of the steps table, in the order of a trace line.
-enum StudyColumn {
-    kStepColumn,
-    kValuesColumn,
-    kLengthColumn,
-    kRuleColumn,
-    kEstimateColumn,
-    kErrorColumn,
-    kStudyColumns
+// A column of a method's steps table after "Шаг" and "Правило": a value the method holds, L,
+// u, the error and the ratios of the step.
+struct StepColumn {
+    std::string header; // "J(x1)", "L = b − a", "eₖ₊₁/eₖ"
+    std::string field;  // its name in the CSV export, in ASCII: "J(x1)", "L", "e(k+1)/e(k)"
+    std::string tip;    // what it is, in words
+    // shown where a row has no value: "—" for an error from an unknown u*, else nothing
+    std::string missing;
 };
 
 struct StudyPoint {
@@ -36,11 +35,56 @@ struct StudyPoint {
     std::optional<double> j; // none where the function cannot be computed
 };
 
+// How a step was made, for its picture.
+
+// q(u) = atVertex + halfCurvature·(u − vertex)²: the parabola of the parabola method, or
+// Newton's quadratic model.
+struct StudyQuadratic {
+    double vertex = 0;
+    double atVertex = 0;
+    double halfCurvature = 0;
+};
+
+// A point of a step's picture. Used: a point whose value the step computed or read; Next: the
+// parabola's vertex or Newton's new iterate; Placed: the golden section's new inner point;
+// Held: a point the method holds after the step, with no value computed there.
+enum class ConstructionRole { Used, Next, Placed, Held };
+
+struct ConstructionPoint {
+    std::string name; // "x1", "x2 − Eps", "v", …
+    double x = 0;
+    // the function there as the method computed it; none where it did not
+    std::optional<double> value;
+    ConstructionRole role = ConstructionRole::Used;
+    // the step's rule compared the value here with the others so marked
+    bool compared = false;
+};
+
+struct StudyConstruction {
+    // what the method held before the step, and the parts of it that the step dropped
+    std::optional<std::array<double, 2>> before;
+    std::vector<std::array<double, 2>> dropped;
+    std::vector<ConstructionPoint> points;
+    // the parabola through x1, x2, x3 (with the d1, d2 of the start-up), or Newton's model
+    std::optional<StudyQuadratic> model;
+    // the slope that Newton's stop test compared with Eps, at its point
+    std::optional<double> slope;
+    // what the picture says beside the construction, such as why it draws no parabola
+    std::string note;
+    // the range of u that the step's picture must show: every point the step uses
+    std::array<double, 2> focus{0, 0};
+};
+
 struct StudyStep {
-    std::array<std::string, kStudyColumns> cells;
-    // the row that stands for start-up tests left out, its text in the first cell
+    // "шаг 3", "проверка после 1 сдвига", or for the row that stands for start-up tests left out
+    // "… ещё 640 сдвигов x2 на Eps …"
+    std::string phase;
+    // the rule that fired, in the window's words
+    std::string rule;
+    // a value per column of the method's steps table, none where the row has none
+    std::vector<std::optional<double>> numbers;
     bool leftOut = false;
-    // "шаг 3 из 12: J(x1) < J(x2): b := x2"
+    // "шаг 3 из 12: J(x1) < J(x2): b := x2", "шаг 0 из 12: начало"
     std::string currentText;
     // the segment the method keeps, where it keeps one
     std::optional<std::array<double, 2>> kept;
@@ -50,15 +94,23 @@ struct StudyStep {
     double estimate = 0;
     std::optional<double> estimateJ;
     bool iterate = false;
+
+    // the picture's construction of the step
+    StudyConstruction construction;
 };
 
-// |u_k - 1| for J, |u_k - u*| for a student's function, after the evaluations made so far.
+// |u_k - u*| after the evaluations made so far: u* is 1 for J where 1 lies in the segment
+// searched, else its nearer end; a student's function's reference minimiser.
 struct ConvergencePoint {
     double evaluations;
     double error;
 };
 
-enum class RateKind { PerEvaluation, Order };
+// The length L of what a method holds (b - a, or x3 - x1) after the evaluations made so far.
+struct LengthPoint {
+    double evaluations;
+    double length;
+};
 
 struct StudyMethod {
     int column = 0;
@@ -70,17 +122,28 @@ struct StudyMethod {
     std::optional<std::size_t> leavesSegmentAt;
     // the cells of the main table: u, J(u) and the steps
     std::array<std::string, 3> resultCells;
+    // why it stopped, in the window's words: "b − a < Eps"
     std::string endText;
+    // the result with all its digits, the evaluations by kind and the end, in a line
     std::string closingLine;
     bool outside = false;
     // ended by one of the program's ways out rather than by the method's own test
     bool guardEnd = false;
     // empty, or the fault and where it happened
     std::string fault;
-    RateKind rateKind = RateKind::PerEvaluation;
+
+    // The measurement of the run, and the columns of its steps.
+    // "сжатие отрезка за вычисление: 0,714", "порядок: 1,90", or where the run does not give
+    // one "—: " and why
+    std::string rateText;
+    // the theory of the method as the program runs it, in the unit of rateText: "1/√2 ≈ 0,707"
+    std::string theoryText;
+    // the factor or the order that rateText shows, where it shows one
     std::optional<double> observedRate;
-    double theoreticalRate = 0;
-    std::string theoreticalText; // "1/√2 ≈ 0,707"
+    // L after each record, where positive (the parabola's x3 - x1 need not be)
+    std::vector<LengthPoint> lengths;
+    // the columns of the steps table after "Шаг" and "Правило"
+    std::vector<StepColumn> columns;
 };
 
 struct StudyModel {
@@ -98,9 +161,17 @@ struct StudyModel {
     // the name of the error, in the steps table and on the convergence's axis, and in CSV
     std::string errorHeader = "|u − 1|";
     std::string errorField = "|u-1|";
+    // the minimiser the errors are measured from, where known, and what it is in words:
+    // "u* = 2: левый конец отрезка, ближайший к 1"
+    std::optional<double> minimiser;
+    std::string minimiserText;
     // why the convergence is not drawn (a student's function whose minimiser is unknown), or empty
     std::string convergenceNote;
     std::array<StudyMethod, kStudyMethods> methods;
+
+    // the segment as typed, where its texts read, and the part of it that the check cut off
+    std::optional<std::array<double, 2>> typed;
+    std::optional<std::array<double, 2>> cutOff;
 };
 
 } // namespace korvane

@@ -299,7 +299,8 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         for (
             const char* line :
             {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ", "\n  --plot FILE   ",
-             "\n  --plot-convergence FILE\n                draw |u - 1| of the four methods",
+             "\n  --plot-convergence FILE\n                draw the error |u - u*| of the four "
+             "methods",
              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
              "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
@@ -636,12 +637,14 @@ TEST(KorvaneTableTest, ConvergenceAtTheSmallestSizeIsLaidOut) {
     const Place axis = SvgTextPlaces(svg, "вычисления ").at(0);
     EXPECT_LT(five.y, axis.y);
     double above = axis.y;
-    for (const char* method : {"Метод деления отрезка пополам: наблюдаемая 0.714 за вычисление "
-                               "(теория 1/√2 ≈ 0.707)",
-                               "Метод &quot;золотого сечения&quot;: наблюдаемая 0.618 за "
-                               "вычисление (теория 0.618)",
-                               "Метод парабол: наблюдаемый порядок 0.20 (теория ≈ 1.32)",
-                               "Метод Ньютона: наблюдаемый порядок 1.90 (теория 2)"}) {
+    // the parabolas' entry, in Cyrillic and Latin runs, by its first
+    for (const char* method : {"Метод деления отрезка пополам: сжатие отрезка за вычисление: "
+                               "0.714 (теория: 1/√2 ≈ 0.707)",
+                               "Метод &quot;золотого сечения&quot;: сжатие отрезка за "
+                               "вычисление: 0.618 (теория: (√5 − 1)/2 ≈ 0.618)",
+                               "Метод парабол: сжатие ",
+                               "Метод Ньютона: порядок: 1.90 (теория: порядок 2 у простого "
+                               "минимума)"}) {
         const std::vector<Place> entry = SvgTextPlaces(svg, method);
         ASSERT_EQ(entry.size(), 1u) << method;
         EXPECT_LT(above, entry[0].y) << method;
@@ -649,6 +652,8 @@ TEST(KorvaneTableTest, ConvergenceAtTheSmallestSizeIsLaidOut) {
         EXPECT_LT(entry[0].x, 60) << method;
         above = entry[0].y;
     }
+    const Place parabolas = SvgTextPlaces(svg, "Метод парабол: сжатие ").at(0);
+    EXPECT_EQ(SvgTextPlaces(svg, "x2 = x3: 0.500 (").at(0).y, parabolas.y);
 }
 
 struct PictureCase {
@@ -732,7 +737,10 @@ TEST(KorvaneTableTest, BothPlotsAtOnce) {
     EXPECT_NE(svg.find("viewBox=\"0 0 800 500\""), std::string::npos);
     // the convergence, not J, with the regional separator
     EXPECT_EQ(SvgTextPlaces(svg, "J(u)").size(), 0u);
-    EXPECT_EQ(SvgTextPlaces(svg, "Метод Ньютона: наблюдаемый порядок 1,90 (теория 2)").size(), 1u);
+    EXPECT_EQ(
+        SvgTextPlaces(svg, "Метод Ньютона: порядок: 1,90 (теория: порядок 2 у простого минимума)")
+            .size(),
+        1u);
 }
 
 } // namespace

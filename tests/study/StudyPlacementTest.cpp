@@ -105,7 +105,8 @@ private:
             QVERIFY2(entry->height() >= entry->heightForWidth(entry->width()),
                      qPrintable(entry->text()));
         }
-        QCOMPARE(entries, 4);
+        QVERIFY(entries >= 4);
+        QCOMPARE(entries, study.convergencePlot->legend->itemCount());
         QVERIFY(!OnScreen(*study.convergenceLegend).intersects(OnScreen(*study.convergencePlot)));
     }
 
@@ -132,11 +133,11 @@ private slots:
         QVERIFY(Screen().contains(placed));
         QCOMPARE(form->pos(), QPoint(93, 194));
         if (Screen().width() >= 1920) {
-            // beside the main window, level with it, covering none of it
+            // to the right of the main window, covering none of it, as high as it may be
             QVERIFY(!placed.intersects(main));
             QVERIFY(placed.left() > main.right());
-            QCOMPARE(study.geometry().top(), form->geometry().top());
-            QVERIFY(study.width() >= 900);
+            QVERIFY(placed.top() <= main.top());
+            QCOMPARE(study.size(), QSize(Screen().right() - main.right() - 8 - 4, 1000));
         } else {
             // the whole screen, over part of the main window
             QCOMPARE(placed, Screen());

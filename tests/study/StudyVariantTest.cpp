@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,6 +42,14 @@ public:
 private:
     QTimer timer_;
 };
+
+// The column of the steps table with the header, or -1.
+int ColumnOf(const QAbstractItemModel& steps, const QString& header) {
+    for (int column = 0; column < steps.columnCount(); ++column)
+        if (steps.headerData(column, Qt::Horizontal).toString() == header)
+            return column;
+    return -1;
+}
 
 // The texts of the plot's notes and marks.
 QStringList ItemTexts(QCustomPlot& plot) {
@@ -102,15 +111,19 @@ private slots:
         QTest::addColumn<char>("separator");
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("eps");
+        QTest::addColumn<QString>("speed");
         QTest::newRow("comma") << ',' << "0,5"
-                               << "0,01";
+                               << "0,01"
+                               << "0,5 шага в секунду";
         QTest::newRow("point") << '.' << "0.5"
-                               << "0.01";
+                               << "0.01"
+                               << "0.5 шага в секунду";
     }
     void rowOpensWithJAndTheMainWindowsTexts() {
         QFETCH(char, separator);
         QFETCH(QString, a);
         QFETCH(QString, eps);
+        QFETCH(QString, speed);
         MakeForm(separator);
         Run(a, QStringLiteral("3"));
         StudyWindow& study = Open(2);
@@ -119,6 +132,7 @@ private slots:
         QCOMPARE(study.bEdit->text(), QStringLiteral("3"));
         QCOMPARE(study.epsEdit->text(), eps);
         QCOMPARE(study.deltaEdit->text(), QString());
+        QCOMPARE(study.speedBox->itemText(0), speed);
         QVERIFY(!study.anywayButton->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), &study);
         const QList<QPair<QWidget*, QString>> names = {
@@ -144,8 +158,7 @@ private slots:
                 QCOMPARE(Result(study, method, cell),
                          form->MainStringGrid->item(cell, method + 1)->text());
         QCOMPARE(Result(study, 1, 3), QStringLiteral("12"));
-        QCOMPARE(study.stepsTable->model()->headerData(5, Qt::Horizontal).toString(),
-                 QStringLiteral("|u − 1|"));
+        QVERIFY(ColumnOf(*study.stepsTable->model(), QStringLiteral("|u − 1|")) > 0);
         QVERIFY(ItemTexts(*study.plotJ).contains(QStringLiteral("√(1/5)")));
 
         // a formula of the student's leaves the main window as it was; opening again resets
@@ -210,20 +223,28 @@ private slots:
         QVERIFY(std::abs(right - 324) < 5);
         // the steps in f's words, the error from u* = 2
         const QAbstractItemModel& steps = *study.stepsTable->model();
-        QCOMPARE(steps.headerData(5, Qt::Horizontal).toString(), QStringLiteral("|u − u*|"));
-        QVERIFY(steps.index(1, 1).data().toString().contains(QStringLiteral("f(x1)=")));
-        QVERIFY(steps.index(1, 3).data().toString().startsWith(QStringLiteral("f(x1)")));
-        QCOMPARE(steps.index(0, 4).data().toString(), QStringLiteral("9"));
-        QCOMPARE(steps.index(0, 5).data().toString(), QStringLiteral("7.000e+00"));
+        const int error = ColumnOf(steps, QStringLiteral("|u − u*|"));
+        QVERIFY(error > 0);
+        QVERIFY(ColumnOf(steps, QStringLiteral("f(x1)")) > 0);
+        QVERIFY(steps.index(1, 1).data().toString().startsWith(QStringLiteral("f(x1)")));
+        QCOMPARE(steps.index(0, ColumnOf(steps, QStringLiteral("u"))).data().toString(),
+                 QStringLiteral("9"));
+        QCOMPARE(steps.index(0, error).data().toString(), QStringLiteral("7"));
+        QCOMPARE(steps.headerData(error, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("u* = 2: точка минимума f на отрезке"));
         // the convergence from u* = 2: the golden section's first point |9 - 2| after its two
         // evaluations
         QCustomPlot& convergence = *study.convergencePlot;
         QCOMPARE(convergence.yAxis->label(), QStringLiteral("|u − u*|"));
         QCOMPARE(convergence.xAxis->label(), QStringLiteral("вычисления f, f′, f″"));
-        QCOMPARE(convergence.graphCount(), 4);
+        // the four errors, the four lengths L and the lengths' entry in the legend
+        QCOMPARE(convergence.graphCount(), 9);
         QCOMPARE(convergence.graph(1)->data()->at(0)->key, 2.0);
         QCOMPARE(convergence.graph(1)->data()->at(0)->value, 7.0);
         QCOMPARE(convergence.graph(1)->data()->at(1)->value, 4.7983738762488439 - 2);
+        // the golden section's L: b - a of [-2, 20] after its first two evaluations
+        QCOMPARE(convergence.graph(5)->data()->at(0)->key, 2.0);
+        QCOMPARE(convergence.graph(5)->data()->at(0)->value, 22.0);
     }
 
     void badFormulaSaysWhereAndLeavesTheWindowUsable() {
@@ -378,16 +399,19 @@ private slots:
         // u* is unknown here: the convergence says so instead of drawing
         QVERIFY(ItemTexts(*study.convergencePlot)
                     .contains(QStringLiteral("u* не найдена: сходимость не показана")));
-        QCOMPARE(study.stepsTable->model()->index(0, 5).data().toString(), QStringLiteral("—"));
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        QCOMPARE(steps.index(0, ColumnOf(steps, QStringLiteral("|u − u*|"))).data().toString(),
+                 QStringLiteral("—"));
+        QCOMPARE(Result(study, 3, 5), QStringLiteral("—: сбой в начале: недопустимая операция"));
 
         // the parabolas fault where the others end by their tests
         Search(study, QStringLiteral("sqrt(u)"), QStringLiteral("0"), QStringLiteral("1"),
                QStringLiteral("0,01"));
         const QStringList normal = {
-            QStringLiteral("b - a < Eps"),
-            QStringLiteral("b - a < Eps"),
+            QStringLiteral("b − a < Eps"),
+            QStringLiteral("b − a < Eps"),
             QStringLiteral("сбой: недопустимая операция при u = -0.0066666666666668883"),
-            QStringLiteral("b - u <= Eps"),
+            QStringLiteral("b − u ≤ Eps"),
         };
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(Result(study, method, 4), normal[method]);

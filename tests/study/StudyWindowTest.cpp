@@ -170,6 +170,15 @@ QStringList Entries(const QString& directory) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The names that the plot's legend gives, in its order.
+QStringList LegendEntries(QCustomPlot& plot) {
+    QStringList names;
+    for (int i = 0; i < plot.legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i)))
+            names << item->plottable()->name();
+    return names;
+}
+
 // The blocks of korvane-table --trace: per method header, its lines after the heading.
 QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
     QProcess table;
@@ -194,18 +203,120 @@ QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
     return blocks;
 }
 
-// A row of the steps table written as a trace line: "  шаг 1: values | L=… | rule | u=… |u-1|=…".
-QString RowAsTraceLine(const QAbstractItemModel& steps, int row) {
+// The column of the steps table with the header, or -1.
+int ColumnOf(const QAbstractItemModel& steps, const QString& header) {
+    for (int column = 0; column < steps.columnCount(); ++column)
+        if (steps.headerData(column, Qt::Horizontal).toString() == header)
+            return column;
+    return -1;
+}
+
+// A number as a cell shows it, "4,5·10⁻⁶" or "0,44", read back.
+double CellNumber(QString text) {
+    static const QString kSuperscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    const qsizetype times = text.indexOf(QStringLiteral("·10"));
+    if (times >= 0) {
+        QString exponent;
+        for (const QChar c : text.mid(times + 3))
+            exponent += c == QChar(0x207B)
+                            ? QChar('-')
+                            : QChar(static_cast<char16_t>('0' + kSuperscripts.indexOf(c)));
+        text = text.left(times) + 'e' + exponent;
+    }
+    bool read = false;
+    const double value = text.replace(',', '.').toDouble(&read);
+    return read ? value : std::nan("");
+}
+
+// A trace's number at the 6 significant digits of the steps table.
+double AtSixDigits(double value) {
+    return QString::number(value, 'g', 6).toDouble();
+}
+
+// The window's names of the values a trace line names, where they differ: the parabola's vertex
+// is v, Newton's iterates uₖ and uₖ₊₁.
+QString WindowName(const QString& traceName, bool parabolas) {
+    static const QMap<QString, QString> kParabolas = {
+        {"u", "v"},
+        {"J(u)", "J(v)"},
+        {"J(x2 - Eps)", "J(x2 − Eps)"},
+        {"x2'", "x2 после сдвигов"},
+    };
+    static const QMap<QString, QString> kNewton = {
+        {"u", "uₖ"}, {"J'(u)", "J′(uₖ)"}, {"J''(u)", "J″(uₖ)"}, {"u'", "uₖ₊₁"}};
+    return (parabolas ? kParabolas : kNewton).value(traceName, traceName);
+}
+
+// The rules of the traces compared, in the window's words.
+const QMap<QString, QString> kWindowRules = {
+    {"J(x2) > J(x1): b := x2", "J(x2) > J(x1): b := x2"},
+    {"J(x2) < J(x1): a := x1", "J(x2) < J(x1): a := x1"},
+    {"J(x1) < J(x2): b := x2", "J(x1) < J(x2): b := x2"},
+    {"J(x1) > J(x2): a := x1", "J(x1) > J(x2): a := x1"},
+    {"J(x1) = J(x2): a := x1, b := x2", "J(x1) = J(x2): a := x1, b := x2"},
+    {"J(x1) = J(x2): b := x2", "J(x1) = J(x2): b := x2"},
+    {"d1 >= 0, d2 >= 0: проверка выполнена", "d1 ≥ 0, d2 ≥ 0: проверка выполнена"},
+    {"d1 < 0 или d2 < 0: x2 := x2 + Eps", "d1 < 0 или d2 < 0: x2 := x2 + Eps"},
+    {"x2 > x3 - Eps: поиск начала окончен", "x2 > x3 − Eps: начальный поиск окончен"},
+    {"J не вычисляется: ни одна проверка не может выполниться",
+     "J не вычисляется: ни одна проверка не может выполниться"},
+    {"u < x2, J(u) > J(x2): x1 := u", "v < x2, J(v) > J(x2): x1 := v"},
+    {"u < x2, J(u) < J(x2): x2 := u, x3 := u", "v < x2, J(v) < J(x2): x2 := v, x3 := v"},
+    {"u < x2, J(u) = J(x2), J(x1) > J(x2): x2 := u",
+     "v < x2, J(v) = J(x2), J(x1) > J(x2): x2 := v"},
+    {"u >= x2, J(x2 - Eps) < J(x2): x2 := x2 - Eps", "v ≥ x2, J(x2 − Eps) < J(x2): x2 := x2 − Eps"},
+    {"u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps", "v ≥ x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps"},
+    {"u' := u - J'(u) / J''(u)", "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)"},
+    {"|J'(u)| <= Eps", "|J′(u)| ≤ Eps"},
+    {"u - a <= Eps", "u − a ≤ Eps"},
+    {"b - u <= Eps", "b − u ≤ Eps"},
+};
+
+// Compares a row of the steps table with a line of the trace, value by value: each number at
+// its 6 significant digits, with all its digits in the tooltip; the error from u*.
+void CompareRowWithTrace(const QAbstractItemModel& steps, int row, const QString& line,
+                         bool parabolas, double minimiser) {
     const auto cell = [&](int column) { return steps.index(row, column).data().toString(); };
-    if (cell(0).startsWith(QStringLiteral("…")))
-        return QStringLiteral("  ") + cell(0);
-    QString line = QStringLiteral("  ") + cell(0) + ':';
-    if (!cell(1).isEmpty())
-        line += ' ' + cell(1);
-    line += QStringLiteral(" | L=") + cell(2);
-    if (!cell(3).isEmpty())
-        line += QStringLiteral(" | ") + cell(3);
-    return line + QStringLiteral(" | u=") + cell(4) + QStringLiteral(" |u-1|=") + cell(5);
+    const auto tip = [&](int column) {
+        return steps.index(row, column).data(Qt::ToolTipRole).toString();
+    };
+    const QString trimmed = line.mid(2);
+    if (trimmed.startsWith(QStringLiteral("…"))) {
+        // "… ещё 640 сдвигов x2 на Eps …", in the form its count asks for
+        QCOMPARE(cell(0).section(' ', 0, 2), trimmed.section(' ', 0, 2));
+        QVERIFY(cell(0).endsWith(QStringLiteral(" x2 на Eps …")));
+        return;
+    }
+    const QStringList parts = trimmed.split(QStringLiteral(" | "));
+    const qsizetype colon = parts[0].indexOf(':');
+    const QString phase = parts[0].left(colon);
+    const QString values = parts[0].mid(colon + 2);
+    // "проверка после 1 сдвигов" of the trace is "проверка после 1 сдвига" in the window
+    QCOMPARE(cell(0).section(' ', 0, phase.startsWith(QStringLiteral("проверка")) ? 2 : 1),
+             phase.section(' ', 0, phase.startsWith(QStringLiteral("проверка")) ? 2 : 1));
+    QCOMPARE(cell(1), parts.size() == 4 ? kWindowRules.value(parts[2], "?" + parts[2]) : QString());
+    // the values: each in its column, and no other value in the row
+    int shown = 0;
+    const QRegularExpression pair(QStringLiteral("(J\\(x2 [-+] Eps\\)|\\S+)=(\\S+)"));
+    for (auto match = pair.globalMatch(values); match.hasNext();) {
+        const QRegularExpressionMatch value = match.next();
+        const int column = ColumnOf(steps, WindowName(value.captured(1), parabolas));
+        QVERIFY2(column >= 0, qPrintable(value.captured(1)));
+        QCOMPARE(CellNumber(cell(column)), AtSixDigits(value.captured(2).toDouble()));
+        QCOMPARE(tip(column), QString(value.captured(2)).replace('.', ','));
+        ++shown;
+    }
+    const int length =
+        ColumnOf(steps, parabolas ? QStringLiteral("L = x3 − x1") : QStringLiteral("L = b − a"));
+    for (int column = 2; column < length; ++column)
+        shown -= cell(column).isEmpty() ? 0 : 1;
+    QCOMPARE(shown, 0);
+    QCOMPARE(CellNumber(cell(length)), AtSixDigits(parts[1].mid(2).toDouble()));
+    const QString estimate = parts.last().mid(2).section(' ', 0, 0);
+    const int u = ColumnOf(steps, QStringLiteral("u"));
+    QCOMPARE(CellNumber(cell(u)), AtSixDigits(estimate.toDouble()));
+    QCOMPARE(tip(u), QString(estimate).replace('.', ','));
+    QCOMPARE(CellNumber(cell(u + 1)), AtSixDigits(std::fabs(estimate.toDouble() - minimiser)));
 }
 
 // The number after the name in a trace line.
@@ -358,7 +469,7 @@ private slots:
         Open(2);
         StudyWindow& study = *Study();
         QCOMPARE(study.StepCount(), 13);
-        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("начало"));
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 0 из 12: начало"));
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(study.forwardButton, Qt::LeftButton);
         QCOMPARE(study.Step(), 3);
@@ -403,36 +514,44 @@ private slots:
         QCOMPARE(study.Step(), 0);
         QCOMPARE(study.StepCount(), 7);
         QTest::mouseClick(study.lastButton, Qt::LeftButton);
-        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("остановка: |J'(u)| <= Eps"));
+        QCOMPARE(study.currentStepLabel->text(),
+                 QStringLiteral("шаг 2 из 2: остановка: |J′(u)| ≤ Eps"));
+        QTest::mouseClick(study.firstButton, Qt::LeftButton);
+        QTest::mouseClick(study.forwardButton, Qt::LeftButton);
+        QCOMPARE(study.currentStepLabel->text(),
+                 QStringLiteral("шаг 0 из 2: сокращение 1: J(x1) < J(x2): b := x2"));
     }
 
     void stepsAreTheTrace_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("message");
+        // the minimiser of J on the segment searched
+        QTest::addColumn<double>("minimiser");
         QTest::newRow("[0, 3]") << "0"
                                 << "3"
-                                << "";
+                                << "" << 1.0;
         QTest::newRow("[2, 3]: u outside") << "2"
                                            << "3"
-                                           << "";
+                                           << "" << 2.0;
         QTest::newRow("[1, 2]: a fault") << "1"
                                          << "2"
-                                         << "Ошибка! Данные некорректны. Повторите ввод.";
+                                         << "Ошибка! Данные некорректны. Повторите ввод." << 1.0;
         QTest::newRow("[0, 1e6]: a long start-up") << "0"
                                                    << "1e6"
-                                                   << "";
+                                                   << "" << 1.0;
         QTest::newRow("[0,9; 1,2]: start-up tests left out") << "0,9"
                                                              << "1,2"
-                                                             << "";
+                                                             << "" << 1.0;
         QTest::newRow("the parabolas' guard") << "144276194791376,03"
                                               << "144276194791376,06"
-                                              << "";
+                                              << "" << 144276194791376.03;
     }
     void stepsAreTheTrace() {
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(QString, message);
+        QFETCH(double, minimiser);
         form->edt_a->setText(a);
         form->edt_b->setText(b);
         const PopupAnswerer answerer;
@@ -451,16 +570,26 @@ private slots:
             if (trace.isEmpty())
                 continue;
             QCOMPARE(steps.rowCount(), trace.size() - 1);
-            for (int row = 0; row < steps.rowCount(); ++row)
-                QCOMPARE(RowAsTraceLine(steps, row), trace[row]);
-            // the result, as the main table shows it, and the closing line
+            for (int row = 0; row < steps.rowCount(); ++row) {
+                CompareRowWithTrace(steps, row, trace[row], method == 2, minimiser);
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(trace[row]));
+            }
+            // the result, as the main table shows it, and the closing line's numbers
             for (int cell = 1; cell <= 3; ++cell)
                 QCOMPARE(study.resultsTable->item(method, cell)->text(),
                          form->MainStringGrid->item(cell, method + 1)->text());
-            QCOMPARE(QStringLiteral("  ") + study.resultsTable->item(method, 0)->toolTip(),
-                     trace.last());
-            QCOMPARE(study.resultsTable->item(method, 5)->text() == QStringLiteral("u вне отрезка"),
-                     trace.last().endsWith(QStringLiteral("; u вне отрезка")));
+            const QString closing = study.resultsTable->item(method, 0)->toolTip();
+            const QString last = trace.last();
+            if (last.contains(QStringLiteral("u=")))
+                QVERIFY(closing.contains(
+                    QStringLiteral("u = ") +
+                    last.section(QStringLiteral("u="), 1).section(',', 0, 0).replace('.', ',')));
+            QVERIFY(closing.contains(last.section(QStringLiteral("вычислений J: "), 1)
+                                         .section(',', 0, 0)
+                                         .prepend(QStringLiteral("вычислений J: "))));
+            QCOMPARE(study.resultsTable->item(method, 7)->text() == QStringLiteral("u вне отрезка"),
+                     last.endsWith(QStringLiteral("; u вне отрезка")));
         }
     }
 
@@ -468,19 +597,22 @@ private slots:
         Run(QStringLiteral("1"), QStringLiteral("2"));
         Open(1);
         StudyWindow& study = *Study();
-        QCOMPARE(study.resultsTable->item(0, 5)->text(), QString());
-        QCOMPARE(study.resultsTable->item(2, 5)->text(),
+        QCOMPARE(study.resultsTable->item(0, 7)->text(), QString());
+        QCOMPARE(study.resultsTable->item(2, 7)->text(),
                  QStringLiteral("сбой на шаге 1: недопустимая операция"));
-        QCOMPARE(study.resultsTable->item(3, 5)->text(), QStringLiteral("не выполнялся"));
+        QCOMPARE(study.resultsTable->item(3, 7)->text(), QStringLiteral("не выполнялся"));
+        QCOMPARE(study.resultsTable->item(2, 5)->text(),
+                 QStringLiteral("—: сбой на шаге 1: недопустимая операция"));
+        QCOMPARE(study.resultsTable->item(3, 5)->text(), QString());
         study.methodBox->setCurrentIndex(2);
         QTest::mouseClick(study.lastButton, Qt::LeftButton);
         QVERIFY(study.currentStepLabel->text().endsWith(
             QStringLiteral("; затем сбой на шаге 1: недопустимая операция")));
     }
 
-    // The observed rates in the legend, against the trace's own numbers: the segment's length
-    // per evaluation for halving and the golden section, the order from the last three errors
-    // for parabolas and Newton.
+    // The observed rates in "Итоги" and in the legend, against the trace's own numbers: the
+    // segment's length per evaluation for halving and the golden section, the parabolas' x3 - x1
+    // per step over their steps with x2 = x3, Newton's order from the last three errors.
     void ratesOnZeroThree() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(1);
@@ -496,6 +628,14 @@ private slots:
             return std::pow(Field(lines[lines.size() - 2], QStringLiteral("L=")) /
                                 Field(lines.first(), QStringLiteral("L=")),
                             1 / (evaluations - evaluationsAtStart));
+        };
+        const auto halvedLength = [&] {
+            QList<double> lengths;
+            for (const QString& line : blocks[header(3)])
+                if (line.startsWith(QStringLiteral("  шаг")) &&
+                    Field(line, QStringLiteral(" x2=")) == Field(line, QStringLiteral(" x3=")))
+                    lengths << Field(line, QStringLiteral("L="));
+            return std::pow(lengths.last() / lengths.first(), 1.0 / (lengths.size() - 1));
         };
         const auto order = [&](int column) {
             QList<double> errors;
@@ -515,30 +655,112 @@ private slots:
         const auto text = [](double value, int decimals) {
             return QString::number(value, 'f', decimals).replace('.', ',');
         };
-        const QStringList expected = {
-            header(1) + QStringLiteral(": наблюдаемая ") + text(lengthRate(1, 0), 3) +
-                QStringLiteral(" за вычисление (теория 1/√2 ≈ 0,707)"),
-            header(2) + QStringLiteral(": наблюдаемая ") + text(lengthRate(2, 2), 3) +
-                QStringLiteral(" за вычисление (теория 0,618)"),
-            header(3) + QStringLiteral(": наблюдаемый порядок ") + text(order(3), 2) +
-                QStringLiteral(" (теория ≈ 1,32)"),
-            header(4) + QStringLiteral(": наблюдаемый порядок ") + text(order(4), 2) +
-                QStringLiteral(" (теория 2)"),
+        const QStringList rates = {
+            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(1, 0), 3),
+            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(2, 2), 3),
+            QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: ") + text(halvedLength(), 3),
+            QStringLiteral("порядок: ") + text(order(4), 2),
         };
+        const QStringList theories = {
+            QStringLiteral("1/√2 ≈ 0,707"),
+            QStringLiteral("(√5 − 1)/2 ≈ 0,618"),
+            QStringLiteral("1/2 за шаг при x2 = x3"),
+            QStringLiteral("порядок 2 у простого минимума"),
+        };
+        QCOMPARE(rates[0], QStringLiteral("сжатие отрезка за вычисление: 0,714"));
+        QCOMPARE(rates[2], QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: 0,500"));
+        QCOMPARE(rates[3], QStringLiteral("порядок: 1,90"));
+        QTableWidget& results = *Study()->resultsTable;
+        QCOMPARE(results.horizontalHeaderItem(5)->text(), QStringLiteral("Скорость"));
+        QCOMPARE(results.horizontalHeaderItem(6)->text(), QStringLiteral("Теория"));
+        QCOMPARE(results.horizontalHeaderItem(4)->text(), QStringLiteral("Причина остановки"));
         QCustomPlot& plot = *Study()->convergencePlot;
-        QCOMPARE(plot.graphCount(), 4);
-        QStringList legend;
-        for (int i = 0; i < plot.graphCount(); ++i)
-            legend << plot.graph(i)->name();
-        QCOMPARE(legend, expected);
-        QVERIFY(legend[0].contains(QStringLiteral("0,714")));
-        QVERIFY(legend[1].contains(QStringLiteral("0,618 за")));
-        QVERIFY(legend[3].contains(QStringLiteral("порядок 1,90")));
+        // the four errors, the four lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 9);
+        QCOMPARE(plot.legend->itemCount(), 5);
+        for (int method = 0; method < 4; ++method) {
+            QCOMPARE(results.item(method, 5)->text(), rates[method]);
+            QCOMPARE(results.item(method, 6)->text(), theories[method]);
+            QCOMPARE(plot.graph(method)->name(), header(method + 1) + QStringLiteral(": ") +
+                                                     rates[method] + QStringLiteral(" (теория: ") +
+                                                     theories[method] + ')');
+        }
         QCOMPARE(plot.yAxis->scaleType(), QCPAxis::stLogarithmic);
         // the points: |u - 1| after the evaluations so far, the golden section's first after two
         QCOMPARE(plot.graph(1)->data()->at(0)->key, 2.0);
         QCOMPARE(plot.graph(1)->data()->at(0)->value, 0.72);
         QCOMPARE(plot.graph(0)->data()->size(), 10);
+    }
+
+    // On [2; 3] J increases: the errors are from 2, and Newton's one step leaves the segment,
+    // which gives no order.
+    void resultsOnTwoThree() {
+        Run(QStringLiteral("2"), QStringLiteral("3"));
+        Open(4);
+        StudyWindow& study = *Study();
+        QTableWidget& results = *study.resultsTable;
+        QCOMPARE(results.item(3, 5)->text(), QStringLiteral("—: u вне отрезка с шага 1"));
+        QVERIFY(results.item(3, 5)->text().startsWith(QStringLiteral("—")));
+        QCOMPARE(results.item(2, 5)->text(), QStringLiteral("—: u вне отрезка с шага 1"));
+        QCOMPARE(results.item(0, 5)->text(), QStringLiteral("сжатие отрезка за вычисление: 0,713"));
+        QCOMPARE(results.item(3, 4)->text(), QStringLiteral("u − a ≤ Eps"));
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        const int error = ColumnOf(steps, QStringLiteral("|u − u*|"));
+        QVERIFY(error > 0);
+        QCOMPARE(steps.headerData(error, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("u* = 2: левый конец отрезка, J на нём возрастает"));
+        // Newton's start 2.5 and its one step to 1.6297572437453438
+        QCOMPARE(steps.index(0, error).data().toString(), QStringLiteral("0,5"));
+        QCOMPARE(steps.index(4, error).data().toString(), QStringLiteral("0,370243"));
+        study.methodBox->setCurrentIndex(0);
+        QCOMPARE(steps.index(0, ColumnOf(steps, QStringLiteral("|u − u*|"))).data().toString(),
+                 QStringLiteral("0,5"));
+        QCOMPARE(study.convergencePlot->yAxis->label(), QStringLiteral("|u − u*|"));
+        QCOMPARE(study.convergencePlot->graph(0)->data()->at(0)->value, 0.5);
+    }
+
+    // The parabolas' steps with x2 = x3 halve x3 - x1: Lₖ₊₁/Lₖ shows 0,5 in each of them.
+    void parabolasHalveTheirLength() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(3);
+        const QAbstractItemModel& steps = *Study()->stepsTable->model();
+        const int ratio = ColumnOf(steps, QStringLiteral("Lₖ₊₁/Lₖ"));
+        const int x2 = ColumnOf(steps, QStringLiteral("x2"));
+        const int x3 = ColumnOf(steps, QStringLiteral("x3"));
+        QStringList halved;
+        for (int row = 1; row < steps.rowCount(); ++row)
+            if (steps.index(row - 1, x2).data(Qt::ToolTipRole) ==
+                    steps.index(row - 1, x3).data(Qt::ToolTipRole) &&
+                steps.index(row, 0).data().toString().startsWith(QStringLiteral("шаг")))
+                halved << steps.index(row, ratio).data().toString();
+        QCOMPARE(halved, QStringList(5, QStringLiteral("0,5")));
+        QCOMPARE(steps.index(3, ratio).data().toString(), QStringLiteral("0,0903711"));
+    }
+
+    // "Правило" beside "Шаг", in view as the window opens; "Итоги" with no text cut short.
+    void tablesShowTheirTexts() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(3);
+        StudyWindow& study = *Study();
+        QCOMPARE(study.stepsTable->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Правило"));
+        QVERIFY(study.stepsTable->columnViewportPosition(1) + study.stepsTable->columnWidth(1) <=
+                study.stepsTable->viewport()->width());
+        const QFontMetrics rules(study.stepsTable->font());
+        for (int row = 0; row < study.stepsTable->model()->rowCount(); ++row)
+            QVERIFY(rules.horizontalAdvance(
+                        study.stepsTable->model()->index(row, 1).data().toString()) <
+                    study.stepsTable->columnWidth(1));
+        QTableWidget& results = *study.resultsTable;
+        const QFontMetrics metrics(results.font());
+        for (int row = 0; row < results.rowCount(); ++row)
+            for (int column = 0; column < results.columnCount(); ++column)
+                QVERIFY2(metrics.horizontalAdvance(results.item(row, column)->text()) <
+                             results.columnWidth(column),
+                         qPrintable(results.item(row, column)->text()));
+        // all four rows in view
+        QVERIFY(results.visualItemRect(results.item(3, 0)).bottom() <=
+                results.viewport()->height());
     }
 
     void exportsAreReadable() {
@@ -564,13 +786,17 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
         QCOMPARE(lines.size(), 13 + 2);
-        QCOMPARE(lines[0], QStringLiteral("method,step,values,L,rule,u,|u-1|"));
-        QCOMPARE(
-            lines[2],
-            QStringLiteral("\"Метод \"\"золотого сечения\"\"\",шаг 1,a=0.44 b=2.022167011199731 "
-                           "x1=1.0443340223994617 J(x1)=3.3498901601583211 "
-                           "x2=1.4178329888002692 J(x2)=5.5759824185362081,1.582167011199731,"
-                           "J(x1) < J(x2): b := x2,1.2310835055998655,2.311e-01"));
+        QCOMPARE(lines[0], QStringLiteral("method,step,rule,a,b,x1,J(x1),x2,J(x2),L,L(k+1)/L(k),u,"
+                                          "|u-1|,e(k+1)/e(k),e(k+1)/e(k)^2"));
+        // a value a field: L₁/L₀ = β, e₁ = 0.2310835055998655 and e₀ = 0.72
+        QCOMPARE(lines[2],
+                 QStringLiteral("\"Метод \"\"золотого сечения\"\"\",шаг 1,J(x1) < J(x2): b := x2,"
+                                "0.44,2.022167011199731,1.0443340223994617,"
+                                "3.3498901601583211,1.4178329888002692,"
+                                "5.5759824185362081,1.582167011199731,0.6180339887498949,"
+                                "1.2310835055998655,0.23108350559986546,"
+                                "0.32094931333314647,0.44576293518492566"));
+        QCOMPARE(lines[1].split(QLatin1Char(',')).size(), lines[0].split(QLatin1Char(',')).size());
 
         study.stepsTable->selectRow(1);
         study.stepsTable->selectionModel()->select(study.stepsTable->model()->index(2, 0),
@@ -579,10 +805,21 @@ private slots:
         QTest::keyClick(study.stepsTable, Qt::Key_C, Qt::ControlModifier);
         const QStringList copied = QApplication::clipboard()->text().split('\n');
         QCOMPARE(copied.size(), 3);
-        QCOMPARE(copied[0].split('\t').size(), 6);
-        QVERIFY(copied[0].startsWith(QStringLiteral("шаг 1\ta=0.44 b=2.022167011199731 ")));
+        QCOMPARE(copied[0].split('\t').size(), 14);
+        // all the digits, with the regional separator, for a spreadsheet
+        QVERIFY(copied[0].startsWith(
+            QStringLiteral("шаг 1\tJ(x1) < J(x2): b := x2\t0,44\t2,022167011199731\t")));
         QVERIFY(copied[1].startsWith(QStringLiteral("шаг 2\t")));
-        QVERIFY(copied[1].endsWith(QStringLiteral("\t0.92891649440013457\t7.108e-02")));
+        QVERIFY(copied[1].endsWith(QStringLiteral("\t0,92891649440013457\t0,071083505599865426\t"
+                                                  "0,30760960378950913\t1,3311620965373143")));
+        // the table shows 6 significant digits
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        QCOMPARE(steps.index(2, ColumnOf(steps, QStringLiteral("x2"))).data().toString(),
+                 QStringLiteral("1,04433"));
+        QCOMPARE(steps.index(1, ColumnOf(steps, QStringLiteral("a"))).data().toString(),
+                 QStringLiteral("0,44"));
+        QCOMPARE(steps.index(2, ColumnOf(steps, QStringLiteral("Lₖ₊₁/Lₖ"))).data().toString(),
+                 QStringLiteral("0,618034"));
     }
 
     // A picture says what it shows in its title; a PNG takes the size and resolution asked for.
@@ -631,7 +868,12 @@ private slots:
             svgText(QStringLiteral("convergence.svg"),
                     [&](const QString& path) { return study.ExportConvergence(path); });
         QVERIFY(convergence.contains(QStringLiteral("Сходимость методов на [0,44; 3]")));
-        QVERIFY(convergence.contains(QStringLiteral("наблюдаемый порядок 1,90 (теория 2)")));
+        // the legend in it (each entry's head, before signs that another font may draw)
+        for (const QString& entry : LegendEntries(*study.convergencePlot))
+            if (entry.startsWith(QStringLiteral("Метод")))
+                QVERIFY2(
+                    convergence.contains(entry.section(QLatin1Char(':'), 0, 0).toHtmlEscaped()),
+                    qPrintable(entry));
         // the window's plots as they were
         QCOMPARE(study.plotJ->plotLayout()->elementCount(), 1);
         QCOMPARE(study.convergencePlot->plotLayout()->elementCount(), 1);
@@ -821,7 +1063,7 @@ private slots:
         QCOMPARE(Entries(dir.path()), QStringList{written});
         const QString path = dir.filePath(written);
         if (button == QLatin1String("steps"))
-            QVERIFY(Contents(path).startsWith("method,step,values,L,rule,u,|u-1|\n"));
+            QVERIFY(Contents(path).startsWith("method,step,rule,a,b,x1,J(x1),x2,J(x2),L,"));
         else if (written.endsWith(QLatin1String(".svg")))
             QVERIFY(QSvgRenderer(path).isValid());
         else
@@ -940,14 +1182,14 @@ private slots:
 
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(study.currentStepLabel);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("начало"));
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("шаг 0 из 12: начало"));
         QCOMPARE(label->text(QAccessible::Description), QStringLiteral("Текущий шаг"));
         QAccessibleTableInterface* table =
             QAccessible::queryAccessibleInterface(study.stepsTable)->tableInterface();
         QVERIFY(table);
-        QCOMPARE(table->columnCount(), 6);
+        QCOMPARE(table->columnCount(), 14);
         const QList<QAccessibleInterface*> headers =
-            table->cellAt(0, 3)->tableCellInterface()->columnHeaderCells();
+            table->cellAt(0, 1)->tableCellInterface()->columnHeaderCells();
         QCOMPARE(headers.size(), 1);
         const QString headerName = headers[0]->text(QAccessible::Name);
         // the header cells come new and unregistered, for the caller to release
@@ -959,7 +1201,7 @@ private slots:
         StudyWindow& study = GoldenAtStep3();
         Focus(study.stepsTable);
         Press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), study.convergencePlot);
+        QCOMPARE(QApplication::focusWidget(), study.fitConvergenceButton);
         Focus(study.stepsTable);
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), study.stepSlider);
@@ -975,15 +1217,30 @@ private slots:
             reached << QApplication::focusWidget();
             Press(Qt::Key_Tab);
         }
-        const QList<QWidget*> expected = {
-            study.functionEdit,   study.aEdit,          study.bEdit,
-            study.epsEdit,        study.deltaEdit,      study.searchButton,
-            study.methodBox,      study.fitButton,      study.plotJ,
-            study.firstButton,    study.backButton,     study.forwardButton,
-            study.lastButton,     study.playButton,     study.speedBox,
-            study.stepSlider,     study.stepsTable,     study.convergencePlot,
-            study.resultsTable,   study.savePlotButton, study.saveConvergenceButton,
-            study.saveStepsButton};
+        const QList<QWidget*> expected = {study.functionEdit,
+                                          study.aEdit,
+                                          study.bEdit,
+                                          study.epsEdit,
+                                          study.deltaEdit,
+                                          study.searchButton,
+                                          study.methodBox,
+                                          study.followBox,
+                                          study.fitButton,
+                                          study.plotJ,
+                                          study.firstButton,
+                                          study.backButton,
+                                          study.forwardButton,
+                                          study.lastButton,
+                                          study.playButton,
+                                          study.speedBox,
+                                          study.stepSlider,
+                                          study.stepsTable,
+                                          study.fitConvergenceButton,
+                                          study.convergencePlot,
+                                          study.resultsTable,
+                                          study.savePlotButton,
+                                          study.saveConvergenceButton,
+                                          study.saveStepsButton};
         QCOMPARE(reached, expected);
     }
 
@@ -1184,8 +1441,8 @@ private slots:
         QVERIFY2(convergence.startsWith(QStringLiteral("Сходимость: |u − 1| по числу вычислений "
                                                        "J, J′ и J″, шкала логарифмическая; ")),
                  qPrintable(convergence));
-        for (int i = 0; i < study.convergencePlot->graphCount(); ++i)
-            QVERIFY(convergence.contains(study.convergencePlot->graph(i)->name()));
+        for (const QString& entry : LegendEntries(*study.convergencePlot))
+            QVERIFY(convergence.contains(entry));
     }
 
     // The legend stands under the plot, each entry wrapped to the width it has.
@@ -1209,10 +1466,7 @@ private slots:
             QVERIFY(entry->height() >= entry->heightForWidth(entry->width()));
             QVERIFY(entry->width() < entry->sizeHint().width() || entry->wordWrap());
         }
-        QStringList names;
-        for (int i = 0; i < plot.graphCount(); ++i)
-            names << plot.graph(i)->name();
-        QCOMPARE(entries, names);
+        QCOMPARE(entries, LegendEntries(plot));
     }
 
     // A new run of the main window reaches the open study window, which takes its texts.
@@ -1336,9 +1590,9 @@ private slots:
             QTRY_VERIFY(Study() && Study()->isVisible());
         }
         StudyWindow& study = *Study();
-        QVERIFY2(study.resultsTable->item(0, 5)->text().startsWith(QStringLiteral("сбой")),
-                 qPrintable(study.resultsTable->item(0, 5)->text()));
-        QCOMPARE(study.resultsTable->item(1, 5)->text(), QStringLiteral("не выполнялся"));
+        QCOMPARE(study.resultsTable->item(0, 7)->text(),
+                 QStringLiteral("сбой на шаге 1: переполнение"));
+        QCOMPARE(study.resultsTable->item(1, 7)->text(), QStringLiteral("не выполнялся"));
         QCOMPARE(study.RunLines(),
                  QStringList{QStringLiteral("Ошибка! Данные некорректны. Повторите ввод.")});
     }

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "words/StudyWords.h"
+
+#include "run/MethodTable.h"
+#include "words/TeachingText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+// The exponent of the short form, written in superscripts: "⁻⁶".
+std::string Superscript(int exponent) {
+    static const char* const kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string digits = std::to_string(std::abs(exponent));
+    std::string text = exponent < 0 ? "⁻" : "";
+    for (const char digit : digits)
+        text += kDigits[digit - '0'];
+    return text;
+}
+
+// The digits with their trailing zeros and a bare point dropped, the point as the separator.
+std::string Trimmed(std::string digits, char separator) {
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos) {
+        const std::size_t last = digits.find_last_not_of('0');
+        digits.erase(last == point ? point : last + 1);
+        if (point < digits.size())
+            digits[point] = separator;
+    }
+    return digits;
+}
+
+std::string_view JRuleWords(Rule rule) {
+    switch (rule) {
+    case Rule::HalvingKeepLeft:
+        return "J(x2) > J(x1): b := x2";
+    case Rule::HalvingKeepRight:
+        return "J(x2) < J(x1): a := x1";
+    case Rule::HalvingKeepInner:
+        return "J(x2) = J(x1): a := x1, b := x2";
+    case Rule::KeepLeft:
+        return "J(x1) < J(x2): b := x2";
+    case Rule::KeepRight:
+        return "J(x1) > J(x2): a := x1";
+    case Rule::TieKeepInner:
+        return "J(x1) = J(x2): a := x1, b := x2";
+    case Rule::TieKeepLeft:
+        return "J(x1) = J(x2): b := x2";
+    case Rule::StartUpHolds:
+        return "d1 ≥ 0, d2 ≥ 0: проверка выполнена";
+    case Rule::StartUpAtBound:
+        return "x2 > x3 − Eps: начальный поиск окончен";
+    case Rule::StartUpStalled:
+        return "x2 + Eps = x2: начальный поиск окончен";
+    case Rule::StartUpMove:
+        return "d1 < 0 или d2 < 0: x2 := x2 + Eps";
+    case Rule::StartUpSkip:
+        return "J не вычисляется: ни одна проверка не может выполниться";
+    case Rule::VertexLower:
+        return "v < x2, J(v) < J(x2): x2 := v, x3 := v";
+    case Rule::VertexHigher:
+        return "v < x2, J(v) > J(x2): x1 := v";
+    case Rule::VertexTieLeftHigher:
+        return "v < x2, J(v) = J(x2), J(x1) > J(x2): x2 := v";
+    case Rule::VertexTieRightLower:
+        return "v < x2, J(v) = J(x2), J(x2) > J(x3): x1 := v";
+    case Rule::VertexTieNoChange:
+        return "v < x2, J(v) = J(x2): ни одна точка не меняется";
+    case Rule::LeftNeighbourLower:
+        return "v ≥ x2, J(x2 − Eps) < J(x2): x2 := x2 − Eps";
+    case Rule::RightNeighbourLower:
+        return "v ≥ x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
+    case Rule::NeighboursNotLower:
+        return "v ≥ x2: ни один сосед x2 не ниже";
+    case Rule::SlopeSmall:
+        return "|J′(u)| ≤ Eps";
+    case Rule::NearRightEnd:
+        return "b − u ≤ Eps";
+    case Rule::NearLeftEnd:
+        return "u − a ≤ Eps";
+    case Rule::NewtonStep:
+        return "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)";
+    }
+    return "";
+}
+
+// The names of a value in J's run: in the table, and in the CSV export.
+std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
+    switch (role) {
+    case ValueRole::A:
+        return {"a", "a"};
+    case ValueRole::B:
+        return {"b", "b"};
+    case ValueRole::X1:
+        return {"x1", "x1"};
+    case ValueRole::X2:
+    case ValueRole::SkipFrom:
+        return {"x2", "x2"};
+    case ValueRole::X3:
+        return {"x3", "x3"};
+    case ValueRole::FX1:
+        return {"J(x1)", "J(x1)"};
+    case ValueRole::FX2:
+        return {"J(x2)", "J(x2)"};
+    case ValueRole::FX3:
+        return {"J(x3)", "J(x3)"};
+    case ValueRole::D1:
+        return {"d1", "d1"};
+    case ValueRole::D2:
+        return {"d2", "d2"};
+    case ValueRole::Vertex:
+        return {"v", "v"};
+    case ValueRole::FVertex:
+        return {"J(v)", "J(v)"};
+    case ValueRole::FLeftNeighbour:
+        return {"J(x2 − Eps)", "J(x2-Eps)"};
+    case ValueRole::FRightNeighbour:
+        return {"J(x2 + Eps)", "J(x2+Eps)"};
+    case ValueRole::Iterate:
+        return {"uₖ", "u_k"};
+    case ValueRole::Slope:
+        return {"J′(uₖ)", "J'(u_k)"};
+    case ValueRole::Curvature:
+        return {"J″(uₖ)", "J''(u_k)"};
+    case ValueRole::NextIterate:
+        return {"uₖ₊₁", "u_k+1"};
+    case ValueRole::SkipTo:
+        return {"x2 после сдвигов", "x2'"};
+    }
+    return {"", ""};
+}
+
+} // namespace
+
+std::string CountWord(std::int64_t n, std::string_view one, std::string_view few,
+                      std::string_view many) {
+    const std::int64_t lastTwo = (n < 0 ? -n : n) % 100;
+    const std::int64_t last = lastTwo % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return std::string(many);
+    if (last == 1)
+        return std::string(one);
+    if (last >= 2 && last <= 4)
+        return std::string(few);
+    return std::string(many);
+}
+
+std::string ShortNumber(double value, char separator) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-∞" : "∞";
+    if (value == 0)
+        return "0";
+    // the exponent after rounding to 6 digits decides the form: 999999,7 is 1·10⁶
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.5e", value);
+    const std::string scientific = buffer;
+    const std::size_t e = scientific.find('e');
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    if (exponent >= -4 && exponent < 6) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", 5 - exponent, value);
+        return Trimmed(buffer, separator);
+    }
+    return Trimmed(scientific.substr(0, e), separator) + "·10" + Superscript(exponent);
+}
+
+std::string FullNumber(double value, char separator) {
+    std::string text = ExactText(value);
+    for (char& c : text)
+        if (c == '.')
+            c = separator;
+    return text;
+}
+
+std::string StudyPhaseText(Phase phase, std::int64_t number) {
+    const std::string count = std::to_string(number);
+    switch (phase) {
+    case Phase::Start:
+        return "начало";
+    case Phase::Reduction:
+        return "сокращение " + count;
+    case Phase::StartUpTest:
+        return "проверка после " + count + " " + CountWord(number, "сдвига", "сдвигов", "сдвигов");
+    case Phase::StartUpSkip:
+        return count + " " + CountWord(number, "сдвиг", "сдвига", "сдвигов");
+    case Phase::Step:
+        return "шаг " + count;
+    case Phase::StopTest:
+        return "остановка";
+    }
+    return "";
+}
+
+std::string StudyLeftOutText(std::size_t leftOut) {
+    const auto n = static_cast<std::int64_t>(leftOut);
+    return "… ещё " + std::to_string(leftOut) + " " + CountWord(n, "сдвиг", "сдвига", "сдвигов") +
+           " x2 на Eps …";
+}
+
+std::string StudyRuleText(Rule rule, FunctionSymbol symbol) {
+    return WithFunctionSymbol(JRuleWords(rule), symbol);
+}
+
+std::string StudyRoleText(ValueRole role, FunctionSymbol symbol) {
+    return WithFunctionSymbol(JRoleNames(role).first, symbol);
+}
+
+std::string StudyRoleField(ValueRole role, FunctionSymbol symbol) {
+    return WithFunctionSymbol(JRoleNames(role).second, symbol);
+}
+
+std::string StudySigns(std::string_view text) {
+    static const std::pair<std::string_view, std::string_view> kSigns[] = {
+        {"J''", "J″"}, {"f''", "f″"}, {"J'", "J′"},  {"f'", "f′"},
+        {">=", "≥"},   {"<=", "≤"},   {" - ", " − "}};
+    std::string said;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : kSigns)
+            if (text.substr(i).starts_with(from)) {
+                said += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            said += text[i++];
+    }
+    return said;
+}
+
+} // namespace korvane

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "methods/MethodObserver.h"
+#include "run/USearchRun.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// The words of the study window, which read as a lab report does: J′ and ≥ where the trace of
+// korvane-table writes J' and >=, and the Russian forms a count asks for. The trace keeps its
+// own words.
+
+// The form of a word after the count n, as Russian chooses it by the last two digits: one for
+// 1, 21, 101, few for 2 to 4, 22, 104, many for 0, 5 to 20, 25, 111.
+std::string CountWord(std::int64_t n, std::string_view one, std::string_view few,
+                      std::string_view many);
+
+// A number at 6 significant digits with the separator, trailing zeros dropped: "0,44",
+// "1,41783"; below 10^-4 and from 10^6 on as "4,5·10⁻⁶".
+std::string ShortNumber(double value, char separator);
+
+// A number at 17 significant digits with the separator, as exact as a double is: a copied value
+// reads back to the same double.
+std::string FullNumber(double value, char separator);
+
+// What a record is: "начало", "шаг 3", "проверка после 1 сдвига".
+std::string StudyPhaseText(Phase phase, std::int64_t number);
+
+// The row that stands for start-up tests left out: "… ещё 21 сдвиг x2 на Eps …".
+std::string StudyLeftOutText(std::size_t leftOut);
+
+// A rule in the window's words, said of the function named by symbol: the parabola's vertex is
+// v, Newton's iterates are uₖ and uₖ₊₁, and u is the point a method returns.
+std::string StudyRuleText(Rule rule, FunctionSymbol symbol);
+
+// A recorded value's name as a column of the steps table shows it.
+std::string StudyRoleText(ValueRole role, FunctionSymbol symbol);
+
+// The same name in the CSV export of the steps, in ASCII: "J(x1)", "J'(u_k)", "u_k+1".
+std::string StudyRoleField(ValueRole role, FunctionSymbol symbol);
+
+// A text written in the trace's signs (an end, a fault) in the window's: J′, J″, ≥, ≤, and
+// a minus sign where the text subtracts.
+std::string StudySigns(std::string_view text);
+
+} // namespace korvane
