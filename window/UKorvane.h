@@ -90,8 +90,10 @@ private:
     void AttachStudyWindow();
     bool StudyOffered() const;
     void OfferStudyMenu(QPoint where, int column);
+    void RunTextsChanged();
+    void ShowRunInStudy();
 
-    // the latest run, with the methods' traces, while its columns are shown
+    // the latest run, with the methods' traces, until either field changes
     std::unique_ptr<RunResult> lastRun_;
     StudyWindow* studyWindow_ = nullptr;
 };
