@@ -210,7 +210,7 @@ void StudyWindow::BuildControls() {
     lastButton = MakeButton(QStringLiteral("В конец"), this);
     playButton = MakeButton(QStringLiteral("Пуск"), this);
     speedBox = new QComboBox(this);
-    speedBox->setAccessibleName(QStringLiteral("Скорость"));
+    speedBox->setAccessibleName(QStringLiteral("Скорость показа"));
     for (const auto& [text, factor] :
          {std::pair{"0,5 шага в секунду", 0.5}, std::pair{"1 шаг в секунду", 1.0},
           std::pair{"2 шага в секунду", 2.0}, std::pair{"5 шагов в секунду", 5.0}})

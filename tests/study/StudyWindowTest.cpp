@@ -1154,7 +1154,7 @@ private slots:
             {study.forwardButton, "Вперёд"},
             {study.lastButton, "В конец"},
             {study.playButton, "Пуск"},
-            {study.speedBox, "Скорость"},
+            {study.speedBox, "Скорость показа"},
             {study.stepSlider, "Шаг"},
             {study.stepsTable, "Шаги"},
             {study.convergencePlot, "Сходимость"},
