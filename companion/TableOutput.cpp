@@ -11,12 +11,13 @@ namespace korvane {
 namespace {
 
 SegmentRun RunSegment(const std::string& textA, const std::string& textB,
-                      const VariantTexts& variant, char separator, bool traced) {
+                      const VariantTexts& variant, char separator, bool traced, bool counted) {
     SegmentRun run;
     const PlainInputTexts inputs(textA, textB);
     FillHeaders(run.table);
-    run.result =
-        VariantRun({inputs, run.table, run.report, run.messages, separator, traced}, variant);
+    SearchRunIO io{inputs, run.table, run.report, run.messages, separator, traced};
+    io.counted = counted;
+    run.result = VariantRun(io, variant);
     return run;
 }
 
@@ -61,7 +62,7 @@ void PrintCsvRows(std::ostream& out, int line, const std::string& textA, const s
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator) {
     SegmentRun run = RunSegment(textA, textB, outputs.variant, separator,
-                                outputs.trace || outputs.csv || outputs.plot);
+                                outputs.trace || outputs.plot, outputs.csv);
     if (outputs.csv) {
         out << CsvHeader() << '\n';
         PrintCsvRows(out, 1, textA, textB, outputs.variant, run.result);
@@ -132,7 +133,7 @@ void PrintSweepLine(std::ostream& out, int number, const std::string& line,
     if (split.function)
         variant.function = split.function;
     PrintCsvRows(out, number, texts[0], texts[1], variant,
-                 RunSegment(texts[0], texts[1], variant, separator, true).result);
+                 RunSegment(texts[0], texts[1], variant, separator, false, true).result);
 }
 
 } // namespace korvane
