@@ -185,7 +185,8 @@ QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     table.setProcessEnvironment(environment);
-    table.start(QStringLiteral(KORVANE_TABLE), {QStringLiteral("--trace"), a, b});
+    table.start(QStringLiteral(KORVANE_TABLE),
+                {QStringLiteral("--trace"), QStringLiteral("--fibonacci"), a, b});
     table.waitForFinished(60000);
     QMap<QString, QStringList> blocks;
     QString method;
@@ -561,8 +562,8 @@ private slots:
         StudyWindow& study = *Study();
         const QMap<QString, QStringList> blocks = TraceBlocks(a, b);
         QVERIFY(!blocks.isEmpty());
-        for (int method = 0; method < 4; ++method) {
-            const QString header = form->MainStringGrid->item(0, method + 1)->text();
+        for (int method = 0; method < kStudyMethods; ++method) {
+            const QString header = study.methodBox->itemText(method);
             study.methodBox->setCurrentIndex(method);
             const QAbstractItemModel& steps = *study.stepsTable->model();
             const QStringList trace = blocks.value(header);
@@ -576,7 +577,7 @@ private slots:
                     QFAIL(qPrintable(trace[row]));
             }
             // the result, as the main table shows it, and the closing line's numbers
-            for (int cell = 1; cell <= 3; ++cell)
+            for (int cell = 1; cell <= 3 && method + 1 < kGridColumns; ++cell)
                 QCOMPARE(study.resultsTable->item(method, cell)->text(),
                          form->MainStringGrid->item(cell, method + 1)->text());
             const QString closing = study.resultsTable->item(method, 0)->toolTip();
@@ -612,7 +613,8 @@ private slots:
 
     // The observed rates in "Итоги" and in the legend, against the trace's own numbers: the
     // segment's length per evaluation for halving and the golden section, the parabolas' x3 - x1
-    // per step over their steps with x2 = x3, Newton's order from the last three errors.
+    // per step over their steps with x2 = x3, Newton's order from the last three errors; the
+    // Fibonacci method's L over its whole run, 1/F_13 with its last step keeping [x1; b].
     void ratesOnZeroThree() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(1);
@@ -660,12 +662,14 @@ private slots:
             QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(2, 2), 3),
             QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: ") + text(halvedLength(), 3),
             QStringLiteral("порядок: ") + text(order(4), 2),
+            QStringLiteral("сжатие отрезка за прогон: 0,00265"),
         };
         const QStringList theories = {
             QStringLiteral("1/√2 ≈ 0,707"),
             QStringLiteral("(√5 − 1)/2 ≈ 0,618"),
             QStringLiteral("1/2 за шаг при x2 = x3"),
             QStringLiteral("порядок 2 у простого минимума"),
+            QStringLiteral("1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"),
         };
         QCOMPARE(rates[0], QStringLiteral("сжатие отрезка за вычисление: 0,714"));
         QCOMPARE(rates[2], QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: 0,500"));
@@ -675,15 +679,15 @@ private slots:
         QCOMPARE(results.horizontalHeaderItem(6)->text(), QStringLiteral("Теория"));
         QCOMPARE(results.horizontalHeaderItem(4)->text(), QStringLiteral("Причина остановки"));
         QCustomPlot& plot = *Study()->convergencePlot;
-        // the four errors, the four lengths L, and the legend's entry for the lengths
-        QCOMPARE(plot.graphCount(), 9);
-        QCOMPARE(plot.legend->itemCount(), 5);
-        for (int method = 0; method < 4; ++method) {
+        // the five errors, the five lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 11);
+        QCOMPARE(plot.legend->itemCount(), 6);
+        for (int method = 0; method < kStudyMethods; ++method) {
             QCOMPARE(results.item(method, 5)->text(), rates[method]);
             QCOMPARE(results.item(method, 6)->text(), theories[method]);
-            QCOMPARE(plot.graph(method)->name(), header(method + 1) + QStringLiteral(": ") +
-                                                     rates[method] + QStringLiteral(" (теория: ") +
-                                                     theories[method] + ')');
+            QCOMPARE(plot.graph(method)->name(),
+                     Study()->methodBox->itemText(method) + QStringLiteral(": ") + rates[method] +
+                         QStringLiteral(" (теория: ") + theories[method] + ')');
         }
         QCOMPARE(plot.yAxis->scaleType(), QCPAxis::stLogarithmic);
         // the points: |u - 1| after the evaluations so far, the golden section's first after two
