@@ -170,6 +170,15 @@ QStringList Entries(const QString& directory) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The texts of the plot's labels and notes.
+QStringList ItemTexts(QCustomPlot& plot) {
+    QStringList texts;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(plot.item(i)))
+            texts << text->text();
+    return texts;
+}
+
 // The names that the plot's legend gives, in its order.
 QStringList LegendEntries(QCustomPlot& plot) {
     QStringList names;
@@ -463,6 +472,58 @@ private slots:
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(column);
         QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
+    }
+
+    // The study window shows the main window's run with the Fibonacci method added, which the
+    // main window never shows: five methods in the list, in "Итоги", in both plots.
+    void theStudyShowsFiveMethodsAndTheMainWindowFour() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        QCOMPARE(form->MainStringGrid->columnCount(), kGridColumns);
+        for (int column = 0; column < form->MainStringGrid->columnCount(); ++column)
+            QVERIFY(!form->MainStringGrid->item(0, column) ||
+                    !form->MainStringGrid->item(0, column)->text().contains(
+                        QStringLiteral("Фибоначчи")));
+        Open(4);
+        StudyWindow& study = *Study();
+        QCOMPARE(study.methodBox->count(), 5);
+        QCOMPARE(study.methodBox->itemText(4), QStringLiteral("Метод Фибоначчи"));
+        QCOMPARE(study.resultsTable->rowCount(), 5);
+        const QStringList fifth = {QStringLiteral("Метод Фибоначчи"), QStringLiteral("1,00"),
+                                   QStringLiteral("3,33"), QStringLiteral("12"),
+                                   QStringLiteral("пройдены все уровни до m = 2")};
+        for (int column = 0; column < fifth.size(); ++column)
+            QCOMPARE(study.resultsTable->item(4, column)->text(), fifth[column]);
+        QVERIFY(study.resultsTable->item(4, 0)->toolTip().contains(
+            QStringLiteral("вычислений J: 13, J′: 0, J″: 0")));
+        // its steps: the start with N = 13 and a step a level, m = 13 to 2
+        study.SelectMethod(4);
+        QCOMPARE(study.StepCount(), 13);
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        const int level = ColumnOf(steps, QStringLiteral("m"));
+        QVERIFY(level >= 0);
+        QCOMPARE(steps.index(0, level).data().toString(), QStringLiteral("13"));
+        QCOMPARE(steps.index(12, level).data().toString(), QStringLiteral("2"));
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 0 из 12: начало"));
+        study.GoToStep(1);
+        QCOMPARE(study.currentStepLabel->text(),
+                 QStringLiteral("шаг 1 из 12: J(x1) < J(x2): b := x2"));
+        // the first step placed both of its points, the second one of them
+        QStringList labels = ItemTexts(*study.plotJ);
+        QCOMPARE(labels.filter(QStringLiteral("новая: ")).size(), 2);
+        study.GoToStep(2);
+        labels = ItemTexts(*study.plotJ);
+        QCOMPARE(labels.filter(QStringLiteral("новая: ")).size(), 1);
+        // the new x1, and the x2 kept from the first step, whose value is read
+        QVERIFY(labels.contains(QStringLiteral("новая: J(x1) = 3,3499")));
+        QVERIFY(labels.contains(QStringLiteral("J(x2) = 5,57588")));
+        // its errors in the convergence
+        bool drawn = false;
+        for (int i = 0; i < study.convergencePlot->graphCount(); ++i)
+            drawn = drawn || study.convergencePlot->graph(i)->name().startsWith(
+                                 QStringLiteral("Метод Фибоначчи: "));
+        QVERIFY(drawn);
+        QCOMPARE(study.ProposedName(study.saveStepsButton),
+                 QStringLiteral("шаги_фибоначчи_0,44_3"));
     }
 
     void stepping() {
