@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace korvane {
@@ -70,6 +71,10 @@ struct LevelCase {
     std::optional<double> centre;
     int levels;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << c.name << " [" << c.a << "; " << c.b << "]";
+}
 
 const LevelCase kLevelCases[] = {
     // 2.56/0.009 = 284.4: F_12 = 233 < 284.4 <= F_13 = 377
