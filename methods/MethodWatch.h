@@ -22,7 +22,8 @@ namespace korvane {
 // the flags being sticky: PlainForm tests them once the run is over and, where a fault shows,
 // makes the tested run from the start, which throws where it always has, with the same count of
 // steps. The fast run only has to end: where a fault could keep one of its loops running on
-// (with infinities or NaNs), it tests there and gives up.
+// (with infinities or NaNs), it tests there and gives up. The counted form is the plain form on
+// watches that count what an observer would be told and record nothing: what the CSV rows need.
 //
 // Each method is a small state and one step over it (an iterate), and a driver that holds the
 // loop and the end test; the records that an observer is told come from those same steps. J's

@@ -658,4 +658,13 @@ bool InstallQtTranslations() {
     return QCoreApplication::installTranslator(translator.release());
 }
 
+bool AsksForStudy(const QStringList& arguments) {
+    return arguments.indexOf(QStringLiteral("--study"), 1) != -1;
+}
+
+void OpenStudyAtStart(TMainForm& form) {
+    form.btnRunClick();
+    form.OpenStudyWindow(1);
+}
+
 } // namespace korvane
