@@ -14,7 +14,8 @@ namespace {
 
 using FibonacciTable = std::array<long double, kFibonacciLevels>;
 
-// Formed once, upwards: downwards, F_(m-2) = F_m - F_(m-1) would lose a digit a level beyond F_92.
+// Formed once, upwards: beyond F_92 the numbers are rounded, and formed downwards, as
+// F_(m-2) = F_m - F_(m-1), their error would grow by a digit every few levels.
 const FibonacciTable& Table() {
     static const FibonacciTable table = [] {
         FibonacciTable made{};
