@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -218,6 +220,42 @@ TEST(CompareEpsTest, ProgressThatCancelsAfterTheLastRunCancelsNothing) {
                                                  [](std::size_t, std::size_t) { return false; });
     EXPECT_EQ(whole.runs.size(), 1u);
     EXPECT_FALSE(whole.cancelled);
+}
+
+// On a worker thread, which sets its own arithmetic, to the same numbers; cancelled from another.
+TEST(CompareEpsTest, RunsOnAWorkerThreadAndIsCancelledFromAnother) {
+    const VariantTexts variant{"exp(u) - 2u", "", "", false};
+    const EpsComparison here = CompareAcrossEps(variant, {"-1", "4"}, kSevenEps, ',');
+    EpsComparison there;
+    std::thread worker([&] { there = CompareAcrossEps(variant, {"-1", "4"}, kSevenEps, ','); });
+    worker.join();
+    ASSERT_EQ(there.runs.size(), here.runs.size());
+    for (std::size_t at = 0; at < here.runs.size(); ++at)
+        for (std::size_t i = 0; i < here.runs[at].result.columns.size(); ++i) {
+            EXPECT_EQ(there.runs[at].result.columns.at(i).u, here.runs[at].result.columns[i].u);
+            EXPECT_EQ(AllEvaluations(there.runs[at].result.columns.at(i)),
+                      AllEvaluations(here.runs[at].result.columns[i]));
+        }
+
+    // the worker waits after its second run until it is told to stop
+    std::atomic<bool> cancel = false;
+    std::atomic<std::size_t> done = 0;
+    EpsComparison cancelled;
+    std::thread runner([&] {
+        cancelled =
+            CompareAcrossEps({}, {"0,44", "3"}, kSevenEps, ',', [&](std::size_t runs, std::size_t) {
+                done = runs;
+                while (runs == 2 && !cancel)
+                    std::this_thread::yield();
+                return !cancel;
+            });
+    });
+    while (done < 2)
+        std::this_thread::yield();
+    cancel = true;
+    runner.join();
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.runs.size(), 2u);
 }
 
 TEST(CompareEpsTest, SplitsAListAtSpacesAndTabs) {
