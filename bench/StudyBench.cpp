@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The study window on the slowest inputs: opening it (the traces taken into its model, and the
-// window built and drawn) and one step of it.
+// window built and drawn) and one step of it, followed and with the whole range in view.
 
 #include "run/USearchRun.h"
+#include "run/VariantRun.h"
 #include "study/StudyWindow.h"
+#include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace korvane {
 
@@ -17,44 +26,90 @@ namespace {
 struct Texts {
     const char* a;
     const char* b;
+    // a student's variant: the formula and Eps
+    const char* function = nullptr;
+    const char* eps = "";
 };
 
-// the parabolas' step limit, and the longest start-up search
-const Texts kSegments[] = {{"144276194791376,03", "144276194791376,06"}, {"0", "1e6"}, {"0", "3"}};
+// the parabolas' step limit (10 000 steps), the longest start-up search, J's own segment, and
+// sin(u) on [2; 6] with Eps 10^-3 (about 1 300 parabola steps)
+const Texts kSegments[] = {{"144276194791376,03", "144276194791376,06"},
+                           {"0", "1e6"},
+                           {"0", "3"},
+                           {"2", "6", "sin(u)", "0,001"}};
 
-// The traced run that the window's button makes.
+std::optional<std::string> FunctionOf(const Texts& texts) {
+    return texts.function ? std::optional<std::string>(texts.function) : std::nullopt;
+}
+
+// The traced run that the window's button, or the study window's, makes.
 RunResult TracesOf(const Texts& texts) {
     const PlainInputTexts inputs(texts.a, texts.b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
-    return SearchRun({inputs, table, report, messages, ',', true});
+    const SearchRunIO io{inputs, table, report, messages, ',', true};
+    if (!texts.function)
+        return SearchRun(io);
+    return VariantRun(io, {FunctionOf(texts), texts.eps, "", false});
+}
+
+StudyModel ModelOf(const RunResult& run, const Texts& texts) {
+    StudyModel model = StudyFromRun(run, ',', ValuesOf(FunctionOf(texts), ','));
+    SetTypedSegment(model, texts.a, texts.b);
+    return model;
 }
 
 void StudyModelOfRun(benchmark::State& state) {
-    const RunResult run = TracesOf(kSegments[state.range(0)]);
+    const Texts& texts = kSegments[state.range(0)];
+    const RunResult run = TracesOf(texts);
     for (auto _ : state) {
-        const StudyModel model = StudyFromRun(run, ',');
+        const StudyModel model = ModelOf(run, texts);
         benchmark::DoNotOptimize(model.methods[2].steps.data());
     }
 }
-BENCHMARK(StudyModelOfRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StudyModelOfRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// From the main window's traced run to the window drawn at the parabola method's first step.
 void OpenStudyWindow(benchmark::State& state) {
-    const RunResult run = TracesOf(kSegments[state.range(0)]);
+    const Texts& texts = kSegments[state.range(0)];
+    const RunResult run = TracesOf(texts);
     for (auto _ : state) {
         StudyWindow window;
-        window.ShowRun(StudyFromRun(run, ','), 2);
+        window.ShowRun(ModelOf(run, texts), 2);
         window.show();
         QApplication::processEvents();
     }
 }
-BENCHMARK(OpenStudyWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenStudyWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void StudyStep(benchmark::State& state) {
+// "Поиск" on a student's variant in an open window: the traced run, its model and the window.
+void SearchVariant(benchmark::State& state) {
+    const Texts& texts = kSegments[state.range(0)];
     StudyWindow window;
-    window.ShowRun(StudyFromRun(TracesOf(kSegments[state.range(0)]), ','), 2);
+    window.ShowRun(ModelOf(TracesOf(texts), texts), 2);
     window.show();
+    QApplication::processEvents();
+    window.functionEdit->setText(QString::fromUtf8(texts.function));
+    window.aEdit->setText(QString::fromUtf8(texts.a));
+    window.bEdit->setText(QString::fromUtf8(texts.b));
+    window.epsEdit->setText(QString::fromUtf8(texts.eps));
+    for (auto _ : state) {
+        window.Search();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(SearchVariant)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// One step, back and forth between the last two, the view following them (whole: the whole
+// range in view, kept from step to step).
+void StepOf(benchmark::State& state, bool whole) {
+    const Texts& texts = kSegments[state.range(0)];
+    StudyWindow window;
+    window.ShowRun(ModelOf(TracesOf(texts), texts), 2);
+    window.show();
+    if (whole)
+        window.fitButton->click();
     QApplication::processEvents();
     int step = window.StepCount() - 2;
     for (auto _ : state) {
@@ -63,7 +118,33 @@ void StudyStep(benchmark::State& state) {
         step = step == window.StepCount() - 2 ? window.StepCount() - 1 : window.StepCount() - 2;
     }
 }
-BENCHMARK(StudyStep)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void StudyStep(benchmark::State& state) {
+    StepOf(state, false);
+}
+BENCHMARK(StudyStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void StudyStepWhole(benchmark::State& state) {
+    StepOf(state, true);
+}
+BENCHMARK(StudyStepWhole)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Steps across the whole run, a hundredth of it at a time, each view different.
+void StudyStepAcross(benchmark::State& state) {
+    const Texts& texts = kSegments[state.range(0)];
+    StudyWindow window;
+    window.ShowRun(ModelOf(TracesOf(texts), texts), 2);
+    window.show();
+    QApplication::processEvents();
+    const int stride = std::max(1, window.StepCount() / 100);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + stride) % window.StepCount();
+        window.GoToStep(step);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(StudyStepAcross)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,17 +28,34 @@ QColor MethodColour(int column);
 // every method's iterates in its colour and its returned point circled.
 void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values);
 
-// The method at the step (a row of its steps table): the kept segment shaded, the points it
-// holds labelled, the earlier iterates faded, and for J u = 1 and √(1/5) marked. With keepView the
-// axes keep the ranges they have, so that zoom and pan survive a step.
+// What the view of a step shows: the step itself (what the method holds, every point the step
+// uses, the value axis scaled on the values there), the whole range (the segment as typed, the
+// part the check cut off and every point of the method), or the ranges the axes have, so that
+// zoom and pan survive a step.
+enum class StepView { Follow, Whole, Keep };
+
+// The method at the step (a row of its steps table): the kept segment shaded and what the step
+// dropped hatched, the points it used with their values and the construction it made (the
+// parabola and its vertex, Newton's model and the new iterate, the trial points), the earlier
+// iterates faded, the segment as typed and the part the check cut off, and for J u = 1 and
+// √(1/5) marked. Where the values the step compared lie too close to be told apart, a magnified
+// view of them stands in a corner. Labels never overlap nor leave the plot.
 void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values,
-                      int methodIndex, std::size_t step, bool keepView);
+                      int methodIndex, std::size_t step, StepView view);
+
+// The wheel zooms u alone inside the axes, the values alone with Ctrl, and either axis alone
+// over it; the magnified views do not move.
+void ZoomAxesApart(QCustomPlot& plot);
 
 // |u_k - 1| (|u_k - u*| for a student's function) against the evaluations so far for the four
-// methods, on a logarithmic axis, with the observed and the theoretical rates in the legend and
-// notes where u leaves the segment or a method ends by a guard; where u* is unknown, a note
-// says so instead.
+// methods, and beside each error, dashed, the length L_k of what the method holds, on a
+// logarithmic axis; the rates in the legend (the model's texts where it has them) and notes
+// where u leaves the segment or a method ends by a guard; where u* is unknown, a note says so
+// instead.
 void DrawConvergence(QCustomPlot& plot, const StudyModel& model);
+
+// The whole convergence in view again. Its evaluations axis never shows negative counts.
+void FitConvergence(QCustomPlot& plot);
 
 // The legend text of a method's rate: "сжатие отрезка за вычисление: 0,714 (теория: 1/√2 ≈
 // 0,707)".

@@ -5,11 +5,13 @@
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
+#include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 #include "words/StudyWords.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -151,15 +153,19 @@ void StudyWindow::BuildControls() {
     methodBox = new QComboBox(this);
     methodBox->setAccessibleName(QStringLiteral("Метод"));
     methodLabel->setBuddy(methodBox);
+    followBox = new QCheckBox(QStringLiteral("Следить за шагом"), this);
+    followBox->setAccessibleName(followBox->text());
+    followBox->setChecked(true);
     fitButton = MakeButton(QStringLiteral("Вписать график"), this);
     auto* methodRow = new QHBoxLayout;
     methodRow->addWidget(methodLabel);
     methodRow->addWidget(methodBox, 1);
+    methodRow->addWidget(followBox);
     methodRow->addWidget(fitButton);
 
     plotJ = new QCustomPlot(this);
     plotJ->setAccessibleName(QStringLiteral("График J"));
-    plotJ->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    ZoomAxesApart(*plotJ);
     plotJ->setMinimumSize(320, 240);
 
     firstButton = MakeButton(QStringLiteral("В начало"), this);
@@ -218,8 +224,10 @@ void StudyWindow::BuildControls() {
 
     convergencePlot = new QCustomPlot(this);
     convergencePlot->setAccessibleName(QStringLiteral("Сходимость"));
-    convergencePlot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    ZoomAxesApart(*convergencePlot);
     convergencePlot->setMinimumSize(320, 240);
+    fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
+    fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
 
     resultsTable = new QTableWidget(kStudyMethods, kResultColumns, this);
     resultsTable->setAccessibleName(QStringLiteral("Итоги"));
@@ -258,7 +266,11 @@ void StudyWindow::BuildControls() {
     auto* convergenceBox = new QWidget(this);
     auto* convergenceLayout = new QVBoxLayout(convergenceBox);
     convergenceLayout->setContentsMargins(0, 0, 0, 0);
-    convergenceLayout->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
+    auto* convergenceRow = new QHBoxLayout;
+    convergenceRow->addWidget(new QLabel(QStringLiteral("Сходимость"), this));
+    convergenceRow->addStretch(1);
+    convergenceRow->addWidget(fitConvergenceButton);
+    convergenceLayout->addLayout(convergenceRow);
     convergenceLayout->addWidget(convergencePlot, 1);
 
     auto* right = new QSplitter(Qt::Vertical, this);
@@ -297,7 +309,25 @@ void StudyWindow::BuildControls() {
         if (!moving_ && index >= 0)
             SelectMethod(index);
     });
-    connect(fitButton, &QPushButton::clicked, this, [this] { ShowStep(false); });
+    // the whole range at once; following the steps would take it away again
+    connect(fitButton, &QPushButton::clicked, this, [this] {
+        followBox->setChecked(false);
+        ShowStep(StepView::Whole);
+    });
+    connect(followBox, &QCheckBox::toggled, this, [this](bool follow) {
+        if (follow)
+            ShowStep(StepView::Follow);
+    });
+    // a view the user moves is theirs until they ask to follow again
+    connect(plotJ, &QCustomPlot::mouseWheel, this, [this] { followBox->setChecked(false); });
+    connect(plotJ, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        if (event->buttons() & Qt::LeftButton)
+            followBox->setChecked(false);
+    });
+    connect(fitConvergenceButton, &QPushButton::clicked, this, [this] {
+        FitConvergence(*convergencePlot);
+        convergencePlot->replot();
+    });
     connect(firstButton, &QPushButton::clicked, this, [this] { GoToStep(0); });
     connect(backButton, &QPushButton::clicked, this, [this] { GoToStep(step_ - 1); });
     connect(forwardButton, &QPushButton::clicked, this, [this] { GoToStep(step_ + 1); });
@@ -416,7 +446,9 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     anywayButton->setVisible(run.end == RunEnd::NotUnimodal);
     linesBox_->setVisible(!lines_.isEmpty());
     values_ = ValuesOf(function, separator_);
-    ShowRun(StudyFromRun(run, separator_, values_), method_);
+    StudyModel model = StudyFromRun(run, separator_, values_);
+    SetTypedSegment(model, lastA_.toStdString(), lastB_.toStdString());
+    ShowRun(std::move(model), method_);
 }
 
 void StudyWindow::AddRunLine(const QString& text) {
@@ -467,7 +499,7 @@ void StudyWindow::SelectMethod(int methodIndex) {
     stepSlider->setRange(0, std::max(0, StepCount() - 1));
     moving_ = false;
     step_ = 0;
-    ShowStep(false);
+    ShowStep(followBox->isChecked() ? StepView::Follow : StepView::Whole);
 }
 
 void StudyWindow::FitStepColumns() {
@@ -510,10 +542,14 @@ void StudyWindow::GoToStep(int step) {
         stepsTable->currentIndex().row() == wanted)
         return;
     step_ = wanted;
-    ShowStep(true);
+    ShowStep(StepViewNow());
 }
 
-void StudyWindow::ShowStep(bool keepView) {
+StepView StudyWindow::StepViewNow() const {
+    return followBox->isChecked() ? StepView::Follow : StepView::Keep;
+}
+
+void StudyWindow::ShowStep(StepView view) {
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
     moving_ = true;
     stepSlider->setValue(step_);
@@ -537,7 +573,7 @@ void StudyWindow::ShowStep(bool keepView) {
     forwardButton->setEnabled(step_ + 1 < StepCount());
     lastButton->setEnabled(step_ + 1 < StepCount());
     playButton->setEnabled(step_ + 1 < StepCount() || player_->isActive());
-    DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), keepView);
+    DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), view);
     plotJ->replot();
 }
 

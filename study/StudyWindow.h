@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "plot/StudyPlot.h"
 #include "run/VariantRun.h"
 #include "view/StudyModel.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -74,6 +76,7 @@ public:
     QPushButton* anywayButton;
     QComboBox* methodBox;
     QCustomPlot* plotJ;
+    QCheckBox* followBox;
     QPushButton* fitButton;
     QPushButton* firstButton;
     QPushButton* backButton;
@@ -85,6 +88,7 @@ public:
     QLabel* currentStepLabel;
     QTableView* stepsTable;
     QCustomPlot* convergencePlot;
+    QPushButton* fitConvergenceButton;
     QTableWidget* resultsTable;
     QPushButton* savePlotButton;
     QPushButton* saveConvergenceButton;
@@ -99,7 +103,9 @@ private:
     void RunVariant(const QString& a, const QString& b, const VariantTexts& texts);
     void ShowVariant(const RunResult& run, const std::optional<std::string>& function);
     void AddRunLine(const QString& text);
-    void ShowStep(bool keepView);
+    // the view of the step: followed while "Следить за шагом" is on, else as the user left it
+    void ShowStep(StepView view);
+    StepView StepViewNow() const;
     void FillResults();
     void FitStepColumns();
     void TogglePlay();

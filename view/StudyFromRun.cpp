@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/StudyFromRun.h"
 
+#include "view/StudyConstruction.h"
+
 #include "formula/Formula.h"
 #include "function/UFunction.h"
 #include "platform/FloatingPoint.h"
@@ -601,6 +603,7 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
     for (const ColumnResult& column : run.columns)
         model.methods[static_cast<std::size_t>(column.method->column - 1)] =
             MethodFromRun(column, *run.searched, separator, values, model);
+    AddConstructions(model, run, values);
     return model;
 }
 

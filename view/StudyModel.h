@@ -35,6 +35,46 @@ struct StudyPoint {
     std::optional<double> j; // none where the function cannot be computed
 };
 
+// How a step was made, for its picture.
+
+// q(u) = atVertex + halfCurvature·(u − vertex)²: the parabola of the parabola method, or
+// Newton's quadratic model.
+struct StudyQuadratic {
+    double vertex = 0;
+    double atVertex = 0;
+    double halfCurvature = 0;
+};
+
+// A point of a step's picture. Used: a point whose value the step computed or read; Next: the
+// parabola's vertex or Newton's new iterate; Placed: the golden section's new inner point;
+// Held: a point the method holds after the step, with no value computed there.
+enum class ConstructionRole { Used, Next, Placed, Held };
+
+struct ConstructionPoint {
+    std::string name; // "x1", "x2 − Eps", "v", …
+    double x = 0;
+    // the function there as the method computed it; none where it did not
+    std::optional<double> value;
+    ConstructionRole role = ConstructionRole::Used;
+    // the step's rule compared the value here with the others so marked
+    bool compared = false;
+};
+
+struct StudyConstruction {
+    // what the method held before the step, and the parts of it that the step dropped
+    std::optional<std::array<double, 2>> before;
+    std::vector<std::array<double, 2>> dropped;
+    std::vector<ConstructionPoint> points;
+    // the parabola through x1, x2, x3 (with the d1, d2 of the start-up), or Newton's model
+    std::optional<StudyQuadratic> model;
+    // the slope that Newton's stop test compared with Eps, at its point
+    std::optional<double> slope;
+    // what the picture says beside the construction, such as why it draws no parabola
+    std::string note;
+    // the range of u that the step's picture must show: every point the step uses
+    std::array<double, 2> focus{0, 0};
+};
+
 struct StudyStep {
     // "шаг 3", "проверка после 1 сдвига", or for the row that stands for start-up tests left out
     // "… ещё 640 сдвигов x2 на Eps …"
@@ -54,6 +94,9 @@ struct StudyStep {
     double estimate = 0;
     std::optional<double> estimateJ;
     bool iterate = false;
+
+    // the picture's construction of the step
+    StudyConstruction construction;
 };
 
 // |u_k - u*| after the evaluations made so far: u* is 1 for J where 1 lies in the segment
@@ -125,6 +168,10 @@ struct StudyModel {
     // why the convergence is not drawn (a student's function whose minimiser is unknown), or empty
     std::string convergenceNote;
     std::array<StudyMethod, kStudyMethods> methods;
+
+    // the segment as typed, where its texts read, and the part of it that the check cut off
+    std::optional<std::array<double, 2>> typed;
+    std::optional<std::array<double, 2>> cutOff;
 };
 
 } // namespace korvane

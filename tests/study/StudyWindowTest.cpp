@@ -623,7 +623,9 @@ private slots:
         QCOMPARE(results.horizontalHeaderItem(6)->text(), QStringLiteral("Теория"));
         QCOMPARE(results.horizontalHeaderItem(4)->text(), QStringLiteral("Причина остановки"));
         QCustomPlot& plot = *Study()->convergencePlot;
-        QCOMPARE(plot.graphCount(), 4);
+        // the four errors, the four lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 9);
+        QCOMPARE(plot.legend->itemCount(), 5);
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(results.item(method, 5)->text(), rates[method]);
             QCOMPARE(results.item(method, 6)->text(), theories[method]);

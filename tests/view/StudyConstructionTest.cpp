@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the pictures draw of each step: the segment before it and what it dropped, the points it
+// compared, the parabola and Newton's model, the range the view follows; and the segment as
+// typed with the part the check cut off. The numbers are those of korvane-table --trace.
+
+#include "view/StudyConstruction.h"
+#include "run/VariantRun.h"
+#include "view/StudyFromRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+StudyModel ModelOf(const std::string& a, const std::string& b, const VariantTexts& texts = {}) {
+    const PlainInputTexts inputs(a, b);
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    const RunResult run = VariantRun({inputs, table, report, messages, ',', true}, texts);
+    StudyModel model = StudyFromRun(run, ',', ValuesOf(texts.function, ','));
+    SetTypedSegment(model, a, b);
+    return model;
+}
+
+const ConstructionPoint* Named(const StudyConstruction& made, const std::string& name,
+                               ConstructionRole role) {
+    for (const ConstructionPoint& point : made.points)
+        if (point.name == name && point.role == role)
+            return &point;
+    return nullptr;
+}
+
+std::vector<std::string> ComparedNames(const StudyConstruction& made) {
+    std::vector<std::string> names;
+    for (const ConstructionPoint& point : made.points)
+        if (point.compared)
+            names.push_back(point.name);
+    return names;
+}
+
+double At(const StudyQuadratic& q, double u) {
+    return q.atVertex + q.halfCurvature * (u - q.vertex) * (u - q.vertex);
+}
+
+TEST(StudyConstructionTest, HalvingComparesItsTrialPointsAndDropsAPart) {
+    const StudyModel model = ModelOf("0", "3");
+    // шаг 5: J(x2) > J(x1), b := x2
+    const StudyConstruction& made = model.methods[0].steps[5].construction;
+    ASSERT_TRUE(made.before);
+    EXPECT_EQ(made.before->at(0), 0.91981249999999992);
+    EXPECT_EQ(made.before->at(1), 1.0807499999999999);
+    ASSERT_EQ(made.dropped.size(), 1u);
+    EXPECT_EQ(made.dropped[0][0], 1.00078125);
+    EXPECT_EQ(made.dropped[0][1], 1.0807499999999999);
+    EXPECT_EQ(ComparedNames(made), (std::vector<std::string>{"x1", "x2"}));
+    const ConstructionPoint* x1 = Named(made, "x1", ConstructionRole::Used);
+    const ConstructionPoint* x2 = Named(made, "x2", ConstructionRole::Used);
+    ASSERT_TRUE(x1 && x2);
+    EXPECT_EQ(x1->x, 0.99978124999999995);
+    EXPECT_EQ(x1->value, 3.333333716048148);
+    EXPECT_EQ(x2->value, 3.3333382205981765);
+    EXPECT_EQ(made.focus[0], 0.91981249999999992);
+    EXPECT_EQ(made.focus[1], 1.0807499999999999);
+}
+
+TEST(StudyConstructionTest, GoldenSectionComparesTheInnerPointsItHeldAndPlacesANewOne) {
+    const StudyModel model = ModelOf("0", "3");
+    // шаг 1: J(x1) < J(x2), b := x2, the new x1 placed on [0.44; 2.022…]
+    const StudyConstruction& made = model.methods[1].steps[1].construction;
+    EXPECT_EQ(ComparedNames(made), (std::vector<std::string>{"x1", "x2"}));
+    EXPECT_EQ(Named(made, "x1", ConstructionRole::Used)->x, 1.4178329888002692);
+    EXPECT_EQ(Named(made, "x2", ConstructionRole::Used)->value, 28.23396589687783);
+    const ConstructionPoint* placed = Named(made, "x1", ConstructionRole::Placed);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->x, 1.0443340223994617);
+    EXPECT_EQ(placed->value, 3.3498901601583211);
+    ASSERT_EQ(made.dropped.size(), 1u);
+    EXPECT_EQ(made.dropped[0][0], 2.022167011199731);
+    EXPECT_EQ(made.dropped[0][1], 3.0);
+}
+
+TEST(StudyConstructionTest, TheParabolaPassesThroughItsPointsWithItsVertex) {
+    const StudyModel model = ModelOf("0", "3");
+    // шаг 1 (after the start and one start-up test): u < x2, J(u) > J(x2), x1 := u
+    const StudyConstruction& made = model.methods[2].steps[2].construction;
+    ASSERT_TRUE(made.model);
+    EXPECT_EQ(made.model->vertex, 0.81005275070761229);
+    // d1 and d2 of the start-up test are those of these points: the parabola through all three
+    EXPECT_NEAR(At(*made.model, 0.44), 4.6397022890666664, 1e-12);
+    EXPECT_NEAR(At(*made.model, 1.1466666666666667), 3.5372500494748973, 1e-12);
+    EXPECT_NEAR(At(*made.model, 3.0), 222.0, 1e-10);
+    const ConstructionPoint* vertex = Named(made, kVertexName, ConstructionRole::Next);
+    ASSERT_TRUE(vertex);
+    EXPECT_EQ(vertex->value, 3.5642705160293588);
+    EXPECT_EQ(ComparedNames(made), (std::vector<std::string>{"x2", kVertexName}));
+    ASSERT_EQ(made.dropped.size(), 1u);
+    EXPECT_EQ(made.dropped[0][0], 0.44);
+    EXPECT_EQ(made.dropped[0][1], 0.81005275070761229);
+    EXPECT_TRUE(made.note.empty());
+}
+
+TEST(StudyConstructionTest, OnceX2IsX3TheVertexIsAMidpointAndNoParabolaIsDrawn) {
+    const StudyModel model = ModelOf("0", "3");
+    // шаг 3: x2 = x3 = 1.00796…, the vertex 0.90900… the midpoint of [x1; x2]
+    const StudyConstruction& made = model.methods[2].steps[4].construction;
+    EXPECT_FALSE(made.model);
+    EXPECT_EQ(made.note, "x2 = x3: вершина v — середина [x1; x2]");
+    EXPECT_EQ(Named(made, kVertexName, ConstructionRole::Next)->x, 0.90900669683189683);
+}
+
+TEST(StudyConstructionTest, NeighboursOfX2AreItsPointsAtEps) {
+    const StudyModel model = ModelOf("144276194791376,03", "144276194791376,06");
+    const StudyMethod& parabolas = model.methods[2];
+    ASSERT_EQ(parabolas.steps.size(), 10002u);
+    // шаг 1: u >= x2, J(x2 - Eps) < J(x2): x2 moves a unit of the last place left
+    const StudyConstruction& made = parabolas.steps[2].construction;
+    const ConstructionPoint* left = Named(made, "x2 − Eps", ConstructionRole::Used);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->x, 96184129860917.344);
+    EXPECT_EQ(left->value, 8.2322225430354136e+69);
+    EXPECT_EQ(ComparedNames(made), (std::vector<std::string>{"x2", "x2 − Eps"}));
+    // J(u) is not computed when u >= x2: the vertex has no value
+    EXPECT_FALSE(Named(made, kVertexName, ConstructionRole::Next)->value);
+    // the view holds x2's neighbour far left of [x1; x3] and x3 itself
+    EXPECT_EQ(made.focus[0], 96184129860917.344);
+    EXPECT_EQ(made.focus[1], 144276194791376.06);
+}
+
+TEST(StudyConstructionTest, NewtonsModelTouchesTheFunctionAndHasTheNewIterateAsVertex) {
+    const StudyModel model = ModelOf("0", "3");
+    // начало, three reductions, шаг 1
+    const StudyConstruction& made = model.methods[3].steps[4].construction;
+    ASSERT_TRUE(made.model);
+    const double u = 1.1156659776005384;
+    EXPECT_EQ(made.model->vertex, 1.0188402428946524);
+    EXPECT_DOUBLE_EQ(made.model->halfCurvature, 23.310960867551579 / 2);
+    // q(u) = J(u) and q′(u) = J′(u)
+    EXPECT_NEAR(At(*made.model, u), 3.4557207959816151, 1e-12);
+    EXPECT_NEAR(2 * made.model->halfCurvature * (u - made.model->vertex), 2.2571009127008419,
+                1e-12);
+    EXPECT_EQ(made.focus[0], 1.0188402428946524);
+    EXPECT_EQ(made.focus[1], u);
+    // the stop test: the slope at the last iterate
+    const StudyConstruction& stop = model.methods[3].steps.back().construction;
+    EXPECT_EQ(stop.slope, 0.0095746206321198155);
+}
+
+TEST(StudyConstructionTest, TheSegmentAsTypedAndThePartTheCheckCutOff) {
+    const StudyModel j = ModelOf("-2", "3");
+    ASSERT_TRUE(j.typed && j.cutOff);
+    EXPECT_EQ(*j.typed, (std::array<double, 2>{-2, 3}));
+    EXPECT_EQ(*j.cutOff, (std::array<double, 2>{-2, 0.44}));
+    EXPECT_FALSE(ModelOf("0,5", "3").cutOff);
+    // a formula's check keeps the segment it was given
+    const StudyModel formula = ModelOf("-2", "20", {std::string("(u - 2)^2"), "0,001", "", false});
+    ASSERT_TRUE(formula.typed);
+    EXPECT_FALSE(formula.cutOff);
+    StudyModel unread = j;
+    SetTypedSegment(unread, "abc", "3");
+    EXPECT_FALSE(unread.typed || unread.cutOff);
+}
+
+} // namespace
+
+} // namespace korvane
