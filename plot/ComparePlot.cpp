@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/ComparePlot.h"
 
+#include "plot/AxisTicks.h"
+#include "plot/PlotParts.h"
+
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -10,19 +13,6 @@
 namespace korvane {
 
 namespace {
-
-QFont PlotFont(int pixelSize) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-// The locale whose numbers have the separator, for the tick labels.
-QLocale SeparatorLocale(char separator) {
-    QLocale locale = separator == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
 
 QColor LineColour(const CompareLine& line) {
     QColor colour(line.red, line.green, line.blue);
@@ -35,29 +25,18 @@ QColor LineColour(const CompareLine& line) {
 } // namespace
 
 void DrawComparison(QCustomPlot& plot, const CompareModel& model) {
-    plot.clearItems();
-    plot.clearGraphs();
-    plot.clearPlottables();
-    plot.setLocale(SeparatorLocale(model.separator));
-    plot.setBackground(Qt::white);
-    for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
-        axis->setTickLabelFont(PlotFont(12));
-        axis->setLabelFont(PlotFont(13));
-        axis->setNumberFormat(QStringLiteral("g"));
-        axis->setNumberPrecision(6);
-        axis->setScaleType(QCPAxis::stLinear);
-    }
-    // lg Eps in whole powers of ten, from the largest Eps on the left to the smallest
-    auto powers = QSharedPointer<QCPAxisTickerFixed>(new QCPAxisTickerFixed);
-    powers->setTickStep(1);
-    powers->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-    plot.xAxis->setTicker(powers);
+    // the reset of every picture, which takes the separator from the model it is given
+    StudyModel numbers;
+    numbers.separator = model.separator;
+    ResetPlot(plot, numbers);
+    const QString name = Utf8(model.functionName);
+    // whole powers of ten and whole counts, the largest Eps on the left
+    UseReadableTicks(*plot.xAxis, QStringLiteral("lg Eps"), true);
+    UseReadableTicks(*plot.yAxis,
+                     QStringLiteral("вычисления ") + name + QStringLiteral(" + ") + name +
+                         QStringLiteral("′ + ") + name + QStringLiteral("″"),
+                     true);
     plot.xAxis->setRangeReversed(true);
-    plot.yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    const QString name = QString::fromStdString(model.functionName);
-    plot.xAxis->setLabel(QStringLiteral("lg Eps"));
-    plot.yAxis->setLabel(QStringLiteral("вычисления ") + name + QStringLiteral(" + ") + name +
-                         QStringLiteral("′ + ") + name + QStringLiteral("″"));
 
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
@@ -65,7 +44,7 @@ void DrawComparison(QCustomPlot& plot, const CompareModel& model) {
     for (const CompareLine& line : model.lines) {
         const QColor colour = LineColour(line);
         QCPGraph* graph = plot.addGraph();
-        graph->setName(QString::fromStdString(line.name));
+        graph->setName(Utf8(line.name));
         if (line.theory) {
             graph->setPen(QPen(colour, 1.5, Qt::DashLine));
             // under the measured lines, which the legend lists first
@@ -94,7 +73,6 @@ void DrawComparison(QCustomPlot& plot, const CompareModel& model) {
         plot.plotLayout()->addElement(1, 0, plot.legend);
         plot.plotLayout()->setRowStretchFactor(1, 0.001);
     }
-    plot.legend->setFont(PlotFont(12));
     plot.legend->setBorderPen(Qt::NoPen);
     plot.legend->setVisible(true);
     plot.legend->setWrap(2);

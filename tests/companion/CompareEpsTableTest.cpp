@@ -191,7 +191,7 @@ TEST(CompareEpsTableTest, PlotCompareWritesAnSvgOfTheEvaluations) {
     for (const char* text :
          {">lg Eps</text>", ">вычисления </text>", ">J + J′ + J″</text>", ">Метод парабол</text>",
           ">Метод Ньютона</text>", ">Метод деления отрезка пополам, теория: 2·</text>",
-          ">Метод &quot;золотого сечения&quot;, теория: 2 + </text>", ">-7</text>", ">-1</text>"})
+          ">Метод &quot;золотого сечения&quot;, теория: 2 + </text>", ">−7</text>", ">−1</text>"})
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     // Newton's and the parabolas' counts have no theory
     EXPECT_EQ(svg.find(">Метод Ньютона, теория"), std::string::npos);
