@@ -36,14 +36,10 @@ RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, con
     VariantTexts atEps = variant;
     atEps.eps = eps;
     atEps.delta.clear();
-    // traced for the evaluations and the ends, which only the observed methods tell
-    RunResult result = VariantRun({inputs, table, report, messages, separator, true}, atEps);
-    for (ColumnResult& column : result.columns)
-        if (column.trace) {
-            column.trace->records.clear();
-            column.trace->records.shrink_to_fit();
-        }
-    return result;
+    SearchRunIO io{inputs, table, report, messages, separator};
+    // the evaluations and the ends, without the steps
+    io.counted = true;
+    return VariantRun(io, atEps);
 }
 
 } // namespace
