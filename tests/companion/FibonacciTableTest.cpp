@@ -153,6 +153,26 @@ TEST(FibonacciTableTest, AStudentsFunctionGetsTheFifthMethod) {
         << faulted[5];
 }
 
+// Across Eps: the Fibonacci method's row after the four at each Eps, its numbers at 0,01 those
+// of the single run, and its theory's line in the plot.
+TEST(FibonacciTableTest, TheComparisonAcrossEpsTakesIt) {
+    const std::string plot = TempPath("compare.svg");
+    std::remove(plot.c_str());
+    const Result r =
+        RunTable("C", With({"--compare-eps", "1E-1 1E-2", "--plot-compare", plot, "0", "3"}));
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1 + 2 * 5u);
+    // 2.56/0.09 = 28.4: F_7 = 21 < 28.4 <= F_8 = 34
+    EXPECT_EQ(lines[5].rfind("Метод Фибоначчи,1E-1,7,8,0,0,", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[10], "Метод Фибоначчи,1E-2,12,13,0,0,1.0002122015915118,3.3333336936586502,"
+                         "0.00021220159151180695,пройдены все уровни до m = 2,");
+    EXPECT_EQ(Lines(RunTable("C", {"--compare-eps", "1E-1 1E-2", "0", "3"}).out).size(),
+              1 + 2 * 4u);
+    const std::string svg = ReadFile(plot);
+    EXPECT_NE(svg.find("Метод Фибоначчи, теория: "), std::string::npos);
+}
+
 TEST(FibonacciTableTest, ThePlotsDrawItsIterates) {
     const std::string plot = TempPath("plot.svg");
     const std::string convergence = TempPath("convergence.svg");
