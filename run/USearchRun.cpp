@@ -212,7 +212,7 @@ RunResult SearchRun(const SearchRunIO& io) {
 }
 
 void AddFibonacci(RunResult& run, char separator, MethodDetail detail) {
-    if (run.end != RunEnd::AllMethodsDone)
+    if (run.end != RunEnd::AllMethodsDone || run.columns.back().method == &FibonacciMethod())
         return;
     const NormalArithmetic arithmetic;
     PlainResultTable table;

@@ -277,7 +277,8 @@ RunResult SearchRun(const SearchRunIO& io);
 
 // Adds the Fibonacci method to a run of J's own made without it, as SearchRun with fibonacci
 // would have made it after the four methods, keeping the detail asked for: nothing where the run
-// did not get through them. A fault in it ends the run with the message, which is not shown.
+// did not get through them or already holds it. A fault in it ends the run with the message,
+// which is not shown.
 void AddFibonacci(RunResult& run, char separator, MethodDetail detail);
 
 // Plain holders of the four things, for the companion program and the tests.

@@ -473,6 +473,9 @@ TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
         EXPECT_EQ(*one.steps, *other.steps) << b;
         EXPECT_EQ(one.trace->records.size(), other.trace->records.size()) << b;
         EXPECT_EQ(one.trace->evaluations.j, other.trace->evaluations.j) << b;
+        // once
+        AddFibonacci(added, ',', MethodDetail::Steps);
+        EXPECT_EQ(added.columns.size(), 5u);
     }
     EXPECT_EQ(Run("0", "1000000", ',', true).columns.size(), 4u);
     // not unimodal, and the first column's overflow: no column added, and the end as it was
