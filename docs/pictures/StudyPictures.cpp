@@ -2,7 +2,8 @@
 // Draws the README's pictures of the study window off screen, from the real window after the
 // main window's search on its initial texts: the golden section at step 6, followed; the
 // parabola method at a step with its parabola; the convergence with the lengths; the Fibonacci
-// method at its last step, its kept point at the middle and the new one δ to its right. Run by scripts/study-screenshots.sh.
+// method at its last step, its kept point at the middle and the new one δ to its right. Run by
+// scripts/study-screenshots.sh.
 //
 //   korvane_study_pictures [FOLDER [--as-placed]]
 //
