@@ -925,6 +925,9 @@ bool StudyWindow::event(QEvent* event) {
 
 void StudyWindow::hideEvent(QHideEvent* event) {
     SetPlaying(false);
+    // closed, not minimised: its comparison's window, and a comparison that runs, go with it
+    if (!event->spontaneous())
+        comparePanel->close();
     QWidget::hideEvent(event);
 }
 

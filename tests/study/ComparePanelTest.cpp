@@ -137,6 +137,16 @@ private slots:
             QStringLiteral("Сравнение отменено: Eps %1 из 28").arg(panel.Comparison().runs.size()));
     }
 
+    void closingTheStudyWindowClosesItsComparison() {
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        panel.epsEdit->setText(kLongList);
+        QTest::mouseClick(panel.compareButton, Qt::LeftButton);
+        QVERIFY(panel.Running());
+        study->close();
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!panel.Running());
+    }
+
     void closingTheStudyWindowWhileItRunsDoesNotCrash() {
         QPointer<ComparePanel> panel = &Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
         panel->epsEdit->setText(kLongList);
