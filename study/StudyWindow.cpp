@@ -5,6 +5,7 @@
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "study/AccessibleWindow.h"
+#include "study/ComparePanel.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 #include "words/StudyWords.h"
@@ -423,6 +424,16 @@ void StudyWindow::BuildControls() {
         });
     BuildKeys();
     SetTabChain();
+    compareEpsButton = MakeButton(QStringLiteral("Сравнение по Eps…"), this);
+    exportRow->addWidget(compareEpsButton);
+    setTabOrder(saveStepsButton, compareEpsButton);
+    comparePanel = new ComparePanel(this);
+    connect(compareEpsButton, &QPushButton::clicked, this, [this] {
+        comparePanel->SetVariant(lastTexts_, lastA_, lastB_, separator_);
+        comparePanel->show();
+        comparePanel->raise();
+        comparePanel->activateWindow();
+    });
 }
 
 QLayout* StudyWindow::BuildVariantRow() {
@@ -920,6 +931,9 @@ bool StudyWindow::event(QEvent* event) {
 
 void StudyWindow::hideEvent(QHideEvent* event) {
     SetPlaying(false);
+    // closed, not minimised: its comparison's window, and a comparison that runs, go with it
+    if (!event->spontaneous())
+        comparePanel->close();
     QWidget::hideEvent(event);
 }
 

@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace korvane {
 
+class ComparePanel;
 class StudyStepsModel;
 
 // "Ход методов": one run's methods step by step. The student's variant on top (their function,
@@ -107,6 +108,9 @@ public:
     QPushButton* savePlotButton;
     QPushButton* saveConvergenceButton;
     QPushButton* saveStepsButton;
+    // "Сравнение по Eps…" and its window, which compares the methods on the last search's variant
+    QPushButton* compareEpsButton;
+    ComparePanel* comparePanel;
 
     // The texts the opened run came from have changed (the main window's fields): its numbers
     // give way to the line that says so, unless the window shows a run of its own row.

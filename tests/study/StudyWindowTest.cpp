@@ -1305,7 +1305,8 @@ private slots:
                                           study.resultsTable,
                                           study.savePlotButton,
                                           study.saveConvergenceButton,
-                                          study.saveStepsButton};
+                                          study.saveStepsButton,
+                                          study.compareEpsButton};
         QCOMPARE(reached, expected);
     }
 
