@@ -130,12 +130,15 @@ void ComparePanel::Compare() {
     // the worker writes only its own copy, which the window takes once it has joined it
     worker_ = QThread::create([this, texts = std::move(texts), variant = variant_,
                                segment = segment_, separator = separator_] {
+        // the five methods of the study window
         result_ = CompareAcrossEps(
-            variant, segment, texts, separator, [this](std::size_t done, std::size_t) {
+            variant, segment, texts, separator,
+            [this](std::size_t done, std::size_t) {
                 done_ = done;
                 QMetaObject::invokeMethod(this, &ComparePanel::ShowProgress, Qt::QueuedConnection);
                 return !cancel_;
-            });
+            },
+            true);
     });
     worker_->setParent(this);
     // a worker joined already (at a close) may still have its end on the way

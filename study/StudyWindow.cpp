@@ -292,10 +292,10 @@ void StudyWindow::BuildControls() {
     resultsTable->setWordWrap(false);
     resultsTable->setTextElideMode(Qt::ElideNone);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
-    resultsTable->verticalHeader()->setDefaultSectionSize(24);
-    // the four rows and, when the texts are wider than the window, the scroll bar under them
+    resultsTable->verticalHeader()->setDefaultSectionSize(22);
+    // a row per method and, when the texts are wider than the window, the scroll bar under them
     resultsTable->setFixedHeight(
-        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 24 +
+        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 22 +
         resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
@@ -476,7 +476,10 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
                                  QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
-    ShowVariant(run, std::nullopt);
+    // the main window's run with the Fibonacci method, which the main window does not show
+    RunResult withFibonacci = run;
+    AddFibonacci(withFibonacci, separator, MethodDetail::Steps);
+    ShowVariant(withFibonacci, std::nullopt);
 }
 
 void StudyWindow::Search() {
@@ -503,7 +506,9 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
-    const RunResult run = VariantRun({inputs, table, report, messages, separator_, true}, texts);
+    SearchRunIO io{inputs, table, report, messages, separator_, true};
+    io.fibonacci = true;
+    const RunResult run = VariantRun(io, texts);
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = texts;
@@ -765,9 +770,10 @@ QString StudyWindow::ConvergenceTitle() const {
 QString StudyWindow::ProposedName(const QPushButton* button) const {
     // short names that a file can carry, in the order of the columns
     static const char* const kShortNames[kStudyMethods] = {"деление-пополам", "золотое-сечение",
-                                                           "параболы", "ньютон"};
+                                                           "параболы", "ньютон", "фибоначчи"};
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
-    const QString name = QString::fromUtf8(kShortNames[std::clamp(method.column, 1, 4) - 1]);
+    const QString name =
+        QString::fromUtf8(kShortNames[std::clamp(method.column, 1, kStudyMethods) - 1]);
     const QString segment = Number(model_.a, separator_) + '_' + Number(model_.b, separator_);
     if (button == saveConvergenceButton)
         return QStringLiteral("сходимость_") + segment;

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(panel.epsEdit->text(), QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7"));
         Compare(panel, panel.epsEdit->text());
         const QTableWidget& table = *panel.table;
-        QCOMPARE(table.rowCount(), 4 * 7);
+        QCOMPARE(table.rowCount(), 5 * 7);
         QCOMPARE(panel.statusLabel->text(), QString());
         // the row for 0,01 holds the numbers of the single run with that Eps
         const QList<QStringList> expected = {
@@ -79,12 +79,14 @@ private slots:
              "0,00126994", ""},
             {"Метод парабол", "1E-2", "7", "31", "0", "0", "0,995591", "3,33349", "0,0044086", ""},
             {"Метод Ньютона", "1E-2", "2", "5", "3", "2", "1,0006", "3,33334", "0,000597788", ""},
+            {"Метод Фибоначчи", "1E-2", "12", "13", "0", "0", "1,00021", "3,33333", "0,000212202",
+             ""},
         };
-        for (int method = 0; method < 4; ++method)
-            QCOMPARE(RowTexts(table, 4 + method), expected[method]);
+        for (int method = 0; method < 5; ++method)
+            QCOMPARE(RowTexts(table, 5 + method), expected[method]);
         QCOMPARE(table.horizontalHeaderItem(3)->text(), QStringLiteral("Вычислений J"));
-        // the four methods' lines and the theory's of halving and the golden section
-        QCOMPARE(panel.plot->graphCount(), 6);
+        // the five methods' lines and the theory's of halving, the golden section and Fibonacci
+        QCOMPARE(panel.plot->graphCount(), 8);
     }
 
     void badEpsGivesItsMessageRow_data() {
@@ -100,11 +102,11 @@ private slots:
         QFETCH(QString, message);
         ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("3"));
         Compare(panel, QStringLiteral("1E-1 ") + eps);
-        QCOMPARE(panel.table->rowCount(), 4 + 1);
+        QCOMPARE(panel.table->rowCount(), 5 + 1);
         QStringList row(10);
         row[1] = eps;
         row[9] = message;
-        QCOMPARE(RowTexts(*panel.table, 4), row);
+        QCOMPARE(RowTexts(*panel.table, 5), row);
     }
 
     void cancelStopsTheComparison() {
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(panel.Comparison().cancelled);
         QVERIFY(panel.Comparison().runs.size() < 28);
         QVERIFY(panel.statusLabel->text().startsWith(QStringLiteral("Сравнение отменено")));
-        QCOMPARE(panel.table->rowCount(), 4 * static_cast<int>(panel.Comparison().runs.size()));
+        QCOMPARE(panel.table->rowCount(), 5 * static_cast<int>(panel.Comparison().runs.size()));
         QVERIFY(panel.compareButton->isEnabled());
     }
 
