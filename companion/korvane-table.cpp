@@ -3,7 +3,8 @@
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
 //   korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE]
-//                 [--size WxH] [VARIANT] [--] A B
+//                 [--size WxH] [--report FILE [--student TEXT] [--group TEXT] [--variant TEXT]]
+//                 [VARIANT] [--] A B
 //   korvane-table --sweep FILE [VARIANT]
 //   VARIANT: [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]
 //   korvane-table --help | --version
@@ -14,8 +15,9 @@
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws the function (J, or the student's f) and the methods' iterates into an
-// SVG or PNG file, --plot-convergence the methods' convergence; --sweep runs every pair of texts of
-// a file (- for stdin) into one CSV table. --function runs a student's own function in place of J,
+// SVG or PNG file, --plot-convergence the methods' convergence; --report writes a lab report with
+// the steps and both plots as XHTML or PDF; --sweep runs every pair of texts of a file (- for
+// stdin) into one CSV table. --function runs a student's own function in place of J,
 // --eps and --delta their own Eps and δ. Wrong arguments give status 2, a file or stdout that
 // cannot be read or written, or memory that ran out, status 3.
 
@@ -24,6 +26,7 @@
 #include "formula/Formula.h"
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
+#include "report/ReportText.h"
 #include "view/StudyFromRun.h"
 #include "words/TeachingText.h"
 
@@ -62,7 +65,7 @@ constexpr int kInputOutputFailure = 3;
 
 constexpr const char* kUsage =
     "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
-    "[--size WxH] [--] A B | korvane-table --sweep FILE\n";
+    "[--size WxH] [--report FILE] [--] A B | korvane-table --sweep FILE\n";
 
 std::string SizeText(PlotSize size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -71,7 +74,8 @@ std::string SizeText(PlotSize size) {
 std::string HelpText() {
     return "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence "
            "FILE]\n"
-           "                     [--size WxH] [--] A B\n"
+           "                     [--size WxH] [--report FILE [--student TEXT] [--group TEXT]\n"
+           "                     [--variant TEXT]] [--] A B\n"
            "   or: korvane-table --sweep FILE\n"
            "Both take a student's variant before the texts:\n"
            "       [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]\n"
@@ -99,6 +103,11 @@ std::string HelpText() {
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +
            ")\n"
+           "  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n"
+           "                for .pdf: the variant, the results, every method's steps (a long\n"
+           "                table shortened to its first and last rows) and both plots\n"
+           "  --student TEXT, --group TEXT, --variant TEXT\n"
+           "                the student's name, group and variant number on the report\n"
            "  --sweep FILE  run every line of FILE (- for stdin) into one CSV table: two texts\n"
            "                separated by spaces, or by TABs A, B, then optionally Eps (empty:\n"
            "                the default) and the function, the rest of the line; a line is\n"
@@ -123,7 +132,7 @@ std::string HelpText() {
            "\n"
            "Exit status:\n"
            "  0  done\n"
-           "  1  the run ended with a message (or, with a plot, no method ran)\n"
+           "  1  the run ended with a message (or, with a plot or a report, no method ran)\n"
            "  2  wrong arguments\n"
            "  3  a file, the standard input or the standard output could not be read or written,\n"
            "     or the memory ran out\n"
@@ -150,6 +159,10 @@ struct Options {
     std::optional<std::string> sweep;
     std::optional<std::string> plot;
     std::optional<std::string> plotConvergence;
+    std::optional<std::string> report;
+    std::optional<std::string> student;
+    std::optional<std::string> group;
+    std::optional<std::string> variantNumber;
     std::optional<std::string> sizeText;
     std::optional<std::string> function;
     std::optional<std::string> eps;
@@ -157,6 +170,7 @@ struct Options {
     bool anyway = false;
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
+    ReportFormat reportFormat = ReportFormat::Html;
     std::optional<PlotSize> size;
     std::vector<std::string> texts;
 };
@@ -259,6 +273,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
                                                 ? &options.plotConvergence
+                                            : name == "--report"   ? &options.report
+                                            : name == "--student"  ? &options.student
+                                            : name == "--group"    ? &options.group
+                                            : name == "--variant"  ? &options.variantNumber
                                             : name == "--size"     ? &options.sizeText
                                             : name == "--function" ? &options.function
                                             : name == "--eps"      ? &options.eps
@@ -289,7 +307,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             error = name + (name == "--size"                       ? " needs WxH"
                             : name == "--function"                 ? " needs a formula"
                             : name == "--eps" || name == "--delta" ? " needs a number"
-                                                                   : " needs a file name");
+                            : name == "--student" || name == "--group" || name == "--variant"
+                                ? " needs a text"
+                                : " needs a file name");
             return std::nullopt;
         }
     }
@@ -318,6 +338,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                             : options.csv             ? "--csv"
                             : options.plot            ? "--plot"
                             : options.plotConvergence ? "--plot-convergence"
+                            : options.report          ? "--report"
+                            : options.student         ? "--student"
+                            : options.group           ? "--group"
+                            : options.variantNumber   ? "--variant"
                             : options.sizeText        ? "--size"
                                                       : nullptr;
         if (other)
@@ -332,6 +356,18 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         error = "--size needs --plot or --plot-convergence";
     else if (options.sizeText)
         error = ParseSize(*options.sizeText, options.size);
+    for (const auto& [name, text] :
+         {std::pair{"--student", &options.student}, std::pair{"--group", &options.group},
+          std::pair{"--variant", &options.variantNumber}})
+        if (error.empty() && *text && !options.report)
+            error = std::string(name) + " needs --report";
+    if (error.empty() && options.report) {
+        if (const std::optional<ReportFormat> format = ReportFormatOfName(*options.report))
+            options.reportFormat = *format;
+        else
+            error = "--report needs a file name ending in .html, .htm or .pdf, got '" +
+                    *options.report + "'";
+    }
     for (const auto& [name, path, kind] :
          {std::tuple{"--plot", &options.plot, &options.plotKind},
           std::tuple{"--plot-convergence", &options.plotConvergence, &options.convergenceKind}}) {
@@ -349,6 +385,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             outputs.push_back({"--plot", *options.plot});
         if (options.plotConvergence)
             outputs.push_back({"--plot-convergence", *options.plotConvergence});
+        if (options.report)
+            outputs.push_back({"--report", *options.report});
         error = SameFileError(outputs);
     }
     if (error.empty() && options.texts.size() != 2)
@@ -579,10 +617,12 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return file.commit() ? "" : file.errorString().toStdString();
 }
 
-// Draws the pictures asked for and writes each to its file, after the table.
+// Draws the pictures and the report asked for and writes each to its file, after the table.
 int WritePlots(const RunResult& run, const Options& options, char separator) {
     if (run.columns.empty()) {
-        std::cerr << "korvane-table: nothing to plot: no method ran\n";
+        std::cerr << "korvane-table: nothing to "
+                  << (options.plot || options.plotConvergence ? "plot" : "report")
+                  << ": no method ran\n";
         return kRunMessage;
     }
     std::vector<PlotFile> files;
@@ -596,8 +636,22 @@ int WritePlots(const RunResult& run, const Options& options, char separator) {
         paths.push_back(*options.plotConvergence);
     }
     const FunctionValues values = ValuesOf(options.function, separator);
-    if (const std::string error = DrawPlots(StudyFromRun(run, separator, values), values,
-                                            options.size.value_or(PlotSize{}), files);
+    const StudyModel model = StudyFromRun(run, separator, values);
+    ReportContent report;
+    if (options.report) {
+        report = MakeReport(
+            model,
+            ReportRunOf(run, options.function, options.texts[0], options.texts[1], separator),
+            {options.student.value_or(""), options.group.value_or(""),
+             options.variantNumber.value_or("")});
+        files.push_back({PlotPicture::Report,
+                         options.reportFormat == ReportFormat::Pdf ? PlotKind::Pdf : PlotKind::Html,
+                         {},
+                         &report});
+        paths.push_back(*options.report);
+    }
+    if (const std::string error =
+            DrawPlots(model, values, options.size.value_or(PlotSize{}), files);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;
@@ -633,7 +687,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
     if (options->sweep)
         return Finish(output, Sweep(*options->sweep, variant, separator));
 
-    const bool plots = options->plot || options->plotConvergence;
+    const bool plots = options->plot || options->plotConvergence || options->report;
     const SegmentRun run =
         PrintSegment(std::cout, options->texts[0], options->texts[1],
                      {options->exact, options->trace, options->csv, plots, variant}, separator);
