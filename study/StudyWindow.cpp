@@ -4,6 +4,8 @@
 #include "formula/Formula.h"
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
+#include "report/ReportDocument.h"
+#include "report/ReportText.h"
 #include "study/AccessibleWindow.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
@@ -53,6 +55,8 @@ struct SaveFormat {
 };
 const std::vector<SaveFormat> kPictureFormats = {{"PNG (*.png)", "png"}, {"SVG (*.svg)", "svg"}};
 const std::vector<SaveFormat> kStepsFormats = {{"CSV (*.csv)", "csv"}};
+const std::vector<SaveFormat> kReportFormats = {{"PDF (*.pdf)", "pdf"},
+                                                {"XHTML (*.html *.htm)", "html"}};
 
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
@@ -298,6 +302,7 @@ void StudyWindow::BuildControls() {
     layout->addWidget(split, 1);
     layout->addWidget(resultsTable);
     layout->addLayout(exportRow);
+    layout->addLayout(BuildReportRow());
 
     connect(searchButton, &QPushButton::clicked, this, &StudyWindow::Search);
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
@@ -449,6 +454,7 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     StudyModel model = StudyFromRun(run, separator_, values_);
     SetTypedSegment(model, lastA_.toStdString(), lastB_.toStdString());
     ShowRun(std::move(model), method_);
+    KeepForReport(run, function);
 }
 
 void StudyWindow::AddRunLine(const QString& text) {
@@ -699,6 +705,79 @@ void StudyWindow::AskAndSave(QPushButton* button) {
                           : button == saveConvergenceButton ? ExportConvergence(path)
                                                             : ExportPlot(path);
     if (!error.isEmpty())
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+QLayout* StudyWindow::BuildReportRow() {
+    auto* row = new QHBoxLayout;
+    const auto field = [&](const QString& label, const QString& name, int stretch) {
+        auto* edit = new QLineEdit(this);
+        edit->setAccessibleName(name);
+        auto* text = new QLabel(label, this);
+        text->setBuddy(edit);
+        row->addWidget(text);
+        row->addWidget(edit, stretch);
+        return edit;
+    };
+    studentEdit = field(QStringLiteral("Студент:"), QStringLiteral("Студент"), 3);
+    groupEdit = field(QStringLiteral("Группа:"), QStringLiteral("Группа"), 1);
+    variantNumberEdit = field(QStringLiteral("Вариант:"), QStringLiteral("Номер варианта"), 1);
+    reportButton = MakeButton(QStringLiteral("Отчёт…"), this);
+    reportButton->setEnabled(false);
+    row->addWidget(reportButton);
+    connect(reportButton, &QPushButton::clicked, this, &StudyWindow::AskAndSaveReport);
+    return row;
+}
+
+// Only a run that got to the methods has something to report.
+void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
+    reportRun_ = ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_);
+    reportButton->setEnabled(!run.columns.empty());
+}
+
+QString StudyWindow::ExportReport(const QString& path) const {
+    const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
+    if (!format)
+        return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
+    const ReportContent content =
+        MakeReport(model_, reportRun_,
+                   {studentEdit->text().toStdString(), groupEdit->text().toStdString(),
+                    variantNumberEdit->text().toStdString()});
+    return SaveReport(path, *format, content, model_, values_);
+}
+
+void StudyWindow::AskAndSaveReport() {
+    QStringList filters;
+    for (const SaveFormat& format : kReportFormats)
+        filters << QString::fromUtf8(format.filter);
+    QFileDialog dialog(this, reportButton->text());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    const auto suffixOf = [&](const QString& filter) {
+        for (const SaveFormat& format : kReportFormats)
+            if (filter == QString::fromUtf8(format.filter))
+                return QString::fromUtf8(format.suffix);
+        return QString::fromUtf8(kReportFormats.front().suffix);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().front();
+    // a name that ends in a report's extension is written as that kind; any other gets the
+    // chosen format's
+    const QString path =
+        ReportFormatOfName(QFileInfo(chosen).fileName().toStdString())
+            ? chosen
+            : chosen + (chosen.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
+                  suffixOf(dialog.selectedNameFilter());
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Файл ") + path +
+                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
+        return;
+    if (const QString error = ExportReport(path); !error.isEmpty())
         QMessageBox::warning(this, windowTitle(), error);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plot/StudyPlot.h"
+#include "report/ReportContent.h"
 #include "run/VariantRun.h"
 #include "view/StudyModel.h"
 
@@ -64,6 +65,9 @@ public:
     QString ExportPlot(const QString& path);
     QString ExportConvergence(const QString& path);
     QString ExportSteps(const QString& path) const;
+    // The lab report of the run shown by OpenRun or Search, with the student's name, group and
+    // variant as the fields hold them: PDF or XHTML by the name's extension.
+    QString ExportReport(const QString& path) const;
     // The selected rows of the steps table, a line each, the cells joined by TAB.
     QString SelectedStepsText() const;
 
@@ -93,6 +97,10 @@ public:
     QPushButton* savePlotButton;
     QPushButton* saveConvergenceButton;
     QPushButton* saveStepsButton;
+    QLineEdit* studentEdit;
+    QLineEdit* groupEdit;
+    QLineEdit* variantNumberEdit;
+    QPushButton* reportButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,8 +120,13 @@ private:
     void PlayStep();
     void SetPlaying(bool playing);
     void AskAndSave(QPushButton* button);
+    QLayout* BuildReportRow();
+    void KeepForReport(const RunResult& run, const std::optional<std::string>& function);
+    void AskAndSaveReport();
 
     StudyModel model_;
+    // what the report takes from the run beyond the model
+    ReportRun reportRun_;
     // the function's values at the points of the plot
     FunctionValues values_;
     char separator_ = ',';
