@@ -65,7 +65,7 @@ constexpr int kInputOutputFailure = 3;
 
 constexpr const char* kUsage =
     "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
-    "[--size WxH] [--report FILE] [--] A B | korvane-table --sweep FILE\n";
+    "[--size WxH] [--] A B | korvane-table --sweep FILE\n";
 
 std::string SizeText(PlotSize size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);

@@ -292,7 +292,9 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] "
-                              "[--plot-convergence FILE]\n                     [--size WxH] [--] "
+                              "[--plot-convergence FILE]\n                     [--size WxH] "
+                              "[--report FILE [--student TEXT] [--group TEXT]\n"
+                              "                     [--variant TEXT]] [--] "
                               "A B\n   or: korvane-table --sweep FILE\n",
                               0),
                   0u);
@@ -303,7 +305,9 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
              "methods",
              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
-             "\n  --sweep FILE  ", "\n  --help        ", "\n  --version     ", "\n  --            ",
+             "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
+             "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
+             "\n  --help        ", "\n  --version     ", "\n  --            ",
              "\nExit status:\n  0  done\n  1  the run ended with a message",
              "\n  2  wrong arguments\n  3  a file, the standard input or the standard output could "
              "not be read or written,\n     or the memory ran out\n"})

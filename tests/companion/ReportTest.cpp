@@ -36,7 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FreshDirectory(const std::string& name) {
+// A new empty folder of the test's own, named by it: ctest runs the tests side by side.
+std::string FreshDirectory() {
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test.test_suite_name()) + "-" + test.name();
+    std::replace(name.begin(), name.end(), '/', '-');
     const std::string path = ::testing::TempDir() + "korvane-report-" + name;
     fs::remove_all(path);
     fs::create_directories(path);
@@ -278,7 +282,7 @@ void PrintTo(const TraceCase& c, std::ostream* out) {
 class ReportNumbersTest : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(ReportNumbersTest, AreTheTracesAtSixSignificantDigits) {
-    const std::string path = FreshDirectory("numbers") + "/r.html";
+    const std::string path = FreshDirectory() + "/r.html";
     std::vector<std::string> args = {"--report", path};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const Result r = RunTable("C", args);
@@ -347,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 2}));
 
 TEST(ReportTest, TheStudentAndTheRegionalSeparator) {
-    const std::string path = FreshDirectory("student") + "/r.htm";
+    const std::string path = FreshDirectory() + "/r.htm";
     const Result r = RunTable("ru_RU.UTF-8", {"--report", path, "--student", "Иванов <И. И.>",
                                               "--group", "ПМ-21", "--variant=7", "0", "3"});
     EXPECT_EQ(r.status, 0);
@@ -380,7 +384,7 @@ std::optional<std::string> PdfText(const std::string& pdf) {
 }
 
 TEST(ReportTest, ThePdfsTextHoldsTheMethodsAndTheirResults) {
-    const std::string directory = FreshDirectory("pdf");
+    const std::string directory = FreshDirectory();
     const Result pdf = RunTable(
         "ru_RU.UTF-8", {"--report", directory + "/r.PDF", "--student", "Иванов И. И.", "0", "3"});
     ASSERT_EQ(pdf.status, 0);
@@ -418,7 +422,7 @@ class ReportUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
 // Checked before anything runs: nothing on stdout, and no file.
 TEST_P(ReportUsageTest, IsAUsageError) {
-    const std::string directory = FreshDirectory("usage");
+    const std::string directory = FreshDirectory();
     std::vector<std::string> args;
     for (const std::string& arg : GetParam().args)
         args.push_back(arg == "FILE" ? directory + "/report.txt" : arg);
@@ -473,7 +477,7 @@ void PrintTo(const SameFileCase& c, std::ostream* out) {
 class ReportSameFileTest : public ::testing::TestWithParam<SameFileCase> {};
 
 TEST_P(ReportSameFileTest, IsAUsageError) {
-    const std::string directory = FreshDirectory(std::string(GetParam().name) + GetParam().option);
+    const std::string directory = FreshDirectory();
     const std::string picture = directory + "/p.svg";
     const std::string report = directory + "/r.html";
     Write(picture, "an old picture");
@@ -500,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ReportSameFileTest,
                          });
 
 TEST(ReportTest, AReportWithPlotsIsWrittenBesideThem) {
-    const std::string directory = FreshDirectory("beside");
+    const std::string directory = FreshDirectory();
     const Result r =
         RunTable("C", {"--plot", directory + "/p.svg", "--plot-convergence", directory + "/c.png",
                        "--report", directory + "/r.pdf", "0", "3"});
@@ -513,7 +517,7 @@ TEST(ReportTest, AReportWithPlotsIsWrittenBesideThem) {
 TEST(ReportTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAndNoOther) {
     // files of at most 8 blocks, with the signal for a larger one ignored: a write past that
     // fails as on a full disk, for root as well
-    const std::string directory = FreshDirectory("whole");
+    const std::string directory = FreshDirectory();
     const std::string old = directory + "/r.html";
     Write(old, "an old report");
     RunSetup setup;
@@ -530,7 +534,7 @@ TEST(ReportTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAndNoOther) {
 }
 
 TEST(ReportTest, NeedsAMethodThatRan) {
-    const std::string directory = FreshDirectory("none");
+    const std::string directory = FreshDirectory();
     const Result notUnimodal = RunTable("C", {"--report", directory + "/r.html", "-5", "0.3"});
     EXPECT_EQ(notUnimodal.status, 1);
     EXPECT_EQ(notUnimodal.err, "korvane-table: nothing to report: no method ran\n");
@@ -544,7 +548,7 @@ TEST(ReportTest, NeedsAMethodThatRan) {
 TEST(ReportTest, WithoutThePlotModuleSaysSo) {
     if (fs::exists(KORVANE_PLOT_MODULE_DIR "/korvane-plot.so"))
         GTEST_SKIP() << "the plot module is installed in " KORVANE_PLOT_MODULE_DIR;
-    const std::string directory = FreshDirectory("alone");
+    const std::string directory = FreshDirectory();
     const std::string program = directory + "/korvane-table";
     fs::copy_file(TablePath(), program, fs::copy_options::overwrite_existing);
     RunSetup setup;

@@ -202,7 +202,8 @@ TEST(ReportTextTest, EveryMethodsStepsInTheColumnsOfTheStudyWindow) {
 // report prints keeps its first and last ones, and says so.
 TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     const Traced leftOut = TracedRun("0,9", "1,2", ',');
-    const ReportTable& parabolas = MakeReport(leftOut.model, leftOut.report, {}).methods[2].steps;
+    const ReportContent start = MakeReport(leftOut.model, leftOut.report, {});
+    const ReportTable& parabolas = start.methods[2].steps;
     ASSERT_EQ(parabolas.rows.size(), leftOut.model.methods[2].steps.size());
     EXPECT_TRUE(parabolas.rows[4].gap);
     EXPECT_EQ(parabolas.rows[4].cells, std::vector<std::string>{"… ещё 16 сдвигов x2 на Eps …"});
@@ -210,7 +211,8 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     const Traced guard = TracedRun("144276194791376,03", "144276194791376,06", ',');
     const std::vector<StudyStep>& steps = guard.model.methods[2].steps;
     ASSERT_EQ(steps.size(), 10002u);
-    const ReportMethod& method = MakeReport(guard.model, guard.report, {}).methods[2];
+    const ReportContent report = MakeReport(guard.model, guard.report, {});
+    const ReportMethod& method = report.methods[2];
     ASSERT_EQ(method.steps.rows.size(), 61u);
     for (std::size_t r = 0; r < 40; ++r)
         EXPECT_EQ(method.steps.rows[r].cells[0], steps[r].phase);
