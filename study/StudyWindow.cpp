@@ -13,11 +13,14 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,9 +28,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -44,6 +50,9 @@ namespace korvane {
 namespace {
 
 constexpr int kStepMilliseconds = 1000;
+constexpr QSize kWindowSize(1240, 800);
+// as large as it is placed where the screen has room: the plots and tables take any height
+constexpr QSize kPlacedSize(1240, 1000);
 
 // "Итоги": the method, u, J(u), the steps, why it stopped, the rate, the theory and a note.
 constexpr int kResultColumns = 8;
@@ -61,8 +70,33 @@ const std::vector<SaveFormat> kReportFormats = {{"PDF (*.pdf)", "pdf"},
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
 
+constexpr const char* kStaleText = "Прогон устарел: нажмите «Поиск»";
+
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// lines that wrap need the height they have at the width they are given
+void FitLegendHeight(QWidget& legend) {
+    legend.setMinimumHeight(std::max(0, legend.layout()->heightForWidth(legend.width())));
+}
+
+// as a plot's description and a file's name write a number
+QString Number(double value, char separator) {
+    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QChar::fromLatin1(separator));
+}
+
+// The text broken at spaces into lines no wider than width, where it can be.
+QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!lines.isEmpty() &&
+            metrics.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent) {
@@ -151,7 +185,7 @@ void StudyWindow::BuildControls() {
     setObjectName(QStringLiteral("StudyWindow"));
     setAccessibleName(QStringLiteral("Ход методов"));
     setWindowTitle(QStringLiteral("Ход методов"));
-    resize(1240, 800);
+    resize(kWindowSize);
 
     auto* methodLabel = new QLabel(QStringLiteral("Метод:"), this);
     methodBox = new QComboBox(this);
@@ -171,6 +205,8 @@ void StudyWindow::BuildControls() {
     plotJ->setAccessibleName(QStringLiteral("График J"));
     ZoomAxesApart(*plotJ);
     plotJ->setMinimumSize(320, 240);
+    // a stop of Tab, where the step keys and Space act
+    plotJ->setFocusPolicy(Qt::StrongFocus);
 
     firstButton = MakeButton(QStringLiteral("В начало"), this);
     backButton = MakeButton(QStringLiteral("Назад"), this);
@@ -178,7 +214,7 @@ void StudyWindow::BuildControls() {
     lastButton = MakeButton(QStringLiteral("В конец"), this);
     playButton = MakeButton(QStringLiteral("Пуск"), this);
     speedBox = new QComboBox(this);
-    speedBox->setAccessibleName(QStringLiteral("Скорость"));
+    speedBox->setAccessibleName(QStringLiteral("Скорость показа"));
     for (const auto& [text, factor] :
          {std::pair{"0,5 шага в секунду", 0.5}, std::pair{"1 шаг в секунду", 1.0},
           std::pair{"2 шага в секунду", 2.0}, std::pair{"5 шагов в секунду", 5.0}})
@@ -188,15 +224,18 @@ void StudyWindow::BuildControls() {
     stepSlider->setAccessibleName(QStringLiteral("Шаг"));
     stepSlider->setPageStep(1);
     auto* stepRow = new QHBoxLayout;
-    for (QWidget* control :
-         {static_cast<QWidget*>(firstButton), static_cast<QWidget*>(backButton),
-          static_cast<QWidget*>(forwardButton), static_cast<QWidget*>(lastButton),
-          static_cast<QWidget*>(playButton), static_cast<QWidget*>(speedBox)})
+    for (QWidget* control : {static_cast<QWidget*>(firstButton), static_cast<QWidget*>(backButton),
+                             static_cast<QWidget*>(forwardButton),
+                             static_cast<QWidget*>(lastButton), static_cast<QWidget*>(playButton)})
         stepRow->addWidget(control);
     stepRow->addStretch(1);
+    // beside the slider, so that the row of buttons fits a narrow window
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->addWidget(stepSlider, 1);
+    sliderRow->addWidget(speedBox);
 
     currentStepLabel = new QLabel(this);
-    currentStepLabel->setAccessibleName(QStringLiteral("Текущий шаг"));
+    currentStepLabel->setAccessibleDescription(QStringLiteral("Текущий шаг"));
     currentStepLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     currentStepLabel->setWordWrap(true);
     QFont bold = currentStepLabel->font();
@@ -209,7 +248,7 @@ void StudyWindow::BuildControls() {
     leftLayout->addLayout(methodRow);
     leftLayout->addWidget(plotJ, 1);
     leftLayout->addLayout(stepRow);
-    leftLayout->addWidget(stepSlider);
+    leftLayout->addLayout(sliderRow);
     leftLayout->addWidget(currentStepLabel);
 
     steps_ = new StudyStepsModel(this);
@@ -220,6 +259,8 @@ void StudyWindow::BuildControls() {
     stepsTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     stepsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stepsTable->setWordWrap(false);
+    // Tab leaves the table; the arrows move in it
+    stepsTable->setTabKeyNavigation(false);
     stepsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     stepsTable->verticalHeader()->setDefaultSectionSize(22);
     stepsTable->horizontalHeader()->setStretchLastSection(true);
@@ -229,9 +270,17 @@ void StudyWindow::BuildControls() {
     convergencePlot = new QCustomPlot(this);
     convergencePlot->setAccessibleName(QStringLiteral("Сходимость"));
     ZoomAxesApart(*convergencePlot);
-    convergencePlot->setMinimumSize(320, 240);
+    // lower than the plot of the function: its legend stands under it, and on a screen of 768
+    // lines the window must hold both with a student's variant too
+    convergencePlot->setMinimumSize(320, 180);
     fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
     fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
+    convergencePlot->setFocusPolicy(Qt::StrongFocus);
+    convergenceLegend = new QWidget(this);
+    convergenceLegend->setAccessibleName(QStringLiteral("Легенда сходимости"));
+    new QVBoxLayout(convergenceLegend);
+    convergenceLegend->layout()->setContentsMargins(0, 0, 0, 0);
+    convergenceLegend->layout()->setSpacing(2);
 
     resultsTable = new QTableWidget(kStudyMethods, kResultColumns, this);
     resultsTable->setAccessibleName(QStringLiteral("Итоги"));
@@ -241,6 +290,7 @@ void StudyWindow::BuildControls() {
          QStringLiteral("Причина остановки"), QStringLiteral("Скорость"), QStringLiteral("Теория"),
          QStringLiteral("Примечание")});
     resultsTable->verticalHeader()->hide();
+    resultsTable->setTabKeyNavigation(false);
     resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultsTable->setWordWrap(false);
     resultsTable->setTextElideMode(Qt::ElideNone);
@@ -252,7 +302,7 @@ void StudyWindow::BuildControls() {
         resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
-    saveConvergenceButton = MakeButton(QStringLiteral("Сохранить сходимость…"), this);
+    saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
     saveStepsButton = MakeButton(QStringLiteral("Сохранить шаги (CSV)…"), this);
     auto* exportRow = new QHBoxLayout;
     exportRow->addStretch(1);
@@ -276,6 +326,7 @@ void StudyWindow::BuildControls() {
     convergenceRow->addWidget(fitConvergenceButton);
     convergenceLayout->addLayout(convergenceRow);
     convergenceLayout->addWidget(convergencePlot, 1);
+    convergenceLayout->addWidget(convergenceLegend);
 
     auto* right = new QSplitter(Qt::Vertical, this);
     right->addWidget(stepsBox);
@@ -295,12 +346,28 @@ void StudyWindow::BuildControls() {
     anywayRow->addWidget(anywayButton);
     anywayRow->addStretch(1);
 
+    // the run's numbers, or in their place the line that says they are stale
+    runPages_ = new QStackedWidget(this);
+    auto* numbers = new QWidget(runPages_);
+    auto* numbersLayout = new QVBoxLayout(numbers);
+    numbersLayout->setContentsMargins(0, 0, 0, 0);
+    numbersLayout->addWidget(split, 1);
+    numbersLayout->addWidget(resultsTable);
+    runPages_->addWidget(numbers);
+    staleLabel = new QLabel(QString::fromUtf8(kStaleText), runPages_);
+    staleLabel->setAccessibleName(staleLabel->text());
+    staleLabel->setAlignment(Qt::AlignCenter);
+    staleLabel->setWordWrap(true);
+    QFont large = staleLabel->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    staleLabel->setFont(large);
+    runPages_->addWidget(staleLabel);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildVariantRow());
     layout->addWidget(linesBox_);
     layout->addLayout(anywayRow);
-    layout->addWidget(split, 1);
-    layout->addWidget(resultsTable);
+    layout->addWidget(runPages_, 1);
     layout->addLayout(exportRow);
     layout->addLayout(BuildReportRow());
 
@@ -354,6 +421,13 @@ void StudyWindow::BuildControls() {
             });
     for (QPushButton* button : {savePlotButton, saveConvergenceButton, saveStepsButton})
         connect(button, &QPushButton::clicked, this, [this, button] { AskAndSave(button); });
+    for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!filling_)
+                MarkStale();
+        });
+    BuildKeys();
+    SetTabChain();
 }
 
 QLayout* StudyWindow::BuildVariantRow() {
@@ -382,11 +456,14 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     separator_ = separator;
     openingFunction_ = QString::fromUtf8(kJText);
     openingEps_ = QStringLiteral("0") + QChar::fromLatin1(separator) + QStringLiteral("01");
+    filling_ = true;
     functionEdit->setText(openingFunction_);
     aEdit->setText(a);
     bEdit->setText(b);
     epsEdit->setText(openingEps_);
     deltaEdit->clear();
+    filling_ = false;
+    showsOpenedRun_ = true;
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = {};
@@ -424,6 +501,7 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = texts;
+    showsOpenedRun_ = false;
     ShowVariant(run, texts.function);
 }
 
@@ -491,7 +569,10 @@ void StudyWindow::ShowRun(StudyModel model, int methodIndex) {
     moving_ = false;
     FillResults();
     DrawConvergence(*convergencePlot, model_);
+    ShowLegendUnder(*convergencePlot, *convergenceLegend);
     convergencePlot->replot();
+    DescribeConvergence();
+    ShowNumbers(true);
     SelectMethod(methodIndex);
 }
 
@@ -574,13 +655,30 @@ void StudyWindow::ShowStep(StepView view) {
     if (!method.fault.empty() && step_ == StepCount() - 1)
         line += QStringLiteral("; затем ") + Utf8(method.fault);
     currentStepLabel->setText(line);
-    firstButton->setEnabled(step_ > 0);
-    backButton->setEnabled(step_ > 0);
-    forwardButton->setEnabled(step_ + 1 < StepCount());
-    lastButton->setEnabled(step_ + 1 < StepCount());
-    playButton->setEnabled(step_ + 1 < StepCount() || player_->isActive());
+    // a label's name is all a screen reader hears of it
+    currentStepLabel->setAccessibleName(line);
+    UpdateStepButtons();
     DrawMethodAtStep(*plotJ, model_, values_, method_, static_cast<std::size_t>(step_), view);
     plotJ->replot();
+    DescribeFunctionPlot();
+}
+
+void StudyWindow::UpdateStepButtons() {
+    const bool back = step_ > 0;
+    const bool forward = step_ + 1 < StepCount();
+    const bool play = forward || player_->isActive();
+    // A step button about to be disabled under the focus would pass it on down the chain, to a
+    // control that takes the step keys back; the slider goes on taking them.
+    QWidget* focus = focusWidget();
+    if ((!back && (focus == firstButton || focus == backButton)) ||
+        (!forward && (focus == forwardButton || focus == lastButton)) ||
+        (!play && focus == playButton))
+        stepSlider->setFocus(Qt::OtherFocusReason);
+    firstButton->setEnabled(back);
+    backButton->setEnabled(back);
+    forwardButton->setEnabled(forward);
+    lastButton->setEnabled(forward);
+    playButton->setEnabled(play);
 }
 
 void StudyWindow::FillResults() {
@@ -626,6 +724,7 @@ void StudyWindow::SetPlaying(bool playing) {
     const QString text = playing ? QStringLiteral("Пауза") : QStringLiteral("Пуск");
     playButton->setText(text);
     playButton->setAccessibleName(text);
+    UpdateStepButtons();
 }
 
 void StudyWindow::PlayStep() {
@@ -634,12 +733,111 @@ void StudyWindow::PlayStep() {
         SetPlaying(false);
 }
 
-QString StudyWindow::ExportPlot(const QString& path) {
-    return SavePlot(*plotJ, path, 0, 0);
+QString StudyWindow::ExportPlot(const QString& path, const PictureOptions& options) {
+    return ExportPicture(*plotJ, PlotTitle(), path, options);
 }
 
-QString StudyWindow::ExportConvergence(const QString& path) {
-    return SavePlot(*convergencePlot, path, 0, 0);
+QString StudyWindow::ExportConvergence(const QString& path, const PictureOptions& options) {
+    return ExportPicture(*convergencePlot, ConvergenceTitle(), path, options);
+}
+
+QString StudyWindow::Segment() const {
+    return QStringLiteral("[") + Number(model_.a, separator_) + QStringLiteral("; ") +
+           Number(model_.b, separator_) + ']';
+}
+
+QString StudyWindow::PlotTitle() const {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    return Utf8(method.header) + QStringLiteral(" на ") + Segment() + QStringLiteral(", ") +
+           currentStepLabel->text();
+}
+
+QString StudyWindow::ConvergenceTitle() const {
+    return QStringLiteral("Сходимость методов на ") + Segment() + QStringLiteral(": ") +
+           Utf8(model_.errorHeader) + QStringLiteral(" по числу вычислений");
+}
+
+QString StudyWindow::ProposedName(const QPushButton* button) const {
+    // short names that a file can carry, in the order of the columns
+    static const char* const kShortNames[kStudyMethods] = {"деление-пополам", "золотое-сечение",
+                                                           "параболы", "ньютон"};
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    const QString name = QString::fromUtf8(kShortNames[std::clamp(method.column, 1, 4) - 1]);
+    const QString segment = Number(model_.a, separator_) + '_' + Number(model_.b, separator_);
+    if (button == saveConvergenceButton)
+        return QStringLiteral("сходимость_") + segment;
+    if (button == saveStepsButton)
+        return QStringLiteral("шаги_") + name + '_' + segment;
+    if (button == reportButton)
+        return QStringLiteral("отчёт_") + segment;
+    return name + '_' + segment + QStringLiteral("_шаг-") + QString::number(step_);
+}
+
+// The picture is drawn with a title on top, and the convergence with its legend in it again,
+// laid out no narrower than the legend's longest line, so that none is cut.
+QString StudyWindow::ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
+                                   const PictureOptions& options) {
+    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (!png && !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return QStringLiteral("ожидается файл .png или .svg: ") + path;
+    const bool legend = &plot == convergencePlot && convergenceLegend->isVisible();
+    const QSize size = png && options.size.isValid() ? options.size : OnScreenSize(plot);
+    double scale = png ? options.dotsPerInch / 96.0 : 1.0;
+
+    QCPLayoutGrid& layout = *plot.plotLayout();
+    if (legend) {
+        const int row = layout.rowCount();
+        layout.addElement(row, 0, plot.legend);
+        layout.setRowStretchFactor(row, 0.001);
+        plot.legend->setVisible(true);
+        const int widest = plot.legend->minimumOuterSizeHint().width();
+        if (widest * scale > size.width())
+            scale = static_cast<double>(size.width()) / widest;
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    auto* heading = new QCPTextElement(
+        &plot, Wrapped(title, QFontMetrics(font), static_cast<int>(size.width() / scale) - 16),
+        font);
+    layout.insertRow(0);
+    layout.addElement(0, 0, heading);
+    layout.setRowStretchFactor(0, 0.001);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString error = WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer,
+                                 size.width(), size.height(), scale);
+    if (legend) {
+        layout.take(plot.legend);
+        plot.legend->setVisible(false);
+    }
+    layout.remove(heading);
+    layout.simplify();
+    plot.replot();
+    if (error.isEmpty() && png && options.dotsPerInch != 96) {
+        // the resolution, for the programs that place the picture at its size in inches
+        QImage image = QImage::fromData(bytes, "PNG");
+        const int dotsPerMetre = qRound(options.dotsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        bytes.clear();
+        buffer.seek(0);
+        if (!image.save(&buffer, "PNG"))
+            error = QStringLiteral("не записать PNG");
+    }
+    if (error.isEmpty())
+        error = SaveWhole(path, bytes);
+    if (!error.isEmpty())
+        return QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
+    return QString();
+}
+
+// As the plot stands on the screen, the convergence with the legend under it.
+QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
+    if (&plot == convergencePlot && convergenceLegend->isVisible())
+        return {plot.width(), plot.height() + convergenceLegend->height()};
+    return plot.size();
 }
 
 QString StudyWindow::ExportSteps(const QString& path) const {
@@ -670,7 +868,283 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
         QApplication::clipboard()->setText(SelectedStepsText());
         return true;
     }
+    // Space plays and pauses where no control of its own wants it
+    if ((watched == plotJ || watched == stepSlider) && event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.key() == Qt::Key_Space && key.modifiers() == Qt::NoModifier) {
+            TogglePlay();
+            return true;
+        }
+    }
+    // The splitter above gives the plot and its legend no more than their least height, which
+    // for lines that wrap is the height at the width they have.
+    if (watched == convergenceLegend && event->type() == QEvent::Resize)
+        FitLegendHeight(*convergenceLegend);
+    // the plots draw no focus of their own
+    if (watched == plotJ || watched == convergencePlot) {
+        if (event->type() == QEvent::FocusIn)
+            plotFocus_->setWidget(static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::FocusOut && plotFocus_->widget() == watched)
+            plotFocus_->setWidget(nullptr);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+bool IsStepKey(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home ||
+           key == Qt::Key_End || key == Qt::Key_Plus || key == Qt::Key_Equal ||
+           key == Qt::Key_Minus;
+}
+
+// Fields and tables move and type with the step keys; a combo box chooses its first and last
+// item with Home and End.
+bool TakesBack(const QWidget* focus, int key) {
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractItemView*>(focus) ||
+        qobject_cast<const QAbstractSpinBox*>(focus))
+        return IsStepKey(key);
+    if (qobject_cast<const QComboBox*>(focus))
+        return key == Qt::Key_Home || key == Qt::Key_End;
+    return false;
+}
+
+} // namespace
+
+bool StudyWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        TakesBack(focusWidget(), static_cast<QKeyEvent*>(event)->key())) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StudyWindow::hideEvent(QHideEvent* event) {
+    SetPlaying(false);
+    QWidget::hideEvent(event);
+}
+
+void StudyWindow::BuildKeys() {
+    const auto bind = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // the steps' keys, while the steps are shown
+    const auto stepTo = [this](auto where) {
+        return [this, where] {
+            if (!Stale())
+                GoToStep(where());
+        };
+    };
+    bind(QKeySequence(Qt::Key_Left), stepTo([this] { return step_ - 1; }));
+    bind(QKeySequence(Qt::Key_Right), stepTo([this] { return step_ + 1; }));
+    bind(QKeySequence(Qt::Key_Home), stepTo([] { return 0; }));
+    bind(QKeySequence(Qt::Key_End), stepTo([this] { return StepCount() - 1; }));
+    for (const int key : {Qt::Key_Plus, Qt::Key_Equal})
+        bind(QKeySequence(key), [this] { ZoomPlot(0.8); });
+    bind(QKeySequence(Qt::Key_Minus), [this] { ZoomPlot(1.25); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    bind(QKeySequence(Qt::Key_Escape), [this] { close(); });
+
+    plotFocus_ = new QFocusFrame(this);
+    for (QWidget* watched : {static_cast<QWidget*>(plotJ), static_cast<QWidget*>(convergencePlot),
+                             static_cast<QWidget*>(stepSlider), convergenceLegend})
+        watched->installEventFilter(this);
+}
+
+// The order of the window's reading: the row, the method and its plot, the steps, the
+// convergence, the results, the exports and the report.
+void StudyWindow::SetTabChain() {
+    const QList<QWidget*> chain = {
+        functionEdit,    aEdit,         bEdit,          epsEdit,
+        deltaEdit,       searchButton,  anywayButton,   methodBox,
+        followBox,       fitButton,     plotJ,          firstButton,
+        backButton,      forwardButton, lastButton,     playButton,
+        speedBox,        stepSlider,    stepsTable,     fitConvergenceButton,
+        convergencePlot, resultsTable,  savePlotButton, saveConvergenceButton,
+        saveStepsButton, studentEdit,   groupEdit,      variantNumberEdit,
+        reportButton};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+}
+
+void StudyWindow::ZoomPlot(double factor) {
+    if (Stale())
+        return;
+    // as the wheel does: a view the user moves is theirs
+    followBox->setChecked(false);
+    QCPAxisRect* rect = plotJ->axisRect();
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        if (!rect->rangeZoom().testFlag(orientation))
+            continue;
+        for (QCPAxis* axis : rect->rangeZoomAxes(orientation))
+            axis->scaleRange(factor, axis->range().center());
+    }
+    plotJ->replot();
+}
+
+void StudyWindow::PlaceBeside(const QWidget& mainWindow) {
+    constexpr int kGap = 8;
+    const QRect main = mainWindow.frameGeometry();
+    // this window's frame, taken to be the main window's
+    const QRect client = mainWindow.geometry();
+    const QMargins frame(client.left() - main.left(), client.top() - main.top(),
+                         main.right() - client.right(), main.bottom() - client.bottom());
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    const QSize least = minimumSizeHint();
+    // the free parts of the screen to the right of the main window, to its left, under it and
+    // above it, in this order
+    const QRect sides[] = {
+        QRect(QPoint(main.right() + 1 + kGap, screen.top()), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(main.left() - 1 - kGap, screen.bottom())),
+        QRect(QPoint(screen.left(), main.bottom() + 1 + kGap), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(screen.right(), main.top() - 1 - kGap)),
+    };
+    for (std::size_t side = 0; side < std::size(sides); ++side) {
+        const QRect room = sides[side].marginsRemoved(frame);
+        if (room.width() < least.width() || room.height() < least.height())
+            continue;
+        const QSize size = kPlacedSize.boundedTo(room.size());
+        QPoint at = room.topLeft();
+        if (side < 2) {
+            // next to the main window, as level with it as the height allows
+            at.setY(std::clamp(client.top(), room.top(), room.bottom() + 1 - size.height()));
+            if (side == 1)
+                at.setX(room.right() + 1 - size.width());
+        } else {
+            at.setX(std::clamp(client.left(), room.left(), room.right() + 1 - size.width()));
+            if (side == 3)
+                at.setY(room.bottom() + 1 - size.height());
+        }
+        setGeometry(QRect(at, size));
+        return;
+    }
+    const QRect room = screen.marginsRemoved(frame);
+    setGeometry(QRect(room.topLeft(), kPlacedSize.boundedTo(room.size())));
+}
+
+void StudyWindow::OpenedTextsChanged() {
+    if (showsOpenedRun_)
+        MarkStale();
+}
+
+bool StudyWindow::Stale() const {
+    return runPages_->currentWidget() == staleLabel;
+}
+
+void StudyWindow::MarkStale() {
+    SetPlaying(false);
+    ShowNumbers(false);
+}
+
+void StudyWindow::ShowNumbers(bool shown) {
+    runPages_->setCurrentIndex(shown ? 0 : 1);
+    if (!shown) {
+        // they belong to the run that is stale
+        linesBox_->hide();
+        anywayButton->hide();
+    }
+    for (QPushButton* button : {savePlotButton, saveConvergenceButton, saveStepsButton})
+        button->setEnabled(shown);
+    EnableReport();
+}
+
+namespace {
+
+// A legend entry's sample: the curve's line, with its point where it has one.
+QPixmap LegendSample(const QCPAbstractPlottable& plottable) {
+    QPixmap sample(32, 16);
+    sample.fill(Qt::transparent);
+    QCPPainter painter(&sample);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(plottable.pen());
+    painter.drawLine(QLineF(2, 8, 30, 8));
+    if (const auto* graph = qobject_cast<const QCPGraph*>(&plottable);
+        graph && !graph->scatterStyle().isNone()) {
+        graph->scatterStyle().applyTo(&painter, plottable.pen());
+        graph->scatterStyle().drawShape(&painter, QPointF(16, 8));
+    }
+    return sample;
+}
+
+} // namespace
+
+// The plot's own legend takes the width of its longest line and cuts it where the plot is
+// narrower: its entries go under the plot as lines that wrap.
+void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
+    qDeleteAll(legend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    int entries = 0;
+    for (int i = 0; i < plot.legend->itemCount(); ++i) {
+        auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i));
+        if (!item)
+            continue;
+        auto* entry = new QWidget(&legend);
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* sample = new QLabel(entry);
+        sample->setPixmap(LegendSample(*item->plottable()));
+        sample->setAlignment(Qt::AlignTop);
+        HideFromScreenReaders(*sample);
+        auto* text = new QLabel(item->plottable()->name(), entry);
+        text->setAccessibleName(text->text());
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(sample);
+        row->addWidget(text, 1);
+        legend.layout()->addWidget(entry);
+        ++entries;
+    }
+    legend.setVisible(plot.legend->visible() && entries > 0);
+    FitLegendHeight(legend);
+    plot.legend->setVisible(false);
+    if (plot.plotLayout()->hasElement(1, 0) && plot.plotLayout()->element(1, 0) == plot.legend) {
+        plot.plotLayout()->take(plot.legend);
+        plot.plotLayout()->simplify();
+    }
+}
+
+void StudyWindow::DescribeFunctionPlot() {
+    const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
+    const QString name = Utf8(model_.functionName);
+    QString text = QStringLiteral("График ") + name + QStringLiteral("(u)");
+    if (!model_.searched) {
+        plotJ->setAccessibleDescription(text + QStringLiteral(": пуст, методы не выполнялись"));
+        return;
+    }
+    text += QStringLiteral(" на [") + Number(model_.a, separator_) + QStringLiteral("; ") +
+            Number(model_.b, separator_) + QStringLiteral("], ") + Utf8(method.header) +
+            QStringLiteral(", ") + currentStepLabel->text();
+    if (StepCount() > 0) {
+        const StudyStep& step = method.steps[static_cast<std::size_t>(step_)];
+        if (step.kept)
+            text += QStringLiteral("; отрезок [") + Number((*step.kept)[0], separator_) +
+                    QStringLiteral("; ") + Number((*step.kept)[1], separator_) + ']';
+        for (const StudyPoint& point : step.points) {
+            const QString label = Utf8(point.label);
+            text +=
+                QStringLiteral("; ") + label + QStringLiteral(" = ") + Number(point.x, separator_);
+            if (point.j)
+                text += QStringLiteral(", ") + name + '(' + label + QStringLiteral(") = ") +
+                        Number(*point.j, separator_);
+        }
+    }
+    plotJ->setAccessibleDescription(text);
+}
+
+void StudyWindow::DescribeConvergence() {
+    const QString name = Utf8(model_.functionName);
+    QString text = QStringLiteral("Сходимость: ") + Utf8(model_.errorHeader) +
+                   QStringLiteral(" по числу вычислений ") + name + QStringLiteral(", ") + name +
+                   QStringLiteral("′ и ") + name + QStringLiteral("″, шкала логарифмическая");
+    if (!model_.searched)
+        text += QStringLiteral("; пусто, методы не выполнялись");
+    if (!model_.convergenceNote.empty())
+        text += QStringLiteral("; ") + Utf8(model_.convergenceNote);
+    for (const QLabel* entry : convergenceLegend->findChildren<QLabel*>())
+        if (!entry->text().isEmpty())
+            text += QStringLiteral("; ") + entry->text();
+    convergencePlot->setAccessibleDescription(text);
 }
 
 void StudyWindow::AskAndSave(QPushButton* button) {
@@ -682,6 +1156,10 @@ void StudyWindow::AskAndSave(QPushButton* button) {
     QFileDialog dialog(this, button->text());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
+    // in the folder saved into last, under a name that says what it holds
+    if (!saveFolder_.isEmpty())
+        dialog.setDirectory(saveFolder_);
+    dialog.selectFile(ProposedName(button));
     const auto suffixOf = [&](const QString& filter) {
         for (const SaveFormat& format : formats)
             if (filter == QString::fromUtf8(format.filter))
@@ -701,11 +1179,22 @@ void StudyWindow::AskAndSave(QPushButton* button) {
                               QStringLiteral("Файл ") + path +
                                   QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
         return;
+    PictureOptions options;
+    if (!steps && path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        PictureSizeDialog sizes(
+            OnScreenSize(button == saveConvergenceButton ? *convergencePlot : *plotJ), this);
+        if (sizes.exec() != QDialog::Accepted)
+            return;
+        options = sizes.Options();
+    }
     const QString error = steps                             ? ExportSteps(path)
-                          : button == saveConvergenceButton ? ExportConvergence(path)
-                                                            : ExportPlot(path);
-    if (!error.isEmpty())
+                          : button == saveConvergenceButton ? ExportConvergence(path, options)
+                                                            : ExportPlot(path, options);
+    if (!error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 QLayout* StudyWindow::BuildReportRow() {
@@ -729,10 +1218,14 @@ QLayout* StudyWindow::BuildReportRow() {
     return row;
 }
 
-// Only a run that got to the methods has something to report.
 void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
     reportRun_ = ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_);
-    reportButton->setEnabled(!run.columns.empty());
+    EnableReport();
+}
+
+// Only a run that got to the methods has something to report, and a stale one nothing.
+void StudyWindow::EnableReport() {
+    reportButton->setEnabled(!reportRun_.results.empty() && !Stale());
 }
 
 QString StudyWindow::ExportReport(const QString& path) const {
@@ -753,6 +1246,9 @@ void StudyWindow::AskAndSaveReport() {
     QFileDialog dialog(this, reportButton->text());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
+    if (!saveFolder_.isEmpty())
+        dialog.setDirectory(saveFolder_);
+    dialog.selectFile(ProposedName(reportButton));
     const auto suffixOf = [&](const QString& filter) {
         for (const SaveFormat& format : kReportFormats)
             if (filter == QString::fromUtf8(format.filter))
@@ -777,8 +1273,11 @@ void StudyWindow::AskAndSaveReport() {
                               QStringLiteral("Файл ") + path +
                                   QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
         return;
-    if (const QString error = ExportReport(path); !error.isEmpty())
+    if (const QString error = ExportReport(path); !error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 QString PathWithExtension(const QString& path, const QString& suffix) {

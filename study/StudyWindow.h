@@ -4,6 +4,7 @@
 #include "plot/StudyPlot.h"
 #include "report/ReportContent.h"
 #include "run/VariantRun.h"
+#include "study/PictureSizeDialog.h"
 #include "view/StudyModel.h"
 
 #include <QWidget>
@@ -15,10 +16,12 @@
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
+class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QStackedWidget;
 class QTableView;
 class QTableWidget;
 class QTimer;
@@ -61,13 +64,23 @@ public:
     // The lines under the variant row: the formula as read and the run's messages.
     QStringList RunLines() const;
 
-    // The exports; each returns an empty text, or what went wrong.
-    QString ExportPlot(const QString& path);
-    QString ExportConvergence(const QString& path);
+    // The exports; each returns an empty text, or what went wrong. A picture has a title (the
+    // method, its step and rule, the segment); a PNG the size and resolution of the options, the
+    // plot's own size where they give none.
+    QString ExportPlot(const QString& path, const PictureOptions& options = {});
+    QString ExportConvergence(const QString& path, const PictureOptions& options = {});
     QString ExportSteps(const QString& path) const;
     // The lab report of the run shown by OpenRun or Search, with the student's name, group and
     // variant as the fields hold them: PDF or XHTML by the name's extension.
     QString ExportReport(const QString& path) const;
+    // The name that the save dialog proposes for what the button saves: the method, the segment
+    // and, for the plot, the step (the report: the segment), without an extension; and the
+    // folder it opens in, the one saved into last.
+    QString ProposedName(const QPushButton* button) const;
+    QString SaveFolder() const { return saveFolder_; }
+    // The titles of the pictures.
+    QString PlotTitle() const;
+    QString ConvergenceTitle() const;
     // The selected rows of the steps table, a line each, the cells joined by TAB.
     QString SelectedStepsText() const;
 
@@ -102,8 +115,22 @@ public:
     QLineEdit* variantNumberEdit;
     QPushButton* reportButton;
 
+    // The texts the opened run came from have changed (the main window's fields): its numbers
+    // give way to the line that says so, unless the window shows a run of its own row.
+    void OpenedTextsChanged();
+    // Whether the line "Прогон устарел: нажмите «Поиск»" stands in place of the numbers.
+    bool Stale() const;
+    // Beside the main window where the screen has room for the whole window, else as large as
+    // the screen allows, over part of the main window.
+    void PlaceBeside(const QWidget& mainWindow);
+    QLabel* staleLabel;
+    // the legend of the convergence, under its plot, each entry wrapped to the width there is
+    QWidget* convergenceLegend;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildControls();
@@ -122,7 +149,22 @@ private:
     void AskAndSave(QPushButton* button);
     QLayout* BuildReportRow();
     void KeepForReport(const RunResult& run, const std::optional<std::string>& function);
+    void EnableReport();
     void AskAndSaveReport();
+
+    void BuildKeys();
+    void SetTabChain();
+    void ShowNumbers(bool shown);
+    void MarkStale();
+    void UpdateStepButtons();
+    void ZoomPlot(double factor);
+    void DescribeFunctionPlot();
+    void DescribeConvergence();
+    void ShowLegendUnder(QCustomPlot& plot, QWidget& legend);
+    QString ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
+                          const PictureOptions& options);
+    QString Segment() const;
+    QSize OnScreenSize(const QCustomPlot& plot) const;
 
     StudyModel model_;
     // what the report takes from the run beyond the model
@@ -145,6 +187,15 @@ private:
     int method_ = 0;
     int step_ = 0;
     bool moving_ = false;
+
+    QStackedWidget* runPages_;
+    QFocusFrame* plotFocus_;
+    // the row's texts are being set, which is no edit
+    bool filling_ = false;
+    // the window shows the run the main window opened it with, not one of its own row
+    bool showsOpenedRun_ = false;
+    // where the last export went
+    QString saveFolder_;
 };
 
 // The path that the save dialog gave, with "." and the chosen format's suffix added where the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program: the application, its one window, and the message loop until the window closes.
+// With --study it also searches at once and opens the study window.
 
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -35,5 +37,8 @@ int main(int argc, char** argv) {
     korvane::TMainForm form(korvane::RegionalSeparator());
     korvane::MainForm = &form;
     form.show();
+    if (korvane::AsksForStudy(QApplication::arguments()))
+        // once the window is up, so that the study window is placed beside it
+        QTimer::singleShot(0, &form, [&form] { korvane::OpenStudyAtStart(form); });
     return QApplication::exec();
 }

@@ -507,10 +507,9 @@ void TMainForm::btnRunClick() {
     BoxMessages messages(*this);
     // The methods run in their observed form, so that the study window shows the steps of
     // this very run.
-    RunResult run = SearchRun({inputs, table, report, messages, decimalSeparator_, true});
-    lastRun_.reset();
-    if (!run.columns.empty())
-        lastRun_ = std::make_unique<RunResult>(std::move(run));
+    lastRun_ = std::make_unique<RunResult>(
+        SearchRun({inputs, table, report, messages, decimalSeparator_, true}));
+    ShowRunInStudy();
 }
 
 void TMainForm::edt_aChange() {
@@ -597,11 +596,28 @@ void TMainForm::AttachStudyWindow() {
     filter->offerMenu = [this](QPoint at, int column) { OfferStudyMenu(at, column); };
     MainStringGrid->installEventFilter(filter);
     MainStringGrid->viewport()->installEventFilter(filter);
+    // after the change reaction, which clears the run's table
+    for (QLineEdit* field : {edt_a, edt_b})
+        connect(field, &QLineEdit::textChanged, this, &TMainForm::RunTextsChanged);
 }
 
-// A run that computed at least one column, still shown in the table.
+// The run's texts changed: it is shown no more, and the study window says its numbers are stale.
+void TMainForm::RunTextsChanged() {
+    lastRun_.reset();
+    if (studyWindow_)
+        studyWindow_->OpenedTextsChanged();
+}
+
+// An open study window shows the latest run, with the row set to its texts.
+void TMainForm::ShowRunInStudy() {
+    if (studyWindow_ && studyWindow_->isVisible())
+        studyWindow_->OpenRun(*lastRun_, edt_a->text(), edt_b->text(), decimalSeparator_,
+                              studyWindow_->MethodIndex());
+}
+
+// A run that got to the methods, a first one that failed included, while its table is shown.
 bool TMainForm::StudyOffered() const {
-    return lastRun_ && !MainStringGrid->item(1, 1)->text().isEmpty();
+    return lastRun_ && lastRun_->searched;
 }
 
 void TMainForm::OfferStudyMenu(QPoint where, int column) {
@@ -617,8 +633,10 @@ void TMainForm::OfferStudyMenu(QPoint where, int column) {
 void TMainForm::OpenStudyWindow(int column) {
     if (!StudyOffered())
         return;
-    if (!studyWindow_)
+    if (!studyWindow_) {
         studyWindow_ = new StudyWindow(this);
+        studyWindow_->PlaceBeside(*this);
+    }
     studyWindow_->OpenRun(*lastRun_, edt_a->text(), edt_b->text(), decimalSeparator_,
                           std::clamp(column, 1, kGridColumns - 1) - 1);
     studyWindow_->show();
@@ -638,6 +656,15 @@ bool InstallQtTranslations() {
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(translator.release());
+}
+
+bool AsksForStudy(const QStringList& arguments) {
+    return arguments.indexOf(QStringLiteral("--study"), 1) != -1;
+}
+
+void OpenStudyAtStart(TMainForm& form) {
+    form.btnRunClick();
+    form.OpenStudyWindow(1);
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -90,8 +91,10 @@ private:
     void AttachStudyWindow();
     bool StudyOffered() const;
     void OfferStudyMenu(QPoint where, int column);
+    void RunTextsChanged();
+    void ShowRunInStudy();
 
-    // the latest run, with the methods' traces, while its columns are shown
+    // the latest run, with the methods' traces, until either field changes
     std::unique_ptr<RunResult> lastRun_;
     StudyWindow* studyWindow_ = nullptr;
 };
@@ -103,5 +106,12 @@ extern TMainForm* MainForm;
 // button) in Russian, whatever the regional settings. False when Qt's Russian catalogue is not
 // installed; those texts then stay in English.
 bool InstallQtTranslations();
+
+// PrKorvane's one argument, an addition to the start-up: "--study" among the arguments after the
+// program's name. Every other argument is ignored.
+bool AsksForStudy(const QStringList& arguments);
+// The start-up with "--study", after the usual one: the search on the fields' texts as "Поиск"
+// makes it, then the study window at the halving method.
+void OpenStudyAtStart(TMainForm& form);
 
 } // namespace korvane

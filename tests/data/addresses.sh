@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# addresses.sh BUGS HOME FILE...: passes when every man page (*.1) links BUGS and HOME, and every
-# metainfo (*.xml) gives them as its bugtracker and its homepage.
+# addresses.sh BUGS HOME FILE...: passes when every man page (*.1) links BUGS and HOME, every
+# metainfo (*.xml) gives them as its bugtracker and its homepage, debian/control gives HOME as
+# the package's home page and debian/upstream/metadata BUGS as its bug database.
 set -euo pipefail
 bugs=$1
 home=$2
@@ -11,7 +12,9 @@ for file in "$@"; do
   case $file in
     *.1) wanted=(".UR $bugs" ".UR $home") ;;
     *.xml) wanted=("<url type=\"bugtracker\">$bugs</url>" "<url type=\"homepage\">$home</url>") ;;
-    *) echo "FAIL: $file is neither a man page nor a metainfo"; exit 1 ;;
+    */debian/control) wanted=("Homepage: $home") ;;
+    */debian/upstream/metadata) wanted=("Bug-Database: $bugs" "Bug-Submit: $bugs") ;;
+    *) echo "FAIL: $file is not a file that names the addresses"; exit 1 ;;
   esac
   for line in "${wanted[@]}"; do
     if sed 's/^[[:space:]]*//' "$file" | grep -qxF -- "$line"; then

@@ -4,6 +4,7 @@
 // texts.
 
 #include "study/StudyWindow.h"
+#include "study/PictureSizeDialog.h"
 #include "window/UKorvane.h"
 
 #include <QAccessible>
@@ -102,6 +103,11 @@ private:
             QTest::mouseClick(button ? button : box->button(QMessageBox::Ok), Qt::LeftButton);
             return;
         }
+        // a PNG's size and resolution as they are offered
+        if (auto* sizes = qobject_cast<PictureSizeDialog*>(modal); sizes && sizes->isVisible()) {
+            sizes->accept();
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog || !dialog->isVisible())
             return;
@@ -162,6 +168,15 @@ void Write(const QString& path, const QByteArray& bytes) {
 QStringList Entries(const QString& directory) {
     return QDir(directory).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The names that the plot's legend gives, in its order.
+QStringList LegendEntries(QCustomPlot& plot) {
+    QStringList names;
+    for (int i = 0; i < plot.legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i)))
+            names << item->plottable()->name();
+    return names;
 }
 
 // The blocks of korvane-table --trace: per method header, its lines after the heading.
@@ -335,6 +350,43 @@ private:
     void Open(int column) {
         QTest::mouseDClick(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(column, 0));
         QVERIFY(Study() && Study()->isVisible());
+    }
+    // The golden section on [0, 3] at its third step, its window active.
+    StudyWindow& GoldenAtStep3() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        study.GoToStep(3);
+        study.activateWindow();
+        [&] { QTRY_COMPARE(QApplication::activeWindow(), &study); }();
+        return study;
+    }
+    // The study window's control named as the tests' tables name it.
+    static QWidget* Control(StudyWindow& study, const QString& name) {
+        const QMap<QString, QWidget*> controls = {
+            {"plot", study.plotJ},
+            {"convergence", study.convergencePlot},
+            {"slider", study.stepSlider},
+            {"forward", study.forwardButton},
+            {"back", study.backButton},
+            {"play", study.playButton},
+            {"first", study.firstButton},
+            {"steps", study.stepsTable},
+            {"results", study.resultsTable},
+            {"function", study.functionEdit},
+            {"a", study.aEdit},
+            {"delta", study.deltaEdit},
+            {"method", study.methodBox},
+            {"save", study.savePlotButton},
+        };
+        return controls.value(name);
+    }
+    static void Focus(QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+    }
+    static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
     }
 
 private slots:
@@ -770,6 +822,123 @@ private slots:
                  QStringLiteral("0,618034"));
     }
 
+    // A picture says what it shows in its title; a PNG takes the size and resolution asked for.
+    void exportsCarryTheirTitleSizeAndResolution() {
+        StudyWindow& study = GoldenAtStep3();
+        QCOMPARE(study.ProposedName(study.savePlotButton),
+                 QStringLiteral("золотое-сечение_0,44_3_шаг-3"));
+        QCOMPARE(study.ProposedName(study.saveConvergenceButton),
+                 QStringLiteral("сходимость_0,44_3"));
+        QCOMPARE(study.ProposedName(study.saveStepsButton),
+                 QStringLiteral("шаги_золотое-сечение_0,44_3"));
+        QCOMPARE(study.PlotTitle(),
+                 QStringLiteral("Метод \"золотого сечения\" на [0,44; 3], шаг 3 из 12: J(x1) > "
+                                "J(x2): a := x1"));
+        QCOMPARE(study.ConvergenceTitle(),
+                 QStringLiteral("Сходимость методов на [0,44; 3]: |u − 1| по числу вычислений"));
+
+        QTemporaryDir dir;
+        const QString slide = dir.filePath(QStringLiteral("slide.png"));
+        QCOMPARE(study.ExportPlot(slide, {QSize(1920, 1080), 144}), QString());
+        const QImage image(slide);
+        QCOMPARE(image.size(), QSize(1920, 1080));
+        QCOMPARE(image.dotsPerMeterX(), 5669);
+        QCOMPARE(image.dotsPerMeterY(), 5669);
+
+        // as on the screen: the convergence with its legend under it
+        const QString small = dir.filePath(QStringLiteral("convergence.png"));
+        QCOMPARE(study.ExportConvergence(small), QString());
+        QCOMPARE(QImage(small).size(),
+                 QSize(study.convergencePlot->width(),
+                       study.convergencePlot->height() + study.convergenceLegend->height()));
+
+        const auto svgText = [&](const QString& name, auto exportTo) {
+            const QString path = dir.filePath(name);
+            [&] { QCOMPARE(exportTo(path), QString()); }();
+            QFile file(path);
+            [&] { QVERIFY(file.open(QIODevice::ReadOnly)); }();
+            return QString::fromUtf8(file.readAll());
+        };
+        const QString plot = svgText(QStringLiteral("plot.svg"),
+                                     [&](const QString& path) { return study.ExportPlot(path); });
+        // in lines as wide as the picture
+        QVERIFY(plot.contains(QStringLiteral(">Метод &quot;золотого сечения&quot; на [0,44; 3],")));
+        QVERIFY(plot.contains(QStringLiteral("a := x1</text>")));
+        const QString convergence =
+            svgText(QStringLiteral("convergence.svg"),
+                    [&](const QString& path) { return study.ExportConvergence(path); });
+        QVERIFY(convergence.contains(QStringLiteral("Сходимость методов на [0,44; 3]")));
+        // the legend in it (each entry's head, before signs that another font may draw)
+        for (const QString& entry : LegendEntries(*study.convergencePlot))
+            if (entry.startsWith(QStringLiteral("Метод")))
+                QVERIFY2(
+                    convergence.contains(entry.section(QLatin1Char(':'), 0, 0).toHtmlEscaped()),
+                    qPrintable(entry));
+        // the window's plots as they were
+        QCOMPARE(study.plotJ->plotLayout()->elementCount(), 1);
+        QCOMPARE(study.convergencePlot->plotLayout()->elementCount(), 1);
+        QVERIFY(!study.convergencePlot->legend->visible());
+        QVERIFY(study.convergenceLegend->isVisible());
+        QVERIFY(!study.ExportPlot(dir.filePath(QStringLiteral("plot.txt"))).isEmpty());
+    }
+
+    // The save dialog opens in the folder saved into last with a name that says what is saved;
+    // a PNG then asks for its size and resolution.
+    void saveDialogsProposeAndAsk() {
+        StudyWindow& study = GoldenAtStep3();
+        QTemporaryDir dir;
+        QStringList proposed;
+        QStringList folders;
+        const QString slide = dir.filePath(QStringLiteral("slide.png"));
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
+                proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                folders << dialog->directory().absolutePath();
+                dialog->selectFile(proposed.size() == 1 ? slide
+                                                        : dir.filePath(QStringLiteral("s.csv")));
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* sizes = qobject_cast<PictureSizeDialog*>(modal);
+                       sizes && sizes->isVisible()) {
+                QCOMPARE(sizes->Options().size, study.plotJ->size());
+                sizes->presetBox->setCurrentIndex(
+                    sizes->presetBox->findText(QStringLiteral("1920 × 1080 (слайд)")));
+                sizes->resolutionBox->setCurrentIndex(2);
+                sizes->accept();
+            }
+        });
+        answerer.start(5);
+        QTest::mouseClick(study.savePlotButton, Qt::LeftButton);
+        QTest::mouseClick(study.saveStepsButton, Qt::LeftButton);
+        answerer.stop();
+        QCOMPARE(proposed, (QStringList{QStringLiteral("золотое-сечение_0,44_3_шаг-3.png"),
+                                        QStringLiteral("шаги_золотое-сечение_0,44_3.csv")}));
+        QCOMPARE(folders.value(1), QDir(dir.path()).absolutePath());
+        const QImage image(slide);
+        QCOMPARE(image.size(), QSize(1920, 1080));
+        QCOMPARE(image.dotsPerMeterX(), 7559);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("s.csv"))));
+    }
+
+    void pictureSizes() {
+        PictureSizeDialog sizes(QSize(500, 300));
+        QCOMPARE(sizes.Options().size, QSize(500, 300));
+        QCOMPARE(sizes.Options().dotsPerInch, 96);
+        sizes.presetBox->setCurrentIndex(1);
+        QCOMPARE(sizes.Options().size, QSize(1920, 1080));
+        sizes.widthBox->setValue(1280);
+        QCOMPARE(sizes.presetBox->currentText(), QStringLiteral("свой"));
+        sizes.heightBox->setValue(720);
+        QCOMPARE(sizes.presetBox->currentText(), QStringLiteral("1280 × 720 (HD)"));
+        sizes.resolutionBox->setCurrentIndex(3);
+        QCOMPARE(sizes.Options().dotsPerInch, 300);
+        for (QWidget* control :
+             {static_cast<QWidget*>(sizes.presetBox), static_cast<QWidget*>(sizes.widthBox),
+              static_cast<QWidget*>(sizes.heightBox), static_cast<QWidget*>(sizes.resolutionBox)})
+            QVERIFY(!control->accessibleName().isEmpty());
+    }
+
     void aFailedExportLeavesWhatWasThere_data() {
         QTest::addColumn<QString>("exported");
         QTest::addColumn<QString>("failure");
@@ -985,15 +1154,14 @@ private slots:
             {study.forwardButton, "Вперёд"},
             {study.lastButton, "В конец"},
             {study.playButton, "Пуск"},
-            {study.speedBox, "Скорость"},
+            {study.speedBox, "Скорость показа"},
             {study.stepSlider, "Шаг"},
-            {study.currentStepLabel, "Текущий шаг"},
             {study.stepsTable, "Шаги"},
             {study.convergencePlot, "Сходимость"},
             {study.resultsTable, "Итоги"},
             {study.fitButton, "Вписать график"},
             {study.savePlotButton, "Сохранить график…"},
-            {study.saveConvergenceButton, "Сохранить сходимость…"},
+            {study.saveConvergenceButton, "Сохранить график сходимости…"},
             {study.saveStepsButton, "Сохранить шаги (CSV)…"},
         };
         // a combo box tells its current item as its name, and its label by the buddy relation
@@ -1014,10 +1182,8 @@ private slots:
 
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(study.currentStepLabel);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Value).isEmpty() ? label->text(QAccessible::Name)
-                                                           : label->text(QAccessible::Value),
-                 label->text(QAccessible::Value).isEmpty() ? QStringLiteral("Текущий шаг")
-                                                           : QStringLiteral("шаг 0 из 12: начало"));
+        QCOMPARE(label->text(QAccessible::Name), QStringLiteral("шаг 0 из 12: начало"));
+        QCOMPARE(label->text(QAccessible::Description), QStringLiteral("Текущий шаг"));
         QAccessibleTableInterface* table =
             QAccessible::queryAccessibleInterface(study.stepsTable)->tableInterface();
         QVERIFY(table);
@@ -1029,6 +1195,410 @@ private slots:
         // the header cells come new and unregistered, for the caller to release
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(headers[0]));
         QCOMPARE(headerName, QStringLiteral("Правило"));
+    }
+
+    void tabLeavesTheSteps() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.stepsTable);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), study.fitConvergenceButton);
+        Focus(study.stepsTable);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), study.stepSlider);
+        QCOMPARE(study.Step(), 3);
+    }
+
+    // Tab from the function's field goes round every control of the window, in reading order.
+    void tabReachesEveryControl() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.functionEdit);
+        QList<QWidget*> reached;
+        for (int i = 0; i < 40 && !reached.contains(QApplication::focusWidget()); ++i) {
+            reached << QApplication::focusWidget();
+            Press(Qt::Key_Tab);
+        }
+        const QList<QWidget*> expected = {study.functionEdit,
+                                          study.aEdit,
+                                          study.bEdit,
+                                          study.epsEdit,
+                                          study.deltaEdit,
+                                          study.searchButton,
+                                          study.methodBox,
+                                          study.followBox,
+                                          study.fitButton,
+                                          study.plotJ,
+                                          study.firstButton,
+                                          study.backButton,
+                                          study.forwardButton,
+                                          study.lastButton,
+                                          study.playButton,
+                                          study.speedBox,
+                                          study.stepSlider,
+                                          study.stepsTable,
+                                          study.fitConvergenceButton,
+                                          study.convergencePlot,
+                                          study.resultsTable,
+                                          study.savePlotButton,
+                                          study.saveConvergenceButton,
+                                          study.saveStepsButton,
+                                          study.studentEdit,
+                                          study.groupEdit,
+                                          study.variantNumberEdit,
+                                          study.reportButton};
+        QCOMPARE(reached, expected);
+    }
+
+    void arrowsInTheSteps() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.stepsTable);
+        Press(Qt::Key_Down);
+        QCOMPARE(study.Step(), 4);
+        QCOMPARE(study.stepsTable->currentIndex().row(), 4);
+        const int column = study.stepsTable->currentIndex().column();
+        Press(Qt::Key_Right);
+        QCOMPARE(study.stepsTable->currentIndex().column(), column + 1);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Left);
+        QCOMPARE(study.stepsTable->currentIndex().column(), column);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Up);
+        QCOMPARE(study.Step(), 2);
+        QCOMPARE(study.stepSlider->value(), 2);
+    }
+
+    // From step 3 of 12: the step keys act where no control wants them, and fields and tables
+    // take them back.
+    void stepKeysByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");
+        const QList<std::tuple<const char*, int, int>> rows = {
+            {"plot", Qt::Key_Right, 4},    {"plot", Qt::Key_Left, 2},
+            {"plot", Qt::Key_Home, 0},     {"plot", Qt::Key_End, 12},
+            {"slider", Qt::Key_Right, 4},  {"slider", Qt::Key_Left, 2},
+            {"slider", Qt::Key_End, 12},   {"forward", Qt::Key_Right, 4},
+            {"forward", Qt::Key_Home, 0},  {"back", Qt::Key_Left, 2},
+            {"play", Qt::Key_End, 12},     {"convergence", Qt::Key_Right, 4},
+            {"save", Qt::Key_Left, 2},     {"steps", Qt::Key_Right, 3},
+            {"steps", Qt::Key_Left, 3},    {"results", Qt::Key_Right, 3},
+            {"function", Qt::Key_Home, 3}, {"function", Qt::Key_Left, 3},
+            {"a", Qt::Key_End, 3},         {"delta", Qt::Key_Right, 3},
+        };
+        for (const auto& [focus, key, step] : rows)
+            QTest::addRow("%s %s", focus, qPrintable(QKeySequence(key).toString()))
+                << QString::fromLatin1(focus) << key << step;
+    }
+    void stepKeysByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, step);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(key);
+        QCOMPARE(study.Step(), step);
+        QCOMPARE(study.stepSlider->value(), step);
+        QVERIFY(!study.Stale());
+    }
+
+    // + and − zoom the plot of the function where no control wants them.
+    void zoomKeysByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("plot +") << "plot" << int(Qt::Key_Plus) << 0.8;
+        QTest::newRow("plot =") << "plot" << int(Qt::Key_Equal) << 0.8;
+        QTest::newRow("plot -") << "plot" << int(Qt::Key_Minus) << 1.25;
+        QTest::newRow("slider +") << "slider" << int(Qt::Key_Plus) << 0.8;
+        QTest::newRow("forward -") << "forward" << int(Qt::Key_Minus) << 1.25;
+        QTest::newRow("steps +") << "steps" << int(Qt::Key_Plus) << 1.0;
+        QTest::newRow("results -") << "results" << int(Qt::Key_Minus) << 1.0;
+    }
+    void zoomKeysByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(double, factor);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        const double before = study.plotJ->xAxis->range().size();
+        Press(key);
+        QCOMPARE(study.plotJ->xAxis->range().size(), before * factor);
+    }
+
+    void fieldsTypeTheKeys() {
+        StudyWindow& study = GoldenAtStep3();
+        Focus(study.deltaEdit);
+        Press(Qt::Key_Minus);
+        Press(Qt::Key_Plus);
+        QCOMPARE(study.deltaEdit->text(), QStringLiteral("-+"));
+        QCOMPARE(study.Step(), 3);
+    }
+
+    void rightAfterAClickOnForward() {
+        StudyWindow& study = GoldenAtStep3();
+        QTest::mouseClick(study.forwardButton, Qt::LeftButton);
+        QCOMPARE(study.Step(), 4);
+        Press(Qt::Key_Right);
+        QCOMPARE(study.Step(), 5);
+        // on to the end: the disabled buttons leave the keys to the slider
+        for (int i = 0; i < 10; ++i)
+            Press(Qt::Key_Right);
+        QCOMPARE(study.Step(), 12);
+        QCOMPARE(QApplication::focusWidget(), study.stepSlider);
+        Press(Qt::Key_Left);
+        QCOMPARE(study.Step(), 11);
+    }
+
+    void spaceByFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<int>("step");
+        QTest::newRow("plot") << "plot" << true << 3;
+        QTest::newRow("slider") << "slider" << true << 3;
+        QTest::newRow("forward keeps Space") << "forward" << false << 4;
+        QTest::newRow("back keeps Space") << "back" << false << 2;
+        QTest::newRow("steps") << "steps" << false << 3;
+    }
+    void spaceByFocus() {
+        QFETCH(QString, focus);
+        QFETCH(bool, plays);
+        QFETCH(int, step);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(Qt::Key_Space);
+        QCOMPARE(study.Step(), step);
+        QCOMPARE(study.playButton->text(),
+                 plays ? QStringLiteral("Пауза") : QStringLiteral("Пуск"));
+        if (!plays)
+            return;
+        Press(Qt::Key_Space);
+        QCOMPARE(study.playButton->text(), QStringLiteral("Пуск"));
+    }
+
+    void closeKeys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* focus : {"plot", "steps", "function", "forward"}) {
+            QTest::addRow("%s Ctrl+W", focus)
+                << focus << int(Qt::Key_W) << int(Qt::ControlModifier);
+            QTest::addRow("%s Escape", focus)
+                << focus << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        }
+    }
+    void closeKeys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        StudyWindow& study = GoldenAtStep3();
+        Focus(Control(study, focus));
+        Press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!study.isVisible());
+        QVERIFY(form->isVisible());
+    }
+
+    void playDisabledAtTheEnd() {
+        StudyWindow& study = GoldenAtStep3();
+        QTest::mouseClick(study.lastButton, Qt::LeftButton);
+        QVERIFY(!study.playButton->isEnabled());
+        QTest::mouseClick(study.firstButton, Qt::LeftButton);
+        QVERIFY(study.playButton->isEnabled());
+        study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
+        QTest::mouseClick(study.playButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 5000);
+        QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
+        QVERIFY(!study.playButton->isEnabled());
+    }
+
+    // What a screen reader hears of the line is the line, at every position.
+    void currentLineIsItsOwnName() {
+        StudyWindow& study = GoldenAtStep3();
+        const auto heard = [&] {
+            return QAccessible::queryAccessibleInterface(study.currentStepLabel)
+                ->text(QAccessible::Name);
+        };
+        for (const int step : {3, 0, 7, 12}) {
+            study.GoToStep(step);
+            QCOMPARE(heard(), study.currentStepLabel->text());
+        }
+        QCOMPARE(heard(), QStringLiteral("шаг 12 из 12: J(x1) > J(x2): a := x1"));
+        study.methodBox->setCurrentIndex(3);
+        QCOMPARE(heard(), study.currentStepLabel->text());
+        QVERIFY(!heard().isEmpty());
+    }
+
+    void plotsAreDescribed() {
+        StudyWindow& study = GoldenAtStep3();
+        const auto described = [](QWidget* plot) {
+            return QAccessible::queryAccessibleInterface(plot)->text(QAccessible::Description);
+        };
+        const QString atStep3 = described(study.plotJ);
+        QVERIFY2(atStep3.startsWith(QStringLiteral("График J(u) на [0,44; 3], Метод \"золотого "
+                                                   "сечения\", шаг 3 из 12: J(x1) > J(x2): a := "
+                                                   "x1; отрезок [0,813499; 1,41783]; ")),
+                 qPrintable(atStep3));
+        QVERIFY(atStep3.contains(QStringLiteral("x1 = ")));
+        QVERIFY(atStep3.contains(QStringLiteral("J(x2) = ")));
+        QTest::mouseClick(study.forwardButton, Qt::LeftButton);
+        QVERIFY(described(study.plotJ).contains(QStringLiteral("шаг 4 из 12")));
+        const QString convergence = described(study.convergencePlot);
+        QVERIFY2(convergence.startsWith(QStringLiteral("Сходимость: |u − 1| по числу вычислений "
+                                                       "J, J′ и J″, шкала логарифмическая; ")),
+                 qPrintable(convergence));
+        for (const QString& entry : LegendEntries(*study.convergencePlot))
+            QVERIFY(convergence.contains(entry));
+    }
+
+    // The legend stands under the plot, each entry wrapped to the width it has.
+    void legendUnderThePlot() {
+        StudyWindow& study = GoldenAtStep3();
+        study.resize(study.minimumSizeHint());
+        QCustomPlot& plot = *study.convergencePlot;
+        const auto apart = [&] {
+            return !QRect(study.convergenceLegend->mapTo(&study, QPoint(0, 0)),
+                          study.convergenceLegend->size())
+                        .intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size()));
+        };
+        QTRY_VERIFY(apart());
+        QVERIFY(!plot.legend->visible());
+        QStringList entries;
+        for (const QLabel* entry : study.convergenceLegend->findChildren<QLabel*>()) {
+            if (entry->text().isEmpty())
+                continue;
+            entries << entry->text();
+            QVERIFY(entry->isVisible());
+            QVERIFY(entry->height() >= entry->heightForWidth(entry->width()));
+            QVERIFY(entry->width() < entry->sizeHint().width() || entry->wordWrap());
+        }
+        QCOMPARE(entries, LegendEntries(plot));
+    }
+
+    // A new run of the main window reaches the open study window, which takes its texts.
+    void aNewRunReachesAnOpenWindow() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(3);
+        StudyWindow& study = *Study();
+        QTest::keyClicks(study.functionEdit, QStringLiteral("+u"));
+        QTest::keyClicks(study.deltaEdit, QStringLiteral("0,001"));
+        QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(study.Model().formula);
+        Run(QStringLiteral("2"), QStringLiteral("3"));
+        QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [2,00; 3,00]"));
+        QVERIFY(!study.Model().formula);
+        QCOMPARE(study.functionEdit->text(), QStringLiteral("u^5 - (2/3)u^3 - 3u +6"));
+        QCOMPARE(study.aEdit->text(), QStringLiteral("2"));
+        QCOMPARE(study.bEdit->text(), QStringLiteral("3"));
+        QCOMPARE(study.epsEdit->text(), QStringLiteral("0,01"));
+        QCOMPARE(study.deltaEdit->text(), QString());
+        QCOMPARE(study.MethodIndex(), 2);
+        QVERIFY(!study.Stale());
+        for (int cell = 1; cell <= 3; ++cell)
+            QCOMPARE(study.resultsTable->item(2, cell)->text(),
+                     form->MainStringGrid->item(cell, 3)->text());
+        // a run that ends in the message reaches it too
+        Run(QStringLiteral("1"), QStringLiteral("1,001"));
+        QCOMPARE(study.RunLines(),
+                 QStringList{QStringLiteral("Длина отрезка [a, b] не должна быть меньше Eps!")});
+        QCOMPARE(study.bEdit->text(), QStringLiteral("1,001"));
+        // a closed window stays closed
+        study.close();
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        QVERIFY(!study.isVisible());
+        QCOMPARE(study.bEdit->text(), QStringLiteral("1,001"));
+    }
+
+    // An edit of the texts the shown run came from puts the line in place of its numbers, until
+    // the next search.
+    void staleOnAnEdit_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("search");
+        for (const char* field : {"main a", "main b", "function", "a", "b", "eps", "delta"}) {
+            QTest::addRow("%s, the main window's search", field) << field << "main";
+            QTest::addRow("%s, the row's search", field) << field << "row";
+        }
+    }
+    void staleOnAnEdit() {
+        QFETCH(QString, field);
+        QFETCH(QString, search);
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QVERIFY(!study.Stale());
+        QVERIFY(!study.staleLabel->isVisible());
+        const QMap<QString, QLineEdit*> fields = {
+            {"main a", form->edt_a},   {"main b", form->edt_b}, {"function", study.functionEdit},
+            {"a", study.aEdit},        {"b", study.bEdit},      {"eps", study.epsEdit},
+            {"delta", study.deltaEdit}};
+        QTest::keyClick(fields[field], Qt::Key_1);
+        QVERIFY(study.Stale());
+        QVERIFY(study.staleLabel->isVisible());
+        QCOMPARE(study.staleLabel->text(), QStringLiteral("Прогон устарел: нажмите «Поиск»"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(study.staleLabel)->text(QAccessible::Name),
+                 study.staleLabel->text());
+        for (QWidget* numbers :
+             {static_cast<QWidget*>(study.resultsTable), static_cast<QWidget*>(study.stepsTable),
+              static_cast<QWidget*>(study.plotJ), static_cast<QWidget*>(study.convergencePlot),
+              static_cast<QWidget*>(study.currentStepLabel)})
+            QVERIFY(!numbers->isVisible());
+        QVERIFY(!study.savePlotButton->isEnabled());
+        // the keys of the steps do nothing with nothing shown
+        Focus(study.searchButton);
+        Press(Qt::Key_End);
+        QCOMPARE(study.Step(), 0);
+        if (search == QLatin1String("main")) {
+            QTest::keyClick(form->edt_a, Qt::Key_Backspace);
+            Run(QStringLiteral("0"), QStringLiteral("3"));
+        } else {
+            const PopupAnswerer answerer;
+            QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        }
+        QVERIFY(!study.Stale());
+        QVERIFY(study.resultsTable->isVisible());
+        QVERIFY(study.savePlotButton->isEnabled());
+    }
+
+    // The row's own run does not come from the main window's fields: an edit there leaves it.
+    void aRunOfTheRowOutlivesEditsInTheMainWindow() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QTest::keyClick(form->edt_b, Qt::Key_1);
+        QVERIFY(!study.Stale());
+        QVERIFY(study.resultsTable->isVisible());
+    }
+
+    // When the first method faults, the table shows no column, and the window still opens, with
+    // the fault.
+    void opensAfterAFirstMethodFault_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("double-click") << "header";
+        QTest::newRow("menu") << "menu";
+    }
+    void opensAfterAFirstMethodFault() {
+        QFETCH(QString, way);
+        {
+            const PopupAnswerer answerer;
+            Run(QStringLiteral("0"), QStringLiteral("1e70"));
+        }
+        QCOMPARE(form->MainStringGrid->item(1, 1)->text(), QString());
+        if (way == QLatin1String("header")) {
+            Open(1);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            const PopupAnswerer answerer(QStringLiteral("Ход методов…"));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, CellCentre(1, 1),
+                                    Grid()->mapToGlobal(CellCentre(1, 1)));
+            QApplication::sendEvent(Grid(), &event);
+            QTRY_VERIFY(Study() && Study()->isVisible());
+        }
+        StudyWindow& study = *Study();
+        QCOMPARE(study.resultsTable->item(0, 7)->text(),
+                 QStringLiteral("сбой на шаге 1: переполнение"));
+        QCOMPARE(study.resultsTable->item(1, 7)->text(), QStringLiteral("не выполнялся"));
+        QCOMPARE(study.RunLines(),
+                 QStringList{QStringLiteral("Ошибка! Данные некорректны. Повторите ввод.")});
     }
 };
 

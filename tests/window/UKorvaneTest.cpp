@@ -6,6 +6,7 @@
 #include "window/UKorvane.h"
 
 #include "run/USearchRun.h"
+#include "study/StudyWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -294,6 +295,35 @@ private slots:
         QVERIFY(access);
         QCOMPARE(access->text(QAccessible::Name), accessibleName);
         QCOMPARE(access->text(QAccessible::Description), description);
+    }
+
+    void studyArgument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("study");
+        QTest::newRow("none") << QStringList{"PrKorvane"} << false;
+        QTest::newRow("--study") << QStringList{"PrKorvane", "--study"} << true;
+        QTest::newRow("among others") << QStringList{"PrKorvane", "x", "--study", "-y"} << true;
+        QTest::newRow("with a value") << QStringList{"PrKorvane", "--study=1"} << false;
+        QTest::newRow("one dash") << QStringList{"PrKorvane", "-study"} << false;
+        QTest::newRow("the program's name") << QStringList{"--study"} << false;
+        QTest::newRow("another argument") << QStringList{"PrKorvane", "--help"} << false;
+    }
+
+    void studyArgument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, study);
+        QCOMPARE(AsksForStudy(arguments), study);
+    }
+
+    void theStudyStartSearchesAndOpensAtHalving() {
+        OpenStudyAtStart(*form);
+        QCOMPARE(form->MainStringGrid->item(1, 1)->text(), QStringLiteral("1,00"));
+        QVERIFY(form->ListBoxOutput->isVisible());
+        StudyWindow* study = form->StudyWindowShown();
+        QVERIFY(study && study->isVisible());
+        QCOMPARE(study->MethodIndex(), 0);
+        QCOMPARE(study->Step(), 0);
+        study->close();
     }
 
     void searchIsTheDefaultButton() {

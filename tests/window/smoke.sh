@@ -100,3 +100,22 @@ status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || { echo "FAIL: the program ended with status $status"; exit 1; }
 echo "closed by WM_DELETE_WINDOW, status 0"
+
+# With --study the program searches at once and opens the study window beside its window.
+"$program" --study &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+study=
+for _ in $(seq 150); do
+    study=$(xdotool search --onlyvisible --name '^Ход методов на \[0\.44; 3\.00\]$' 2>/dev/null | head -1) || true
+    [ -n "$study" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "FAIL: PrKorvane --study ended before its windows came up"; exit 1; }
+    sleep 0.2
+done
+[ -n "$study" ] || { echo "FAIL: PrKorvane --study opened no study window"; exit 1; }
+xdotool search --onlyvisible --name '^Одномерная минимизация$' >/dev/null 2>&1 ||
+    { echo "FAIL: PrKorvane --study shows no main window"; exit 1; }
+echo "PrKorvane --study: study window $study"
+kill "$pid"
+trap - EXIT
+wait "$pid" 2>/dev/null || true

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Draws the README's pictures of the study window off screen, from the real window after the
+// main window's search on its initial texts: the golden section at step 6, followed; the
+// parabola method at a step with its parabola; the convergence with the lengths. Run by
+// scripts/study-screenshots.sh.
+//
+//   korvane_study_pictures [FOLDER [--as-placed]]
+//
+// --as-placed keeps the size and place that the window takes on the screen, to look at its
+// layout there; without it the window is drawn at the size the README shows.
+#include "study/StudyWindow.h"
+#include "window/UKorvane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+// the columns of the main table
+constexpr int kGolden = 2;
+constexpr int kParabolas = 3;
+
+bool Said(const QString& path, const QString& error) {
+    std::printf("%s %s%s\n", error.isEmpty() ? "wrote" : "could not write", qPrintable(path),
+                error.isEmpty() ? "" : qPrintable(QStringLiteral(": ") + error));
+    return error.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    korvane::InstallQtTranslations();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    korvane::TMainForm form(',');
+    korvane::MainForm = &form;
+    form.show();
+    form.btnRun->click();
+    form.OpenStudyWindow(kGolden);
+    korvane::StudyWindow& study = *form.StudyWindowShown();
+    if (!(argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--as-placed")))
+        study.resize(1240, 860);
+    study.GoToStep(6);
+    QApplication::processEvents();
+    const QString window = folder + QStringLiteral("/study.png");
+    bool saved = Said(window, study.grab().save(window, "PNG") ? QString() : QStringLiteral("PNG"));
+    const QString convergence = folder + QStringLiteral("/convergence.png");
+    saved = Said(convergence, study.ExportConvergence(convergence)) && saved;
+    study.SelectMethod(kParabolas - 1);
+    study.GoToStep(2);
+    QApplication::processEvents();
+    const QString parabola = folder + QStringLiteral("/parabola.png");
+    saved = Said(parabola, study.ExportPlot(parabola)) && saved;
+    return saved ? 0 : 1;
+}
