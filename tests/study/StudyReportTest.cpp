@@ -181,6 +181,23 @@ private slots:
         study.bEdit->setText(QStringLiteral("2"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
         QVERIFY(study.reportButton->isEnabled());
+        // a field edited after the run: the numbers shown are no longer its
+        QTest::keyClick(study.bEdit, Qt::Key_5);
+        QVERIFY(study.Stale());
+        QVERIFY(!study.reportButton->isEnabled());
+        QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(study.reportButton->isEnabled());
+    }
+
+    // The dialog proposes a name with the segment, in the folder saved into last.
+    void dialogProposesTheSegmentInTheLastFolder() {
+        StudyWindow& study = Open(QStringLiteral("0"), QStringLiteral("3"));
+        QCOMPARE(study.ProposedName(study.reportButton), QStringLiteral("отчёт_0,44_3"));
+        const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("r"));
+        QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QCOMPARE(answerer.messages, QStringList());
+        QVERIFY(Contents(Path("r.pdf")).startsWith("%PDF-"));
+        QCOMPARE(study.SaveFolder(), directory->path());
     }
 
     // The window's report is korvane-table's for the same texts and the same student.
