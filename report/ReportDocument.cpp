@@ -76,7 +76,9 @@ QString Table(const ReportTable& table, Markup markup, bool steps, const QString
                QString::fromUtf8(kTableFamily) + QStringLiteral("'; font-size: ") +
                QString::number(points) + QStringLiteral("pt;\">\n");
     else
-        text = QStringLiteral("<table class=\"") +
+        // a wide table scrolls on a screen, and prints on its landscape page
+        text = (steps ? QStringLiteral("<div class=\"wide\">") : QString()) +
+               QStringLiteral("<table class=\"") +
                (steps ? QStringLiteral("steps") : QStringLiteral("results")) +
                QStringLiteral("\"") +
                (id.isEmpty() ? QString() : QStringLiteral(" id=\"") + id + QStringLiteral("\"")) +
@@ -109,7 +111,8 @@ QString Table(const ReportTable& table, Markup markup, bool steps, const QString
         }
         text += QStringLiteral("</tr>\n");
     }
-    return text + QStringLiteral("</tbody>\n</table>\n");
+    return text + QStringLiteral("</tbody>\n</table>") +
+           (!rich && steps ? QStringLiteral("</div>\n") : QStringLiteral("\n"));
 }
 
 QString Heading(int level, const QString& text, bool newPage, Markup markup) {
@@ -278,13 +281,7 @@ QByteArray Xhtml(const ReportContent& content, const std::vector<QByteArray>& pl
     if (!content.convergenceNote.empty())
         text += QStringLiteral("<p>") + Text(content.convergenceNote) + QStringLiteral("</p>\n");
     text += QStringLiteral("</section>\n<section class=\"steps\">\n");
-    // a wide table scrolls on a screen, and prints on its landscape page
-    QString steps = Steps(content, Markup::Xhtml);
-    steps.replace(QStringLiteral("<table class=\"steps\""),
-                  QStringLiteral("<div class=\"wide\"><table class=\"steps\""));
-    steps.replace(QStringLiteral("</tbody>\n</table>\n"),
-                  QStringLiteral("</tbody>\n</table></div>\n"));
-    text += steps;
+    text += Steps(content, Markup::Xhtml);
     text += QStringLiteral("</section>\n");
     if (!content.footer.empty())
         text += QStringLiteral("<p>") + Text(content.footer) + QStringLiteral("</p>\n");
