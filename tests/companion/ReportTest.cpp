@@ -6,6 +6,7 @@
 
 #include "KorvaneTableRun.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -25,7 +26,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,16 +236,18 @@ void CompareRowWithTrace(const Row& headers, const Row& row, const std::string& 
     EXPECT_EQ(Words(row[0], phase.starts_with("проверка") ? 3 : 2),
               Words(phase, phase.starts_with("проверка") ? 3 : 2));
     int shown = 0;
-    const std::regex pair(R"(([Jf]\(x2 [-+] Eps\)|\S+)=(\S+))");
-    const std::string values = parts[0].substr(colon + 2);
-    for (auto match = std::sregex_iterator(values.begin(), values.end(), pair);
-         match != std::sregex_iterator(); ++match) {
-        const int column = ColumnOf(headers, ReportName((*match)[1], parabolas, formula));
-        EXPECT_GE(column, 0) << (*match)[1];
+    // GCC 12 warns falsely inside std::regex under the sanitizers: Qt's expressions instead
+    const QRegularExpression pair(QStringLiteral(R"(([Jf]\(x2 [-+] Eps\)|\S+)=(\S+))"));
+    const QString values = QString::fromStdString(parts[0].substr(colon + 2));
+    for (auto matches = pair.globalMatch(values); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        const std::string name = match.captured(1).toStdString();
+        const int column = ColumnOf(headers, ReportName(name, parabolas, formula));
+        EXPECT_GE(column, 0) << name;
         if (column < 0)
             continue;
-        EXPECT_EQ(CellNumber(row[column]), AtSixDigits(std::stod((*match)[2])))
-            << (*match)[1] << " in " << row[column];
+        EXPECT_EQ(CellNumber(row[column]), AtSixDigits(match.captured(2).toDouble()))
+            << name << " in " << row[column];
         ++shown;
     }
     const int length = ColumnOf(headers, parabolas ? "L = x3 − x1" : "L = b − a");
