@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "function/FuncJCalls.h"
+// The methods and the search run on the program's own core; what they evaluate is counted in an
+// untimed pass of their counted forms, which the program's core holds too.
 #include "function/UFunction.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
@@ -29,38 +30,49 @@ void BM_FuncJ(benchmark::State& state) {
 }
 BENCHMARK(BM_FuncJ);
 
-using Method = double (*)(std::int32_t&, double, double);
+// A method's plain form, and its counted form for the untimed pass.
+struct Method {
+    double (*plain)(std::int32_t&, double, double);
+    double (*counted)(std::int32_t&, double, double, platform::FlagsCleared, MethodTally&);
+};
+
+constexpr Method kHalving{SegmentDivision, SegmentDivision};
+constexpr Method kGolden{GoldenSection, GoldenSection};
+constexpr Method kParabolas{Parabolas, Parabolas};
+constexpr Method kNewton{NewtonMethod, NewtonMethod};
 
 // One method on [a, b]: time per call, and J evaluations and steps per call.
 void BM_Method(benchmark::State& state, Method method, double a, double b) {
     platform::ResetFloatingPoint();
-    ResetFuncJCalls();
     std::int32_t steps = 0;
     for (auto _ : state) {
         steps = 0;
-        g_sink = method(steps, a, b);
+        g_sink = method.plain(steps, a, b);
     }
-    const auto calls = static_cast<double>(state.iterations());
-    state.counters["J/call"] = static_cast<double>(FuncJCalls()) / calls;
+    platform::ResetFloatingPoint();
+    MethodTally tally;
+    std::int32_t countedSteps = 0;
+    method.counted(countedSteps, a, b, platform::FlagsCleared{}, tally);
+    state.counters["J/call"] = static_cast<double>(tally.evaluations.j);
     state.counters["steps"] = steps;
 }
 
-BENCHMARK_CAPTURE(BM_Method, Halving_0_44_3, SegmentDivision, 0.44, 3);
-BENCHMARK_CAPTURE(BM_Method, Golden_0_44_3, GoldenSection, 0.44, 3);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_3, Parabolas, 0.44, 3);
-BENCHMARK_CAPTURE(BM_Method, Newton_0_44_3, NewtonMethod, 0.44, 3);
-BENCHMARK_CAPTURE(BM_Method, Golden_0_44_1e6, GoldenSection, 0.44, 1e6);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e6, Parabolas, 0.44, 1e6);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e12, Parabolas, 0.44, 1e12);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e15, Parabolas, 0.44, 1e15);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_714_steps, Parabolas, 0.64968837948164126,
+BENCHMARK_CAPTURE(BM_Method, Halving_0_44_3, kHalving, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Golden_0_44_3, kGolden, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_3, kParabolas, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Newton_0_44_3, kNewton, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Golden_0_44_1e6, kGolden, 0.44, 1e6);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e6, kParabolas, 0.44, 1e6);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e12, kParabolas, 0.44, 1e12);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e15, kParabolas, 0.44, 1e15);
+BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_714_steps, kParabolas, 0.64968837948164126,
                   1.2993767589632828);
-BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_to_the_step_limit, Parabolas, 144276194791376.03,
+BENCHMARK_CAPTURE(BM_Method, Parabolas_walk_to_the_step_limit, kParabolas, 144276194791376.03,
                   144276194791376.06);
-BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e6, NewtonMethod, 0.44, 1e6);
-BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e12, NewtonMethod, 0.44, 1e12);
-BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e15, NewtonMethod, 0.44, 1e15);
-BENCHMARK_CAPTURE(BM_Method, Newton_0_44_4e61, NewtonMethod, 0.44, 4e61);
+BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e6, kNewton, 0.44, 1e6);
+BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e12, kNewton, 0.44, 1e12);
+BENCHMARK_CAPTURE(BM_Method, Newton_0_44_1e15, kNewton, 0.44, 1e15);
+BENCHMARK_CAPTURE(BM_Method, Newton_0_44_4e61, kNewton, 0.44, 4e61);
 
 // The same methods with an observer that only counts what it is told: the cost of watching.
 struct CountingObserver : MethodObserver {
@@ -89,20 +101,24 @@ BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_3, Parabolas, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Newton_0_44_3, NewtonMethod, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_1e6, Parabolas, 0.44, 1e6);
 
-// A whole run, as the button makes it, on the texts of the two fields.
+// A whole run, as the button makes it, on the texts of the two fields; J/run counts what the
+// methods evaluate and J(u) of each column that a method returned to, in an untimed counted run.
 void BM_SearchRun(benchmark::State& state, const char* a, const char* b) {
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
     FillHeaders(table);
-    ResetFuncJCalls();
     for (auto _ : state) {
         SearchRun({inputs, table, report, messages, ','});
         benchmark::ClobberMemory();
     }
-    state.counters["J/run"] =
-        static_cast<double>(FuncJCalls()) / static_cast<double>(state.iterations());
+    SearchRunIO counted{inputs, table, report, messages, ','};
+    counted.counted = true;
+    std::int64_t evaluations = 0;
+    for (const ColumnResult& column : SearchRun(counted).columns)
+        evaluations += column.trace->evaluations.j + (column.u ? 1 : 0);
+    state.counters["J/run"] = static_cast<double>(evaluations);
 }
 
 BENCHMARK_CAPTURE(BM_SearchRun, DefaultTexts, "0", "3");

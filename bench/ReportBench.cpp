@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The lab report of a run, as "Отчёт…" makes it from the run the study window shows: its texts
-// from the run's view, both plots drawn and the whole set as PDF (or XHTML), on J's own segment
-// and on the parabolas' step limit, whose 10 002 rows the report shortens.
+// The lab report of a run, as "Отчёт…" makes it from the run the study window shows: the methods
+// compared across Eps from 10^-1 to 10^-7, the texts from the run's view, the three plots drawn
+// and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit, whose
+// 10 002 rows the report shortens.
 
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
+#include "run/CompareEps.h"
 #include "run/USearchRun.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
@@ -12,6 +14,9 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -42,9 +47,13 @@ void Report(benchmark::State& state, ReportFormat format) {
     const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',');
     const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
     for (auto _ : state) {
+        const EpsComparison comparison = CompareAcrossEps(
+            {}, {texts.a, texts.b},
+            std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
+            ',');
         QString error;
-        const QByteArray bytes =
-            ReportBytes(MakeReport(model, of, student), model, JWhereDefined, format, error);
+        const QByteArray bytes = ReportBytes(MakeReport(model, of, student, &comparison), model,
+                                             JWhereDefined, format, error);
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
         benchmark::DoNotOptimize(bytes.data());

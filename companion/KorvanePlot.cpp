@@ -4,6 +4,7 @@
 // a picture starts without them.
 
 #include "companion/PlotModule.h"
+#include "plot/ComparePlot.h"
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 
@@ -37,7 +38,7 @@ double ScaleOf(PlotSize size) {
 extern "C" __attribute__((visibility("default"))) bool
 korvane_draw_plots(const korvane::StudyModel& model, const korvane::FunctionValues& values,
                    korvane::PlotSize size, std::vector<korvane::PlotFile>& files,
-                   std::string& error) {
+                   std::string& error, const korvane::CompareModel* comparison) {
     using namespace korvane;
     static_assert(std::is_same_v<decltype(&korvane_draw_plots), DrawPlotsEntry>);
     qInstallMessageHandler(DropQtMessage);
@@ -62,10 +63,16 @@ korvane_draw_plots(const korvane::StudyModel& model, const korvane::FunctionValu
             continue;
         }
         QCustomPlot plot;
-        if (file.picture == PlotPicture::Iterates)
+        if (file.picture == PlotPicture::Iterates) {
             DrawIterates(plot, model, values);
-        else
+        } else if (file.picture == PlotPicture::Convergence) {
             DrawConvergence(plot, model);
+        } else if (comparison) {
+            DrawComparison(plot, *comparison);
+        } else {
+            error = "no comparison across Eps to draw";
+            return false;
+        }
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         const QString failure =

@@ -70,10 +70,10 @@ std::optional<PlotKind> PlotKindOfName(const std::string& path) {
 }
 
 std::string DrawPlots(const StudyModel& model, const FunctionValues& values, PlotSize size,
-                      std::vector<PlotFile>& files) {
+                      std::vector<PlotFile>& files, const CompareModel* comparison) {
     std::string error;
     if (const DrawPlotsEntry entry = LoadEntry(error))
-        entry(model, values, size, files, error);
+        entry(model, values, size, files, error, comparison);
     return error;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/ReportContent.h"
+#include "view/CompareModel.h"
 #include "view/StudyModel.h"
 
 #include <optional>
@@ -34,7 +35,8 @@ std::optional<PlotKind> PlotKindOfName(const std::string& path);
 enum class PlotPicture {
     Iterates,    // the function with every method's iterates
     Convergence, // |u - u*| of the four methods against the evaluations
-    Report,      // the lab report with both plots, as XHTML or PDF
+    CompareEps,  // the evaluations of each method against lg Eps
+    Report,      // the lab report with its plots, as XHTML or PDF
 };
 
 struct PlotFile {
@@ -47,17 +49,18 @@ struct PlotFile {
 
 // The plot module's one entry point: draws each of `files` from the model at the size (a
 // report's plots at a size of their own), with the function (J or a student's f) computed by
-// values (the module holds none of the program's arithmetic); on failure returns false with what
-// went wrong in `error`. Qt's application lives for one call, so that every file of a run is
-// drawn in one.
+// values (the module holds none of the program's arithmetic), and the comparison across Eps from
+// its own model, where one is given; on failure returns false with what went wrong in `error`.
+// Qt's application lives for one call, so that every file of a run is drawn in one.
 using DrawPlotsEntry = bool (*)(const StudyModel& model, const FunctionValues& values,
-                                PlotSize size, std::vector<PlotFile>& files, std::string& error);
+                                PlotSize size, std::vector<PlotFile>& files, std::string& error,
+                                const CompareModel* comparison);
 inline constexpr const char* kDrawPlotsEntryName = "korvane_draw_plots";
 
 // Draws the files of a model made from a run through the plot module, loaded on first use from
 // beside the program (in the build tree) or from the library directory it is installed to.
 // Returns an empty text, or what went wrong.
 std::string DrawPlots(const StudyModel& model, const FunctionValues& values, PlotSize size,
-                      std::vector<PlotFile>& files);
+                      std::vector<PlotFile>& files, const CompareModel* comparison = nullptr);
 
 } // namespace korvane

@@ -11,12 +11,13 @@ namespace korvane {
 namespace {
 
 SegmentRun RunSegment(const std::string& textA, const std::string& textB,
-                      const VariantTexts& variant, char separator, bool traced) {
+                      const VariantTexts& variant, char separator, bool traced, bool counted) {
     SegmentRun run;
     const PlainInputTexts inputs(textA, textB);
     FillHeaders(run.table);
-    run.result =
-        VariantRun({inputs, run.table, run.report, run.messages, separator, traced}, variant);
+    SearchRunIO io{inputs, run.table, run.report, run.messages, separator, traced};
+    io.counted = counted;
+    run.result = VariantRun(io, variant);
     return run;
 }
 
@@ -72,7 +73,7 @@ void PrintLineMessage(std::ostream& out, std::int64_t number, const std::string&
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator) {
     SegmentRun run = RunSegment(textA, textB, outputs.variant, separator,
-                                outputs.trace || outputs.csv || outputs.plot);
+                                outputs.trace || outputs.plot, outputs.csv);
     if (outputs.csv) {
         out << CsvHeader() << '\n';
         PrintCsvRows(out, 1, textA, textB, outputs.variant, run.result);
@@ -138,7 +139,7 @@ void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& l
     if (split.function)
         variant.function = split.function;
     PrintCsvRows(out, number, texts[0], texts[1], variant,
-                 RunSegment(texts[0], texts[1], variant, separator, true).result);
+                 RunSegment(texts[0], texts[1], variant, separator, false, true).result);
 }
 
 void PrintOverlongSweepLine(std::ostream& out, std::int64_t number) {

@@ -6,6 +6,8 @@
 //                 [--size WxH] [--report FILE [--student TEXT] [--group TEXT] [--variant TEXT]]
 //                 [VARIANT] [--] A B
 //   korvane-table --sweep FILE [VARIANT]
+//   korvane-table --compare-eps LIST [--plot-compare FILE] [--plot FILE]
+//                 [--plot-convergence FILE] [--size WxH] [VARIANT without --delta] [--] A B
 //   VARIANT: [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]
 //   korvane-table --help | --version
 //
@@ -16,10 +18,12 @@
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws the function (J, or the student's f) and the methods' iterates into an
 // SVG or PNG file, --plot-convergence the methods' convergence; --report writes a lab report with
-// the steps and both plots as XHTML or PDF; --sweep runs every pair of texts of a file (- for
-// stdin) into one CSV table. --function runs a student's own function in place of J,
-// --eps and --delta their own Eps and δ. Wrong arguments give status 2, a file or stdout that
-// cannot be read or written, or memory that ran out, status 3.
+// the steps, the plots and the comparison across Eps as XHTML or PDF; --sweep runs every pair of
+// texts of a file (- for stdin) into one CSV table. --function runs a student's own function in
+// place of J, --eps and --delta their own Eps and δ. --compare-eps prints, in place of the table,
+// the methods compared across a list of Eps as CSV, and --plot-compare draws their evaluations
+// against lg Eps. Wrong arguments give status 2, a file or stdout that cannot be read or written,
+// or memory that ran out, status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
@@ -27,7 +31,10 @@
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
 #include "report/ReportText.h"
+#include "run/CompareEps.h"
+#include "view/CompareFromRun.h"
 #include "view/StudyFromRun.h"
+#include "words/CompareText.h"
 #include "words/TeachingText.h"
 
 #include <QDir>
@@ -48,6 +55,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <variant>
@@ -65,7 +73,8 @@ constexpr int kInputOutputFailure = 3;
 
 constexpr const char* kUsage =
     "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
-    "[--size WxH] [--] A B | korvane-table --sweep FILE\n";
+    "[--size WxH] [--] A B | korvane-table --sweep FILE | korvane-table --compare-eps LIST "
+    "[--plot-compare FILE] [--] A B\n";
 
 std::string SizeText(PlotSize size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -77,8 +86,12 @@ std::string HelpText() {
            "                     [--size WxH] [--report FILE [--student TEXT] [--group TEXT]\n"
            "                     [--variant TEXT]] [--] A B\n"
            "   or: korvane-table --sweep FILE\n"
-           "Both take a student's variant before the texts:\n"
+           "   or: korvane-table --compare-eps LIST [--plot-compare FILE] [--plot FILE]\n"
+           "                     [--plot-convergence FILE] [--size WxH] [--] A B\n"
+           "All three take a student's variant before the texts:\n"
            "       [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]\n"
+           "--compare-eps without --delta, and --eps only for the run that --plot and\n"
+           "--plot-convergence draw.\n"
            "Runs the search of the Korvane window on the texts A and B of its fields a and b and\n"
            "prints what the window shows: the report's two lines, when it is shown, and the "
            "result\n"
@@ -105,7 +118,9 @@ std::string HelpText() {
            ")\n"
            "  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n"
            "                for .pdf: the variant, the results, every method's steps (a long\n"
-           "                table shortened to its first and last rows) and both plots\n"
+           "                table shortened to its first and last rows), both plots and the\n"
+           "                methods compared across Eps 1E-1 to 1E-7, or across the list of\n"
+           "                --compare-eps, whose report is of the run at --eps\n"
            "  --student TEXT, --group TEXT, --variant TEXT\n"
            "                the student's name, group and variant number on the report\n"
            "  --sweep FILE  run every line of FILE (- for stdin) into one CSV table: two texts\n"
@@ -125,6 +140,18 @@ std::string HelpText() {
            "                0.01)\n"
            "  --delta TEXT  the distance δ of halving's trial points, positive and below Eps\n"
            "                (default Eps/10, or 0.001 with the default Eps)\n"
+           "  --compare-eps LIST\n"
+           "                in place of the table, run the methods once for each Eps of LIST,\n"
+           "                texts separated by spaces, each read as --eps is, with δ = Eps/10,\n"
+           "                and print a CSV line per method and Eps in the order of LIST:\n"
+           "                method,Eps,steps,J evaluations,J' evaluations,J'' evaluations,u,\n"
+           "                J(u),error,end,message; error is |u - u*|, and an Eps whose run\n"
+           "                ends with a message gets one line with the message. With --plot or\n"
+           "                --plot-convergence, those draw the one run of A and B at --eps\n"
+           "  --plot-compare FILE\n"
+           "                with --compare-eps, draw the evaluations of J, J' and J'' together\n"
+           "                of each method against lg Eps, with the theory's lines of halving\n"
+           "                and the golden section faint, into FILE, SVG or PNG by its name\n"
            "  --help        print this help and exit\n"
            "  --version     print the version and exit\n"
            "  --            end the options: the texts that follow may begin with --\n"
@@ -167,10 +194,15 @@ struct Options {
     std::optional<std::string> function;
     std::optional<std::string> eps;
     std::optional<std::string> delta;
+    std::optional<std::string> compareEps;
+    std::optional<std::string> plotCompare;
     bool anyway = false;
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
     ReportFormat reportFormat = ReportFormat::Html;
+    PlotKind compareKind = PlotKind::Svg;
+    // the Eps of --compare-eps, in its order
+    std::vector<std::string> compareList;
     std::optional<PlotSize> size;
     std::vector<std::string> texts;
 };
@@ -273,15 +305,17 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
                                                 ? &options.plotConvergence
-                                            : name == "--report"   ? &options.report
-                                            : name == "--student"  ? &options.student
-                                            : name == "--group"    ? &options.group
-                                            : name == "--variant"  ? &options.variantNumber
-                                            : name == "--size"     ? &options.sizeText
-                                            : name == "--function" ? &options.function
-                                            : name == "--eps"      ? &options.eps
-                                            : name == "--delta"    ? &options.delta
-                                                                   : nullptr;
+                                            : name == "--report"       ? &options.report
+                                            : name == "--student"      ? &options.student
+                                            : name == "--group"        ? &options.group
+                                            : name == "--variant"      ? &options.variantNumber
+                                            : name == "--size"         ? &options.sizeText
+                                            : name == "--function"     ? &options.function
+                                            : name == "--eps"          ? &options.eps
+                                            : name == "--delta"        ? &options.delta
+                                            : name == "--compare-eps"  ? &options.compareEps
+                                            : name == "--plot-compare" ? &options.plotCompare
+                                                                       : nullptr;
         if (!flag && !value) {
             error = "unknown option '" + std::string(argument) + "'";
             return std::nullopt;
@@ -307,6 +341,7 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             error = name + (name == "--size"                       ? " needs WxH"
                             : name == "--function"                 ? " needs a formula"
                             : name == "--eps" || name == "--delta" ? " needs a number"
+                            : name == "--compare-eps"              ? " needs a list of Eps"
                             : name == "--student" || name == "--group" || name == "--variant"
                                 ? " needs a text"
                                 : " needs a file name");
@@ -343,6 +378,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                             : options.group           ? "--group"
                             : options.variantNumber   ? "--variant"
                             : options.sizeText        ? "--size"
+                            : options.compareEps      ? "--compare-eps"
+                            : options.plotCompare     ? "--plot-compare"
                                                       : nullptr;
         if (other)
             error = std::string("--sweep cannot be combined with ") + other;
@@ -350,10 +387,30 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             error = "--sweep takes no texts, got '" + options.texts.front() + "'";
         return error.empty() ? std::optional(options) : std::nullopt;
     }
+    if (options.compareEps) {
+        // the list gives Eps and δ, and the comparison takes the table's place
+        const char* other = options.delta   ? "--delta"
+                            : options.csv   ? "--csv"
+                            : options.trace ? "--trace"
+                            : options.exact ? "--exact"
+                                            : nullptr;
+        options.compareList = SplitEpsList(*options.compareEps);
+        if (other)
+            error = std::string("--compare-eps cannot be combined with ") + other;
+        else if (options.compareList.empty())
+            error = "--compare-eps needs a list of Eps, got '" + *options.compareEps + "'";
+        // its Eps is that of the one run the plots draw, which is made only for them
+        else if (options.eps && !options.plot && !options.plotConvergence && !options.report)
+            error = "--eps with --compare-eps needs --plot, --plot-convergence or --report";
+    } else if (options.plotCompare) {
+        error = "--plot-compare needs --compare-eps";
+    }
+    if (!error.empty())
+        return std::nullopt;
     if (options.trace && options.csv)
         error = "--trace and --csv exclude each other";
-    else if (options.sizeText && !options.plot && !options.plotConvergence)
-        error = "--size needs --plot or --plot-convergence";
+    else if (options.sizeText && !options.plot && !options.plotConvergence && !options.plotCompare)
+        error = "--size needs --plot, --plot-convergence or --plot-compare";
     else if (options.sizeText)
         error = ParseSize(*options.sizeText, options.size);
     for (const auto& [name, text] :
@@ -370,7 +427,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
     }
     for (const auto& [name, path, kind] :
          {std::tuple{"--plot", &options.plot, &options.plotKind},
-          std::tuple{"--plot-convergence", &options.plotConvergence, &options.convergenceKind}}) {
+          std::tuple{"--plot-convergence", &options.plotConvergence, &options.convergenceKind},
+          std::tuple{"--plot-compare", &options.plotCompare, &options.compareKind}}) {
         if (!error.empty() || !*path)
             continue;
         if (const std::optional<PlotKind> named = PlotKindOfName(**path))
@@ -385,6 +443,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             outputs.push_back({"--plot", *options.plot});
         if (options.plotConvergence)
             outputs.push_back({"--plot-convergence", *options.plotConvergence});
+        if (options.plotCompare)
+            outputs.push_back({"--plot-compare", *options.plotCompare});
         if (options.report)
             outputs.push_back({"--report", *options.report});
         error = SameFileError(outputs);
@@ -617,51 +677,94 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return file.commit() ? "" : file.errorString().toStdString();
 }
 
-// Draws the pictures and the report asked for and writes each to its file, after the table.
-int WritePlots(const RunResult& run, const Options& options, char separator) {
-    if (run.columns.empty()) {
+// Draws the pictures and the report asked for and writes each to its file, after the table:
+// those of the one run, where it was made, and that of the comparison across Eps, where it was
+// made, which the report holds too.
+int WritePlots(const RunResult* run, const EpsComparison* comparison, const Options& options,
+               char separator) {
+    std::vector<PlotFile> files;
+    std::vector<std::string> paths;
+    int status = kDone;
+    const FunctionValues values = ValuesOf(options.function, separator);
+    StudyModel model;
+    ReportContent report;
+    if (run && run->columns.empty()) {
         std::cerr << "korvane-table: nothing to "
                   << (options.plot || options.plotConvergence ? "plot" : "report")
                   << ": no method ran\n";
-        return kRunMessage;
+        status = kRunMessage;
+    } else if (run) {
+        model = StudyFromRun(*run, separator, values);
+        if (options.plot) {
+            files.push_back({PlotPicture::Iterates, options.plotKind, {}});
+            paths.push_back(*options.plot);
+        }
+        if (options.plotConvergence) {
+            files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
+            paths.push_back(*options.plotConvergence);
+        }
+        if (options.report) {
+            report = MakeReport(
+                model,
+                ReportRunOf(*run, options.function, options.texts[0], options.texts[1], separator),
+                {options.student.value_or(""), options.group.value_or(""),
+                 options.variantNumber.value_or("")},
+                comparison);
+            files.push_back(
+                {PlotPicture::Report,
+                 options.reportFormat == ReportFormat::Pdf ? PlotKind::Pdf : PlotKind::Html,
+                 {},
+                 &report});
+            paths.push_back(*options.report);
+        }
     }
-    std::vector<PlotFile> files;
-    std::vector<std::string> paths;
-    if (options.plot) {
-        files.push_back({PlotPicture::Iterates, options.plotKind, {}});
-        paths.push_back(*options.plot);
+    CompareModel compared;
+    if (comparison && options.plotCompare) {
+        compared = CompareFromRun(*comparison, separator);
+        if (!compared.AnyMethodRan()) {
+            std::cerr << "korvane-table: nothing to plot: no method ran at any Eps\n";
+            status = kRunMessage;
+        } else {
+            files.push_back({PlotPicture::CompareEps, options.compareKind, {}});
+            paths.push_back(*options.plotCompare);
+        }
     }
-    if (options.plotConvergence) {
-        files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
-        paths.push_back(*options.plotConvergence);
-    }
-    const FunctionValues values = ValuesOf(options.function, separator);
-    const StudyModel model = StudyFromRun(run, separator, values);
-    ReportContent report;
-    if (options.report) {
-        report = MakeReport(
-            model,
-            ReportRunOf(run, options.function, options.texts[0], options.texts[1], separator),
-            {options.student.value_or(""), options.group.value_or(""),
-             options.variantNumber.value_or("")});
-        files.push_back({PlotPicture::Report,
-                         options.reportFormat == ReportFormat::Pdf ? PlotKind::Pdf : PlotKind::Html,
-                         {},
-                         &report});
-        paths.push_back(*options.report);
-    }
+    if (files.empty())
+        return status;
     if (const std::string error =
-            DrawPlots(model, values, options.size.value_or(PlotSize{}), files);
+            DrawPlots(model, values, options.size.value_or(PlotSize{}), files, &compared);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;
     }
-    int status = kDone;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (const std::string reason = WriteFile(paths[i], files[i].bytes); !reason.empty()) {
             std::cerr << "korvane-table: cannot write " << paths[i] << ": " << reason << '\n';
             status = kInputOutputFailure;
         }
+    return status;
+}
+
+// The methods compared across the Eps of the list as CSV, in place of the table, and the
+// pictures asked for: --plot and --plot-convergence of the one run of the texts at --eps, as
+// without the list; and the report of that run, with this comparison.
+int CompareEps(const Options& options, const VariantTexts& variant, char separator) {
+    const EpsComparison comparison = CompareAcrossEps(variant, {options.texts[0], options.texts[1]},
+                                                      options.compareList, separator);
+    std::cout << CompareCsvHeader() << '\n';
+    for (const std::string& row : CompareCsvRows(comparison))
+        std::cout << row << '\n';
+    std::cout.flush();
+    if (!options.plot && !options.plotConvergence && !options.report)
+        return options.plotCompare ? WritePlots(nullptr, &comparison, options, separator) : kDone;
+    // the comparison takes the place of this run's table
+    std::ostringstream unprinted;
+    const SegmentRun run = PrintSegment(unprinted, options.texts[0], options.texts[1],
+                                        {false, false, false, true, variant}, separator);
+    const int status = std::max(run.messages.shown.empty() ? kDone : kRunMessage,
+                                WritePlots(&run.result, &comparison, options, separator));
+    for (const std::string& message : run.messages.shown)
+        std::cerr << message << '\n';
     return status;
 }
 
@@ -686,6 +789,8 @@ int Run(int argc, char** argv, StandardOutput& output) {
                                options->delta.value_or(""), options->anyway};
     if (options->sweep)
         return Finish(output, Sweep(*options->sweep, variant, separator));
+    if (options->compareEps)
+        return Finish(output, CompareEps(*options, variant, separator));
 
     const bool plots = options->plot || options->plotConvergence || options->report;
     const SegmentRun run =
@@ -693,8 +798,16 @@ int Run(int argc, char** argv, StandardOutput& output) {
                      {options->exact, options->trace, options->csv, plots, variant}, separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
+    // a report compares the methods over the Eps a lab assignment asks for
+    std::optional<EpsComparison> comparison;
+    if (options->report && !run.result.columns.empty())
+        comparison = CompareAcrossEps(
+            variant, {options->texts[0], options->texts[1]},
+            std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
+            separator);
     if (plots)
-        status = std::max(status, WritePlots(run.result, *options, separator));
+        status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
+                                             *options, separator));
     for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return Finish(output, status);

@@ -118,6 +118,20 @@ struct StepRecord {
     double estimate;
 };
 
+// Evaluations of the function and its derivatives, by kind.
+struct Evaluations {
+    std::int64_t j = 0;
+    std::int64_t dj = 0;
+    std::int64_t d2j = 0;
+};
+
+// What a method's counted form tells, as its observed form would tell an observer: the
+// evaluations by kind, and how it ended (absent while it runs, and where it failed).
+struct MethodTally {
+    Evaluations evaluations;
+    std::optional<MethodEnd> end;
+};
+
 class MethodObserver {
 public:
     virtual ~MethodObserver() = default;

@@ -8,6 +8,7 @@
 #include "methods/Objective.h"
 #include "platform/FloatingPoint.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace korvane {
@@ -21,7 +22,8 @@ namespace korvane {
 // the flags being sticky: PlainForm tests them once the run is over and, where a fault shows,
 // makes the tested run from the start, which throws where it always has, with the same count of
 // steps. The fast run only has to end: where a fault could keep one of its loops running on
-// (with infinities or NaNs), it tests there and gives up.
+// (with infinities or NaNs), it tests there and gives up. The counted form is the plain form on
+// watches that count what an observer would be told and record nothing: what the CSV rows need.
 //
 // Each method is a small state and one step over it (an iterate), and a driver that holds the
 // loop and the end test; the records that an observer is told come from those same steps. J's
@@ -35,6 +37,39 @@ struct JParams {
     static constexpr long double Accuracy() { return Eps; }
     static constexpr double Delta() { return 0.001; }
 };
+
+// The doubles on either side of a positive extended value: the smallest not below it and the
+// largest not above it.
+constexpr double DoubleAbove(long double value) {
+    const double nearest = static_cast<double>(value);
+    return nearest >= value ? nearest
+                            : std::bit_cast<double>(std::bit_cast<std::uint64_t>(nearest) + 1);
+}
+constexpr double DoubleBelow(long double value) {
+    const double nearest = static_cast<double>(value);
+    return nearest <= value ? nearest
+                            : std::bit_cast<double>(std::bit_cast<std::uint64_t>(nearest) - 1);
+}
+
+// Whether a double is at least, or at most, the watch's accuracy. Against J's constant Eps the
+// test is made with the double next to it on its side, in the processor's double unit: the same
+// answer, without bringing the extended constant into the x87 unit at every step.
+template <class Watch> bool AtLeastAccuracy(const Watch& watch, double value) {
+    if constexpr (Watch::kStudentFunction) {
+        return value >= watch.Accuracy();
+    } else {
+        static constexpr double kAbove = DoubleAbove(Watch::Accuracy());
+        return value >= kAbove;
+    }
+}
+template <class Watch> bool AtMostAccuracy(const Watch& watch, double value) {
+    if constexpr (Watch::kStudentFunction) {
+        return value <= watch.Accuracy();
+    } else {
+        static constexpr double kBelow = DoubleBelow(Watch::Accuracy());
+        return value <= kBelow;
+    }
+}
 
 // Included by the methods' own units only, so that each build of the core (with and without the
 // counter of J's evaluations) holds one definition of PlainWatch.
@@ -174,21 +209,70 @@ double EndingAtTheLimit(ObjectiveWatch& watch, Loop loop, Current current) {
     }
 }
 
-// The plain form of a method, given as a callable (steps, a, b, watch) -> u over any watch.
-template <class Method> double PlainForm(std::int32_t& Steps, double a, double b, Method method) {
-    // A fault pending before the run is one that the tested run throws at its first store.
-    if (!platform::FloatingPointFaultPending()) {
-        PlainWatch watch;
+// A watch that counts the evaluations by kind and keeps the end, as ObserverWatch tells its
+// observer of them (an evaluation counted before it is made), and records nothing: the counted
+// form's watch over a fast or a tested watch.
+template <class Counted> struct TallyWatch : Counted {
+    MethodTally& tally;
+
+    explicit TallyWatch(MethodTally& counts) : tally(counts) {}
+
+    double J(double u) {
+        ++tally.evaluations.j;
+        return Counted::J(u);
+    }
+    double DJ(double u) {
+        ++tally.evaluations.dj;
+        return Counted::DJ(u);
+    }
+    double D2J(double u) {
+        ++tally.evaluations.d2j;
+        return Counted::D2J(u);
+    }
+
+    void Ended(MethodEnd reason) { tally.end = reason; }
+};
+
+// The fast run of a plain form on its watch and, where it faulted or gave up, the tested run from
+// the start on tested; kept(fast) takes what the fast run told once it stands. A fault pending
+// before the run is one that the tested run throws at its first store, unless the caller has just
+// cleared the flags.
+template <bool kFlagsCleared, class Method, class Fast, class Tested, class Kept>
+double FastThenTested(std::int32_t& Steps, double a, double b, Method method, Fast fast,
+                      Tested tested, Kept kept) {
+    if (kFlagsCleared || !platform::FloatingPointFaultPending()) {
         std::int32_t steps = 0;
-        const double u = method(steps, a, b, watch);
-        if (!watch.abandoned && !platform::FloatingPointFaultPending()) {
+        const double u = method(steps, a, b, fast);
+        if (!fast.abandoned && !platform::FloatingPointFaultPending()) {
             Steps += steps;
+            kept(fast);
             return u;
         }
         platform::ClearFloatingPointFaults();
     }
-    TestedWatch tested;
     return method(Steps, a, b, tested);
+}
+
+// The plain form of a method, given as a callable (steps, a, b, watch) -> u over any watch.
+template <bool kFlagsCleared = false, class Method>
+double PlainForm(std::int32_t& Steps, double a, double b, Method method) {
+    return FastThenTested<kFlagsCleared>(Steps, a, b, method, PlainWatch{}, TestedWatch{},
+                                         [](const PlainWatch&) {});
+}
+
+// The plain form that counts into tally what the observed form tells, for a caller that has just
+// cleared the flags. A fault leaves the tested run's count up to it, as the observed form's.
+template <class Method>
+double CountedForm(std::int32_t& Steps, double a, double b, MethodTally& tally, Method method) {
+    MethodTally fast;
+    return FastThenTested<true>(Steps, a, b, method, TallyWatch<PlainWatch>{fast},
+                                TallyWatch<TestedWatch>{tally},
+                                [&tally, &fast](const TallyWatch<PlainWatch>&) {
+                                    tally.evaluations.j += fast.evaluations.j;
+                                    tally.evaluations.dj += fast.evaluations.dj;
+                                    tally.evaluations.d2j += fast.evaluations.d2j;
+                                    tally.end = fast.end;
+                                });
 }
 
 // The midpoint of [a, b] at extended precision: the result of the segment methods and Newton's

@@ -23,7 +23,7 @@ double GoldenLoop(std::int32_t& Steps, GoldenState& state, GoldenState& held, do
                   Watch& watch) {
     state = GoldenStart(watch, state.a, state.b, length);
     RecordGolden(watch, state, length, Phase::Start, 0, std::nullopt);
-    for (std::int64_t step = 1; length >= watch.Accuracy(); ++step) {
+    for (std::int64_t step = 1; AtLeastAccuracy(watch, length); ++step) {
         const double aBefore = state.a;
         const double bBefore = state.b;
         if constexpr (Watch::kStudentFunction)
@@ -65,12 +65,24 @@ template <class Watch> double Golden(std::int32_t& Steps, double a, double b, Wa
     }
 }
 
+// The run over any watch, as the plain forms take it.
+constexpr auto kRun = [](std::int32_t& steps, double a, double b, auto& watch) {
+    return Golden(steps, a, b, watch);
+};
+
 } // namespace
 
 double GoldenSection(std::int32_t& Steps, double a, double b) {
-    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
-        return Golden(steps, a, b, watch);
-    });
+    return PlainForm(Steps, a, b, kRun);
+}
+
+double GoldenSection(std::int32_t& Steps, double a, double b, platform::FlagsCleared) {
+    return PlainForm<true>(Steps, a, b, kRun);
+}
+
+double GoldenSection(std::int32_t& Steps, double a, double b, platform::FlagsCleared,
+                     MethodTally& tally) {
+    return CountedForm(Steps, a, b, tally, kRun);
 }
 
 double GoldenSection(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

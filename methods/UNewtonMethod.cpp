@@ -81,7 +81,7 @@ template <class Watch>
     for (std::int64_t step = 1;; ++step) {
         // the slope at the iterate, used by the stop test and then by the step (it is pure)
         const double slope = watch.DJ(state.u);
-        const bool slopeSmall = std::fabs(slope) <= eps;
+        const bool slopeSmall = AtMostAccuracy(watch, std::fabs(slope));
         const bool nearRight = static_cast<long double>(b) - state.u <= eps;
         const bool nearLeft = static_cast<long double>(state.u) - a <= eps;
         if (slopeSmall || nearRight || nearLeft) {
@@ -121,12 +121,24 @@ template <class Watch> double Newton(std::int32_t& Steps, double a, double b, Wa
     }
 }
 
+// The run over any watch, as the plain forms take it.
+constexpr auto kRun = [](std::int32_t& steps, double a, double b, auto& watch) {
+    return Newton(steps, a, b, watch);
+};
+
 } // namespace
 
 double NewtonMethod(std::int32_t& Steps, double a, double b) {
-    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
-        return Newton(steps, a, b, watch);
-    });
+    return PlainForm(Steps, a, b, kRun);
+}
+
+double NewtonMethod(std::int32_t& Steps, double a, double b, platform::FlagsCleared) {
+    return PlainForm<true>(Steps, a, b, kRun);
+}
+
+double NewtonMethod(std::int32_t& Steps, double a, double b, platform::FlagsCleared,
+                    MethodTally& tally) {
+    return CountedForm(Steps, a, b, tally, kRun);
 }
 
 double NewtonMethod(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

@@ -271,8 +271,10 @@ MainIterate(Watch& watch, ParabolaState& state, bool& abandoned) {
     return std::nullopt;
 }
 
+// Inlined into its caller, so that on J the state stays in registers.
 template <class Watch>
-double ParabolaLoop(std::int32_t& Steps, ParabolaState& state, Watch& watch) {
+[[gnu::always_inline]] inline double ParabolaLoop(std::int32_t& Steps, ParabolaState& state,
+                                                  Watch& watch) {
     StartUpBegin(watch, state);
     while (state.phase == ParabolaPhase::StartUp)
         StartUpIterate(watch, state);
@@ -313,12 +315,24 @@ double SuccessiveParabolas(std::int32_t& Steps, double a, double b, Watch& watch
     }
 }
 
+// The run over any watch, as the plain forms take it.
+constexpr auto kRun = [](std::int32_t& steps, double a, double b, auto& watch) {
+    return SuccessiveParabolas(steps, a, b, watch);
+};
+
 } // namespace
 
 double Parabolas(std::int32_t& Steps, double a, double b) {
-    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
-        return SuccessiveParabolas(steps, a, b, watch);
-    });
+    return PlainForm(Steps, a, b, kRun);
+}
+
+double Parabolas(std::int32_t& Steps, double a, double b, platform::FlagsCleared) {
+    return PlainForm<true>(Steps, a, b, kRun);
+}
+
+double Parabolas(std::int32_t& Steps, double a, double b, platform::FlagsCleared,
+                 MethodTally& tally) {
+    return CountedForm(Steps, a, b, tally, kRun);
 }
 
 double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

@@ -3,6 +3,7 @@
 
 #include "methods/MethodObserver.h"
 #include "methods/Objective.h"
+#include "platform/FloatingPoint.h"
 
 #include <cstdint>
 
@@ -13,6 +14,15 @@ namespace korvane {
 // does not lie left of x2. Adds the number of main-loop steps to Steps and returns the final x2,
 // which may lie outside [a, b].
 double Parabolas(std::int32_t& Steps, double a, double b);
+
+// The same search for a caller that has just cleared the floating-point flags, as the search run
+// does: without the test of the flags before the run.
+double Parabolas(std::int32_t& Steps, double a, double b, platform::FlagsCleared);
+
+// The same, counting into tally the evaluations by kind and the end that the observed form
+// tells.
+double Parabolas(std::int32_t& Steps, double a, double b, platform::FlagsCleared,
+                 MethodTally& tally);
 
 // The same search, telling the observer what it does.
 double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer);

@@ -65,7 +65,7 @@ template <class Watch>
     const RoleValue start[] = {{ValueRole::A, state.a}, {ValueRole::B, state.b}};
     watch.Record(
         {Phase::Start, 0, start, state.length, std::nullopt, RecordedMidpoint(state.a, state.b)});
-    for (std::int64_t step = 1; watch.Accuracy() <= state.length; ++step) {
+    for (std::int64_t step = 1; AtLeastAccuracy(watch, state.length); ++step) {
         const std::optional<Rule> rule = HalvingIterate(watch, state);
         if (!rule) {
             watch.Ended(MethodEnd::TrialPointsCoincide);
@@ -99,12 +99,24 @@ template <class Watch> double Halving(std::int32_t& Steps, double a, double b, W
     }
 }
 
+// The run over any watch, as the plain forms take it.
+constexpr auto kRun = [](std::int32_t& steps, double a, double b, auto& watch) {
+    return Halving(steps, a, b, watch);
+};
+
 } // namespace
 
 double SegmentDivision(std::int32_t& Steps, double a, double b) {
-    return PlainForm(Steps, a, b, [](std::int32_t& steps, double a, double b, auto& watch) {
-        return Halving(steps, a, b, watch);
-    });
+    return PlainForm(Steps, a, b, kRun);
+}
+
+double SegmentDivision(std::int32_t& Steps, double a, double b, platform::FlagsCleared) {
+    return PlainForm<true>(Steps, a, b, kRun);
+}
+
+double SegmentDivision(std::int32_t& Steps, double a, double b, platform::FlagsCleared,
+                       MethodTally& tally) {
+    return CountedForm(Steps, a, b, tally, kRun);
 }
 
 double SegmentDivision(std::int32_t& Steps, double a, double b, MethodObserver& observer) {

@@ -32,6 +32,10 @@ inline bool FloatingPointFaultPending() {
     return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
 }
 
+// Said by a caller that has just cleared the flags, so that no fault can be pending: the methods'
+// plain forms then skip their test of the flags before the run.
+struct FlagsCleared {};
+
 [[noreturn]] void ThrowFloatingPointFault();
 
 enum class FaultKind { InvalidOperation, DivisionByZero, Overflow };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,18 +30,6 @@ long double ParseExtendedInCLocale(const std::string& text) {
     return strtold_l(text.c_str(), nullptr, cLocale);
 }
 
-// Adds one to a string of decimal digits.
-void Increment(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
 } // namespace
 
 NumberTextError::NumberTextError(std::string_view text)
@@ -51,40 +40,52 @@ long double TextToExtended(std::string_view text, char separator) {
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
 
-    std::string normal; // the same number in the C locale's notation, for the conversion
+    // the same number in the C locale's notation, for the conversion: sign, integer digits (0
+    // for none), the point, fraction digits (0 for none), the exponent (0 for none)
+    std::string normal;
+    normal.reserve(text.size() + 8);
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
         normal += text[pos++];
 
-    std::string integerDigits;
-    pos = TakeDigits(text, pos, integerDigits);
+    const std::size_t integerStart = normal.size();
+    pos = TakeDigits(text, pos, normal);
+    const bool integerDigits = normal.size() > integerStart;
+    if (!integerDigits)
+        normal += '0';
+    normal += '.';
     bool tookSeparator = false;
-    std::string fractionDigits;
+    bool fractionDigits = false;
     if (pos < text.size() && text[pos] == separator) {
         tookSeparator = true;
-        pos = TakeDigits(text, pos + 1, fractionDigits);
+        const std::size_t fractionStart = normal.size();
+        pos = TakeDigits(text, pos + 1, normal);
+        fractionDigits = normal.size() > fractionStart;
     }
-    if (integerDigits.empty() && !tookSeparator)
+    if (!integerDigits && !tookSeparator)
         throw NumberTextError(text);
+    if (!fractionDigits)
+        normal += '0';
 
-    std::string exponentDigits;
+    normal += 'e';
     char exponentSign = '+';
+    std::size_t exponentStart = 0;
     if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
             exponentSign = text[pos++];
-        pos = TakeDigits(text, pos, exponentDigits);
+        normal += exponentSign;
+        exponentStart = normal.size();
+        pos = TakeDigits(text, pos, normal);
+    } else {
+        normal += exponentSign;
+        exponentStart = normal.size();
     }
+    if (normal.size() == exponentStart)
+        normal += '0';
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
     if (pos != text.size())
         throw NumberTextError(text);
-
-    normal += integerDigits.empty() ? "0" : integerDigits;
-    normal += '.';
-    normal += fractionDigits.empty() ? "0" : fractionDigits;
-    normal += 'e';
-    normal += exponentSign;
-    normal += exponentDigits.empty() ? "0" : exponentDigits;
 
     const long double extended = ParseExtendedInCLocale(normal);
     if (std::isinf(extended))
@@ -106,18 +107,19 @@ std::string FormatNumber(double value, char separator) {
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
 
-    // d.ddddddddddddddddde±x: the 18 significant digits and the decimal exponent.
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    // d.ddddddddddddddddde±x: the 18 significant digits and the decimal exponent. The texts are
+    // formed in buffers: the tables and the sweeps write many of them.
+    char form[32];
+    const auto written = std::to_chars(form, form + sizeof form, std::fabs(value),
                                        std::chars_format::scientific, 17);
-    const std::string_view form(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    const std::size_t ePos = form.find('e');
-    std::string digits;
-    digits += form[0];
-    digits += form.substr(2, ePos - 2);
+    const char* const e = std::find(form, written.ptr, 'e');
+    char digits[32];
+    std::size_t count = 0;
+    digits[count++] = form[0];
+    for (const char* digit = form + 2; digit < e; ++digit)
+        digits[count++] = *digit;
     int exponent = 0;
-    std::from_chars(form.data() + ePos + (form[ePos + 1] == '+' ? 2 : 1), form.data() + form.size(),
-                    exponent);
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
     const bool negative = std::signbit(value);
 
     std::string text;
@@ -125,36 +127,57 @@ std::string FormatNumber(double value, char separator) {
         if (negative)
             text += '-';
         text += digits[0];
-        const std::size_t last = digits.find_last_not_of('0');
+        std::size_t last = count - 1;
+        while (last > 0 && digits[last] == '0')
+            --last;
         if (last > 0) {
             text += separator;
-            text += digits.substr(1, last);
+            text.append(digits + 1, last);
         }
         text += 'E';
         text += std::to_string(exponent);
         return text;
     }
 
-    // hundredths: the value times 100, rounded half away from zero, as decimal digits
+    // hundredths: the value times 100, rounded half away from zero, as decimal digits in
+    // [first, end), with a place before them for the carry; exponent < 18 keeps at most 20
+    char hundredths[32];
+    std::size_t first = 1;
+    std::size_t end = 1;
     const int keep = exponent + 3;
-    std::string hundredths;
-    if (keep >= static_cast<int>(digits.size())) {
-        hundredths = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    if (keep >= static_cast<int>(count)) {
+        const std::size_t zeros = static_cast<std::size_t>(keep) - count;
+        std::copy_n(digits, count, hundredths + end);
+        end += count;
+        std::fill_n(hundredths + end, zeros, '0');
+        end += zeros;
     } else if (keep >= 0) {
-        hundredths = digits.substr(0, static_cast<std::size_t>(keep));
-        if (digits[static_cast<std::size_t>(keep)] >= '5')
-            Increment(hundredths);
+        const std::size_t kept = static_cast<std::size_t>(keep);
+        std::copy_n(digits, kept, hundredths + end);
+        end += kept;
+        if (digits[kept] >= '5') {
+            std::size_t at = end;
+            while (at > first && hundredths[at - 1] == '9')
+                hundredths[--at] = '0';
+            if (at > first)
+                ++hundredths[at - 1];
+            else
+                hundredths[--first] = '1';
+        }
     }
-    const std::size_t firstNonZero = hundredths.find_first_not_of('0');
-    hundredths = firstNonZero == std::string::npos ? "" : hundredths.substr(firstNonZero);
-    if (hundredths.size() < 3)
-        hundredths.insert(0, 3 - hundredths.size(), '0');
+    while (first < end && hundredths[first] == '0')
+        ++first;
+    const std::size_t significant = end - first;
+    // at least one digit before the separator and two after it
+    const std::size_t padding = significant < 3 ? 3 - significant : 0;
+    const std::size_t length = significant + padding;
 
-    if (negative && hundredths.find_first_not_of('0') != std::string::npos)
+    text.reserve(length + 2);
+    if (negative && significant > 0)
         text += '-';
-    text += hundredths.substr(0, hundredths.size() - 2);
-    text += separator;
-    text += hundredths.substr(hundredths.size() - 2);
+    text.append(padding, '0');
+    text.append(hundredths + first, significant);
+    text.insert(text.end() - 2, separator);
     return text;
 }
 

@@ -50,6 +50,16 @@ std::size_t SequenceLength(std::string_view text, std::size_t& taken) {
 } // namespace
 
 std::string ValidUtf8(std::string_view text) {
+    // well-formed text, nearly all, comes back as it is: only the rest is rebuilt
+    std::string_view rest = text;
+    std::size_t taken = 0;
+    while (!rest.empty())
+        if (const std::size_t length = SequenceLength(rest, taken))
+            rest.remove_prefix(length);
+        else
+            break;
+    if (rest.empty())
+        return std::string(text);
     std::string valid;
     valid.reserve(text.size());
     while (!text.empty()) {

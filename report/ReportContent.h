@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "view/CompareModel.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +70,14 @@ struct ReportMethod {
     std::string closingLine;
 };
 
+// The methods compared across Eps: a row per method and Eps, and the plot of their evaluations
+// against lg Eps.
+struct ReportComparison {
+    ReportTable table;
+    CompareModel plot;
+    std::string caption;
+};
+
 // A labelled line: "Студент: Иванов И. И.".
 struct ReportLine {
     std::string label;
@@ -89,6 +99,7 @@ struct ReportContent {
     // the convergence is not drawn where u* is unknown: why, or empty
     std::string convergenceNote;
     std::vector<ReportMethod> methods;
+    std::optional<ReportComparison> comparison;
     // the line at the foot of every page: who, and the page
     std::string footer;
 };

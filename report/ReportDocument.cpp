@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportDocument.h"
 
+#include "plot/ComparePlot.h"
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
 
@@ -206,26 +207,45 @@ QString Steps(const ReportContent& content, Markup markup, const std::vector<dou
     return text;
 }
 
-// The plots of the report, in the order of their captions.
-enum class Plot { Iterates, Convergence };
-constexpr Plot kPlots[] = {Plot::Iterates, Plot::Convergence};
+QString ComparisonHeading(Markup markup) {
+    return Heading(2, QStringLiteral("5. Сравнение по Eps"), false, markup);
+}
 
-void Draw(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values, Plot which) {
-    plot.resize(kReportPlotWidth, kReportPlotHeight);
-    if (which == Plot::Convergence)
+// The plots of the report, in the order of their captions; the comparison's where it has one.
+enum class Plot { Iterates, Convergence, Comparison };
+
+std::vector<Plot> PlotsOf(const ReportContent& content) {
+    std::vector<Plot> plots = {Plot::Iterates, Plot::Convergence};
+    if (content.comparison)
+        plots.push_back(Plot::Comparison);
+    return plots;
+}
+
+QSize LayoutOf(Plot which) {
+    return which == Plot::Comparison ? QSize(kReportComparisonWidth, kReportComparisonHeight)
+                                     : QSize(kReportPlotWidth, kReportPlotHeight);
+}
+
+void Draw(QCustomPlot& plot, const ReportContent& content, const StudyModel& model,
+          const FunctionValues& values, Plot which) {
+    plot.resize(LayoutOf(which));
+    if (which == Plot::Comparison)
+        DrawComparison(plot, content.comparison->plot);
+    else if (which == Plot::Convergence)
         DrawConvergence(plot, model);
     else
         DrawIterates(plot, model, values);
 }
 
 // A plot of the model as SVG, laid out at the report's size.
-QByteArray PlotSvg(const StudyModel& model, const FunctionValues& values, Plot which,
-                   QString& error) {
+QByteArray PlotSvg(const ReportContent& content, const StudyModel& model,
+                   const FunctionValues& values, Plot which, QString& error) {
     QCustomPlot plot;
-    Draw(plot, model, values, which);
+    Draw(plot, content, model, values, which);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    error = WritePicture(plot, PictureFormat::Svg, buffer, kReportPlotWidth, kReportPlotHeight, 1);
+    error = WritePicture(plot, PictureFormat::Svg, buffer, LayoutOf(which).width(),
+                         LayoutOf(which).height(), 1);
     return buffer.data();
 }
 
@@ -253,6 +273,7 @@ figure svg { display: block; width: 100%; height: auto; }
 figcaption { text-align: center; }
 section.plots { page-break-before: always; break-before: page; }
 section.steps { page: steps; page-break-before: always; break-before: page; }
+section.compare { page-break-before: always; break-before: page; }
 div.wide { overflow-x: auto; }
 )";
 
@@ -268,21 +289,28 @@ QByteArray Xhtml(const ReportContent& content, const std::vector<QByteArray>& pl
     text += Front(content, Markup::Xhtml);
     text += QStringLiteral("<section class=\"plots\">\n");
     text += Heading(2, QStringLiteral("3. Графики"), false, Markup::Xhtml);
-    const std::string captions[] = {content.iteratesCaption, content.convergenceCaption};
-    for (std::size_t i = 0; i < plots.size(); ++i) {
+    const auto figure = [&](std::size_t i, const std::string& caption) {
         QString svg = QString::fromUtf8(plots[i]);
         // inline: the picture's own XML declaration would end the document's well-formedness
         if (svg.startsWith(QStringLiteral("<?xml")))
             svg.remove(0, svg.indexOf(QStringLiteral("?>")) + 2);
-        text += QStringLiteral("<figure>") + svg.trimmed() + QStringLiteral("\n<figcaption>") +
-                Caption(static_cast<int>(i) + 1, captions[i]) +
-                QStringLiteral("</figcaption></figure>\n");
-    }
+        return QStringLiteral("<figure>") + svg.trimmed() + QStringLiteral("\n<figcaption>") +
+               Caption(static_cast<int>(i) + 1, caption) +
+               QStringLiteral("</figcaption></figure>\n");
+    };
+    text += figure(0, content.iteratesCaption);
+    text += figure(1, content.convergenceCaption);
     if (!content.convergenceNote.empty())
         text += QStringLiteral("<p>") + Text(content.convergenceNote) + QStringLiteral("</p>\n");
     text += QStringLiteral("</section>\n<section class=\"steps\">\n");
     text += Steps(content, Markup::Xhtml);
     text += QStringLiteral("</section>\n");
+    // the plot first, so that its caption stays with it; the table after it
+    if (content.comparison)
+        text += QStringLiteral("<section class=\"compare\">\n") + ComparisonHeading(Markup::Xhtml) +
+                figure(2, content.comparison->caption) +
+                Table(content.comparison->table, Markup::Xhtml, false, QStringLiteral("compare")) +
+                QStringLiteral("</section>\n");
     if (!content.footer.empty())
         text += QStringLiteral("<p>") + Text(content.footer) + QStringLiteral("</p>\n");
     text += QStringLiteral("</body>\n</html>\n");
@@ -300,38 +328,46 @@ public:
     static constexpr int kIndex = QTextFormat::UserProperty + 1;
     static constexpr int kSize = QTextFormat::UserProperty + 2;
 
-    PlotObjects(const StudyModel& model, const FunctionValues& values) {
-        for (const Plot which : kPlots) {
+    PlotObjects(const ReportContent& content, const StudyModel& model,
+                const FunctionValues& values) {
+        for (const Plot which : PlotsOf(content)) {
             QCustomPlot plot;
-            Draw(plot, model, values, which);
+            Draw(plot, content, model, values, which);
+            layouts_.push_back(LayoutOf(which));
             QCPPainter painter(&pictures_.emplace_back());
             painter.setMode(QCPPainter::pmVectorized);
             painter.setMode(QCPPainter::pmNoCaching);
-            plot.toPainter(&painter, kReportPlotWidth, kReportPlotHeight);
+            plot.toPainter(&painter, layouts_.back().width(), layouts_.back().height());
         }
     }
     std::size_t Count() const { return pictures_.size(); }
+    // the plot as wide as the width, in its layout's proportion
+    QSizeF SizeAt(std::size_t index, double width) const {
+        return {width, width * layouts_[index].height() / layouts_[index].width()};
+    }
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
         return format.property(kSize).toSizeF();
     }
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                     const QTextFormat& format) override {
-        const QPicture& picture =
-            pictures_[static_cast<std::size_t>(format.property(kIndex).toInt())];
+        const auto index = static_cast<std::size_t>(format.property(kIndex).toInt());
+        const QPicture& picture = pictures_[index];
+        const QSize layout = layouts_[index];
         // a picture is played back at the resolution of the device it is drawn on
         const QPaintDevice& device = *painter->device();
         painter->save();
         painter->translate(rect.topLeft());
-        painter->scale(
-            rect.width() / kReportPlotWidth * picture.logicalDpiX() / device.logicalDpiX(),
-            rect.height() / kReportPlotHeight * picture.logicalDpiY() / device.logicalDpiY());
+        painter->scale(rect.width() / layout.width() * picture.logicalDpiX() / device.logicalDpiX(),
+                       rect.height() / layout.height() * picture.logicalDpiY() /
+                           device.logicalDpiY());
         painter->drawPicture(0, 0, picture);
         painter->restore();
     }
 
 private:
     std::vector<QPicture> pictures_;
+    std::vector<QSize> layouts_;
 };
 
 // A part of the PDF: its text laid out on pages of one orientation.
@@ -380,8 +416,7 @@ void PlacePlots(QTextDocument& document, const PlotObjects& plots) {
         QTextCharFormat format;
         format.setObjectType(PlotObjects::kType);
         format.setProperty(PlotObjects::kIndex, static_cast<int>(i));
-        format.setProperty(PlotObjects::kSize,
-                           QSizeF(width, width * kReportPlotHeight / kReportPlotWidth));
+        format.setProperty(PlotObjects::kSize, plots.SizeAt(i, width));
         mark.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }
 }
@@ -408,11 +443,11 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
     writer.setResolution(kPdfResolution);
     writer.setTitle(QString::fromStdString(content.title));
     writer.setCreator(QStringLiteral("Korvane"));
-    PlotObjects objects(model, values);
+    PlotObjects objects(content, model, values);
     QString front = Front(content, Markup::RichText);
     front += Heading(2, QStringLiteral("3. Графики"), true, Markup::RichText);
     const std::string captions[] = {content.iteratesCaption, content.convergenceCaption};
-    for (std::size_t i = 0; i < objects.Count(); ++i)
+    for (std::size_t i = 0; i < std::size(captions); ++i)
         front += QStringLiteral("<p align=\"center\">[[plot ") + QString::number(i) +
                  QStringLiteral("]]</p>\n<p align=\"center\">") +
                  Caption(static_cast<int>(i) + 1, captions[i]) + QStringLiteral("</p>\n");
@@ -427,6 +462,17 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
         points.push_back(StepsPoints(method.steps, width, writer));
     parts.push_back(
         Part(Steps(content, Markup::RichText, points), QPageLayout::Landscape, writer, objects));
+    if (content.comparison) {
+        parts.push_back(
+            Part(ComparisonHeading(Markup::RichText) +
+                     QStringLiteral("<p align=\"center\">[[plot 2]]</p>\n<p align=\"center\">") +
+                     Caption(3, content.comparison->caption) + QStringLiteral("</p>\n") +
+                     // as small as the steps, so that the table stands with its plot
+                     Table(content.comparison->table, Markup::RichText, false, QString(),
+                           kStepsPoints[0]),
+                 QPageLayout::Portrait, writer, objects));
+        PlacePlots(*parts.back().document, objects);
+    }
 
     int pages = 0;
     for (const PdfPart& part : parts)
@@ -477,8 +523,8 @@ QByteArray ReportBytes(const ReportContent& content, const StudyModel& model,
     if (format == ReportFormat::Pdf)
         return Pdf(content, model, values, error);
     std::vector<QByteArray> plots;
-    for (const Plot which : kPlots) {
-        plots.push_back(PlotSvg(model, values, which, error));
+    for (const Plot which : PlotsOf(content)) {
+        plots.push_back(PlotSvg(content, model, values, which, error));
         if (!error.isEmpty())
             return {};
     }

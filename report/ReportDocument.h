@@ -14,9 +14,12 @@ namespace korvane {
 // plot/ from the model, with the function's values from the caller, so that this code holds
 // none of the program's arithmetic. A QApplication must exist.
 
-// The size the plots are laid out at, before they are scaled to the page's width.
+// The size the plots are laid out at, before they are scaled to the page's width; the
+// comparison's, whose legend names the theory's formulas, wider in the same proportion.
 inline constexpr int kReportPlotWidth = 800;
 inline constexpr int kReportPlotHeight = 500;
+inline constexpr int kReportComparisonWidth = 960;
+inline constexpr int kReportComparisonHeight = 600;
 
 // The report as bytes of the format; where it cannot be made, an empty array with what went
 // wrong in error.

@@ -4,7 +4,9 @@
 #include "formula/Formula.h"
 #include "platform/Utf8.h"
 #include "run/VariantRun.h"
+#include "view/CompareFromRun.h"
 #include "words/StudyWords.h"
+#include "words/TeachingText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,6 +192,59 @@ ReportMethod MethodSection(const StudyModel& model, const StudyMethod& method) {
     return section;
 }
 
+// A row per method and Eps, the methods in their columns' order and the Eps of each in the
+// list's; an Eps whose run ended before the methods gives one row with its message, after them.
+ReportComparison ComparisonOf(const EpsComparison& comparison, const StudyModel& model) {
+    const std::string& name = model.functionName;
+    const char separator = model.separator;
+    ReportComparison report;
+    ReportTable& table = report.table;
+    table.headers = {"Метод",
+                     "Eps",
+                     "Шагов",
+                     "Вычислений " + name + ", " + name + "′, " + name + "″",
+                     "u",
+                     name + "(u)",
+                     model.errorHeader,
+                     "Причина остановки"};
+    table.numeric = {false, true, true, true, true, true, true, false};
+    // whichever methods the runs computed, in their columns' order
+    std::vector<int> columns;
+    for (const EpsRun& run : comparison.runs)
+        for (const ColumnResult& column : run.result.columns)
+            if (std::find(columns.begin(), columns.end(), column.method->column) == columns.end())
+                columns.push_back(column.method->column);
+    std::sort(columns.begin(), columns.end());
+    for (const int method : columns)
+        for (const EpsRun& run : comparison.runs)
+            for (const ColumnResult& column : run.result.columns) {
+                if (column.method->column != method)
+                    continue;
+                const Evaluations& evaluations = column.trace->evaluations;
+                const std::optional<double> error = run.Error(column);
+                table.rows.push_back(
+                    {{column.method->header, platform::ValidUtf8(run.epsText),
+                      column.steps ? std::to_string(*column.steps) : "",
+                      std::to_string(evaluations.j) + ", " + std::to_string(evaluations.dj) + ", " +
+                          std::to_string(evaluations.d2j),
+                      Cell(column.u, separator), Cell(column.valueAtU, separator),
+                      Cell(error, separator), StudySigns(EndText(column))},
+                     false});
+            }
+    for (const EpsRun& run : comparison.runs)
+        if (!run.result.searched) {
+            const std::string outcome = run.result.message             ? *run.result.message
+                                        : run.result.report.size() > 1 ? run.result.report[1]
+                                                                       : "";
+            table.rows.push_back(
+                {{"", platform::ValidUtf8(run.epsText), "", "", "", "", "", outcome}, false});
+        }
+    report.plot = CompareFromRun(comparison, separator);
+    report.caption = "Вычисления " + name + ", " + name + "′ и " + name +
+                     "″ вместе против lg Eps, δ = Eps/10; штрихом — теория";
+    return report;
+}
+
 std::string Footer(const ReportStudent& student) {
     std::vector<std::string> parts;
     if (!Blank(student.name))
@@ -261,7 +316,7 @@ std::string LeftOutRowsText(std::size_t count) {
 }
 
 ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
-                         const ReportStudent& student) {
+                         const ReportStudent& student, const EpsComparison* comparison) {
     ReportContent report;
     report.separator = model.separator;
     report.title = "Отчёт по лабораторной работе «Методы одномерной минимизации»";
@@ -302,6 +357,8 @@ ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
     report.convergenceNote = model.convergenceNote;
     for (const StudyMethod& method : model.methods)
         report.methods.push_back(MethodSection(model, method));
+    if (comparison)
+        report.comparison = ComparisonOf(*comparison, model);
     report.footer = Footer(student);
     return report;
 }

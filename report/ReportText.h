@@ -2,6 +2,7 @@
 #pragma once
 
 #include "report/ReportContent.h"
+#include "run/CompareEps.h"
 #include "run/USearchRun.h"
 #include "view/StudyModel.h"
 
@@ -31,9 +32,9 @@ inline constexpr std::size_t kLastReportRows = 20;
 // "… 9942 строки пропущены …"
 std::string LeftOutRowsText(std::size_t count);
 
-// The report's texts of a run's view: numbers at the 6 significant digits of "Шаги", with the
-// model's separator.
+// The report's texts of a run's view, and of the methods compared across Eps where given:
+// numbers at the 6 significant digits of "Шаги", with the model's separator.
 ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
-                         const ReportStudent& student);
+                         const ReportStudent& student, const EpsComparison* comparison = nullptr);
 
 } // namespace korvane

@@ -36,6 +36,7 @@ const std::array<MethodDescription, 4> kMethods = {{
      SegmentDivision,
      SegmentDivision,
      SegmentDivision,
+     SegmentDivision,
      kHalvingEnds,
      {31, 119, 180}},
     {2,
@@ -43,10 +44,18 @@ const std::array<MethodDescription, 4> kMethods = {{
      GoldenSection,
      GoldenSection,
      GoldenSection,
+     GoldenSection,
      kGoldenEnds,
      {255, 127, 14}},
-    {3, "Метод парабол", Parabolas, Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
-    {4, "Метод Ньютона", NewtonMethod, NewtonMethod, NewtonMethod, kNewtonEnds, {214, 39, 40}},
+    {3, "Метод парабол", Parabolas, Parabolas, Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
+    {4,
+     "Метод Ньютона",
+     NewtonMethod,
+     NewtonMethod,
+     NewtonMethod,
+     NewtonMethod,
+     kNewtonEnds,
+     {214, 39, 40}},
 }};
 
 } // namespace

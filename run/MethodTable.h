@@ -3,6 +3,7 @@
 
 #include "methods/MethodObserver.h"
 #include "methods/Objective.h"
+#include "platform/FloatingPoint.h"
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,13 @@ namespace korvane {
 // The four methods as every output shows them: the window's table, the companion's table,
 // traces, CSV and plots all read this one description.
 
-// One method routine: step counter, a, b -> the point taken for the minimiser.
-using MethodRoutine = double (*)(std::int32_t& steps, double a, double b);
+// One method routine: step counter, a, b -> the point taken for the minimiser. The run calls it
+// with the floating-point flags just cleared.
+using MethodRoutine = double (*)(std::int32_t& steps, double a, double b, platform::FlagsCleared);
+
+// The same routine, counting its evaluations and keeping its end as its observed form tells them.
+using CountedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
+                                        platform::FlagsCleared, MethodTally& tally);
 
 // The same routine in its form that tells an observer what it does.
 using ObservedMethodRoutine = double (*)(std::int32_t& steps, double a, double b,
@@ -42,6 +48,7 @@ struct MethodDescription {
     int column;         // the result column that the method fills
     const char* header; // that column's header, the method's name
     MethodRoutine plain;
+    CountedMethodRoutine counted;
     ObservedMethodRoutine observed;
     VariantMethodRoutine variant;
     std::span<const EndWords> ends; // every end the method can reach

@@ -19,24 +19,33 @@ NormalArithmetic::~NormalArithmetic() {
     platform::ResetFloatingPoint();
 }
 
-void Recorder::Evaluated(Evaluation kind) {
-    ++evaluations_;
+void Counter::Evaluated(Evaluation kind) {
     switch (kind) {
     case Evaluation::J:
-        ++trace_.evaluations.j;
+        ++tally_.evaluations.j;
         break;
     case Evaluation::DJ:
-        ++trace_.evaluations.dj;
+        ++tally_.evaluations.dj;
         break;
     case Evaluation::D2J:
-        ++trace_.evaluations.d2j;
+        ++tally_.evaluations.d2j;
         break;
     }
 }
 
+void Counter::Ended(MethodEnd reason) {
+    tally_.end = reason;
+}
+
 void Recorder::Record(const StepRecord& record) {
-    RecordedStep step{record.phase, record.number,   {},          record.length,
-                      record.rule,  record.estimate, evaluations_};
+    const Evaluations& made = trace_.evaluations;
+    RecordedStep step{record.phase,
+                      record.number,
+                      {},
+                      record.length,
+                      record.rule,
+                      record.estimate,
+                      made.j + made.dj + made.d2j};
     for (const RoleValue& value : record.values)
         step.values.push_back({value.role, value.value});
     if (record.phase == Phase::StartUpTest && ++startUpTests_ > kKeptStartUpTests) {
@@ -49,8 +58,11 @@ void Recorder::Record(const StepRecord& record) {
     trace_.records.push_back(std::move(step));
 }
 
-void Recorder::Ended(MethodEnd reason) {
-    trace_.end = reason;
+DetailObserver::DetailObserver(std::optional<MethodTrace>& trace, MethodDetail detail) {
+    if (detail == MethodDetail::Counts)
+        observer_ = &counter_.emplace(trace.emplace());
+    else if (detail == MethodDetail::Steps)
+        observer_ = &recorder_.emplace(trace.emplace());
 }
 
 void ColumnResult::MethodFailed(std::optional<platform::FaultKind> kind,
@@ -91,7 +103,7 @@ void ClearOutput(ResultTable& table, Report& report) {
 }
 
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, bool traced, const MethodParams* params) {
+                       char separator, MethodDetail detail, const MethodParams* params) {
     ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
     std::int32_t steps = 0;
     double u = 0;
@@ -100,16 +112,17 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
         platform::ClearFloatingPointFaults();
         if (params) {
             JObjective objective(kMethodBudget);
-            std::optional<Recorder> recorder;
-            if (traced)
-                recorder.emplace(result.trace.emplace());
+            DetailObserver observer(result.trace, detail);
             u = method.variant(steps, segment.a, segment.b, objective, *params,
-                               recorder ? &*recorder : nullptr);
-        } else if (traced) {
+                               observer.Observer());
+        } else if (detail == MethodDetail::Steps) {
             Recorder recorder(result.trace.emplace());
             u = method.observed(steps, segment.a, segment.b, recorder);
+        } else if (detail == MethodDetail::Counts) {
+            u = method.counted(steps, segment.a, segment.b, platform::FlagsCleared{},
+                               result.trace.emplace());
         } else {
-            u = method.plain(steps, segment.a, segment.b);
+            u = method.plain(steps, segment.a, segment.b, platform::FlagsCleared{});
         }
     } catch (const ObjectiveFault& fault) {
         result.MethodFailed(fault.kind, steps);
@@ -132,6 +145,12 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
         result.valueAtU.reset();
     }
     return result;
+}
+
+MethodDetail DetailOf(const SearchRunIO& io) {
+    return io.traced    ? MethodDetail::Steps
+           : io.counted ? MethodDetail::Counts
+                        : MethodDetail::Result;
 }
 
 RunResult SearchRun(const SearchRunIO& io) {
@@ -165,7 +184,7 @@ RunResult SearchRun(const SearchRunIO& io) {
                 result.end = RunEnd::AllMethodsDone;
                 for (const MethodDescription& method : Methods()) {
                     result.columns.push_back(RunMethod(io.table, method, *result.searched,
-                                                       io.separator, io.traced,
+                                                       io.separator, DetailOf(io),
                                                        io.paramsGiven ? &io.params : nullptr));
                     if (result.columns.back().failedAt) {
                         result.end = RunEnd::FailedInColumn;

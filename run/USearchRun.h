@@ -71,7 +71,14 @@ struct SearchRunIO {
     // Eps and δ of the methods; given ones are named by a third line of the report
     MethodParams params{Eps, 0.001};
     bool paramsGiven = false;
+    // untraced, whether the result's traces still hold each method's evaluations and end (all
+    // that the CSV rows print), without its steps
+    bool counted = false;
 };
+
+// What a run keeps of each method's work beside its result: nothing more, the evaluations by kind
+// and the end, or every step as well.
+enum class MethodDetail { Result, Counts, Steps };
 
 // The ways in which a run can end.
 enum class RunEnd {
@@ -88,13 +95,6 @@ enum class RunEnd {
 struct Segment {
     double a;
     double b;
-};
-
-// Evaluations of J and its derivatives, by kind.
-struct Evaluations {
-    std::int64_t j = 0;
-    std::int64_t dj = 0;
-    std::int64_t d2j = 0;
 };
 
 // A copy of one value of a record, so that it outlives the run; the trace writer names it.
@@ -115,15 +115,13 @@ struct RecordedStep {
     std::int64_t evaluationsSoFar = 0;
 };
 
-// What a method told while it ran in its observed form; only that form can tell how it ended
-// and how often it evaluated J, J' and J''.
-struct MethodTrace {
+// What a method told while it ran in its observed or counted form, the only forms that tell how
+// it ended and how often it evaluated J, J' and J'': its evaluations and end, and in the observed
+// form its steps.
+struct MethodTrace : MethodTally {
     std::vector<RecordedStep> records;
-    Evaluations evaluations;
     // the steps it had counted when it returned or failed
     std::int32_t steps = 0;
-    // how it ended; absent when it failed
-    std::optional<MethodEnd> end;
     // the function it minimised, as its words name it
     FunctionSymbol function = FunctionSymbol::J;
     // start-up tests that were made but not kept, between the first and the last ones kept
@@ -147,19 +145,46 @@ public:
 inline constexpr std::int64_t kKeptStartUpTests = 64;
 inline constexpr std::int64_t kKeptLastStartUpTests = 2;
 
-// Copies everything that an observed method tells into its trace.
-class Recorder : public MethodObserver {
+// Counts the evaluations that an observed method tells into a tally, and keeps its end; keeps no
+// step.
+class Counter : public MethodObserver {
 public:
-    explicit Recorder(MethodTrace& trace) : trace_(trace) {}
+    explicit Counter(MethodTally& tally) : tally_(tally) {}
 
     void Evaluated(Evaluation kind) override;
-    void Record(const StepRecord& record) override;
+    void Record(const StepRecord&) override {}
     void Ended(MethodEnd reason) override;
 
 private:
+    MethodTally& tally_;
+};
+
+// Copies everything that an observed method tells into its trace.
+class Recorder : public Counter {
+public:
+    explicit Recorder(MethodTrace& trace) : Counter(trace), trace_(trace) {}
+
+    void Record(const StepRecord& record) override;
+
+private:
     MethodTrace& trace_;
-    std::int64_t evaluations_ = 0;
     std::int64_t startUpTests_ = 0;
+};
+
+// The observer of a method on a student's function (or J as one) that keeps the detail asked
+// for in the column's trace, which it makes; none for the result alone.
+class DetailObserver {
+public:
+    DetailObserver(std::optional<MethodTrace>& trace, MethodDetail detail);
+    DetailObserver(const DetailObserver&) = delete;
+    DetailObserver& operator=(const DetailObserver&) = delete;
+
+    MethodObserver* Observer() { return observer_; }
+
+private:
+    std::optional<Counter> counter_;
+    std::optional<Recorder> recorder_;
+    MethodObserver* observer_ = nullptr;
 };
 
 // Where a result column failed: in the method, or at J(u) after it returned.
@@ -229,11 +254,14 @@ void ClearOutput(ResultTable& table, Report& report);
 
 // Runs the method on the segment and writes u, J(u) and the steps into its column, in this
 // order, so that a failure computing J(u) leaves only the cell of u written. Any failure ends
-// the column, which then says where.
+// the column, which then says where. The column keeps the detail asked for in its trace.
 // With params, the method runs on J through the variant's checks and budget, with those Eps
 // and δ.
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, bool traced, const MethodParams* params = nullptr);
+                       char separator, MethodDetail detail, const MethodParams* params = nullptr);
+
+// The detail that the run's methods keep.
+MethodDetail DetailOf(const SearchRunIO& io);
 
 // The whole run. Every failure ends in one message; at most one message is shown. Each cell is
 // written when its number has been computed, and the result holds the same numbers.

@@ -40,22 +40,20 @@ void ShowFormulaHeaders(ResultTable& table) {
 
 ColumnResult RunFormulaMethod(ResultTable& table, const MethodDescription& method,
                               const Formula& formula, Segment segment, const MethodParams& params,
-                              char separator, bool traced, std::optional<double> reference) {
+                              char separator, MethodDetail detail,
+                              std::optional<double> reference) {
     ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
     FormulaObjective objective(formula, kMethodBudget);
-    std::optional<Recorder> recorder;
-    if (traced) {
-        MethodTrace& trace = result.trace.emplace();
-        trace.function = FunctionSymbol::F;
-        trace.reference = reference;
-        recorder.emplace(trace);
+    DetailObserver observer(result.trace, detail);
+    if (result.trace) {
+        result.trace->function = FunctionSymbol::F;
+        result.trace->reference = reference;
     }
     std::int32_t steps = 0;
     double u = 0;
     try {
         platform::ClearFloatingPointFaults();
-        u = method.variant(steps, segment.a, segment.b, objective, params,
-                           recorder ? &*recorder : nullptr);
+        u = method.variant(steps, segment.a, segment.b, objective, params, observer.Observer());
     } catch (const ObjectiveFault& fault) {
         result.MethodFailed(fault.kind, steps);
         result.faultAt = fault.at;
@@ -133,7 +131,7 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
     }
     for (const MethodDescription& method : Methods())
         result.columns.push_back(RunFormulaMethod(io.table, method, formula, segment, result.params,
-                                                  io.separator, io.traced, result.reference));
+                                                  io.separator, DetailOf(io), result.reference));
     return finish(RunEnd::AllMethodsDone, std::nullopt);
 }
 

@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs two builds of korvane-table on the same random texts and reports every difference.
 
-    scripts/compare-table.py OLD NEW [--count N] [--seed S] [--jobs J]
+    scripts/compare-table.py OLD NEW [--count N] [--seed S] [--jobs J] [--function TEXT]
 
 For each of a comma locale and a point locale, every pair of texts goes through the plain
 table, --exact, --trace and --csv, and all of them together through --sweep; stdout, stderr and
-the exit status of OLD and NEW must be equal; NEW's CSV rows may hold the fields of a variant
-(Eps, delta, function) after B, which must be empty and are dropped before comparing. The texts cover short segments, segments near
+the exit status of OLD and NEW must be equal; the CSV rows of either may hold the fields of a
+variant (Eps, delta, function) after B, which must be empty and are dropped before comparing. The texts cover short segments, segments near
 Eps, long ones, far out on the axis, narrow ones near 2^47, known faults and unreadable texts.
+With --function, every run of both minimises that formula (with --anyway), and the CSV rows of
+both hold it.
 """
 import argparse
 import concurrent.futures
@@ -90,24 +92,23 @@ VARIANT_FIELDS = slice(3, 6)
 
 
 def without_variant(result):
-    """The run with the variant fields of its CSV rows dropped, once they are seen to be empty."""
+    """The run with its CSV rows, the variant fields dropped where they are seen to be empty."""
     status, out, err = result
     rows = list(csv.reader(io.StringIO(out.decode("utf-8", "surrogateescape"), newline="")))
     header = ["Eps", "delta", "function"]
     if rows and (rows[0][VARIANT_FIELDS] != header or
                  any(any(row[VARIANT_FIELDS]) for row in rows[1:])):
-        return result
+        return status, rows, err
     for row in rows:
         del row[VARIANT_FIELDS]
     return status, rows, err
 
 
 def same(old_result, new_result, args):
+    if "--function" in args:
+        return old_result == new_result
     if "--csv" in args or "--sweep" in args:
-        old_status, old_out, old_err = old_result
-        old_rows = list(csv.reader(io.StringIO(old_out.decode("utf-8", "surrogateescape"),
-                                               newline="")))
-        return (old_status, old_rows, old_err) == without_variant(new_result)
+        return without_variant(old_result) == without_variant(new_result)
     return old_result == new_result
 
 
@@ -124,12 +125,15 @@ def main():
     parser.add_argument("--count", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=20261222)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--function")
     options = parser.parse_args()
+    variant = ["--function", options.function, "--anyway"] if options.function else []
     rng = random.Random(options.seed)
     pairs = texts(options.count, rng)
     differences = []
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        jobs = [pool.submit(compare, options.old, options.new, locale, mode + [a, b])
+        jobs = [pool.submit(compare, options.old, options.new, locale,
+                            variant + mode + [a, b])
                 for locale in LOCALES for mode in MODES for a, b in pairs]
         for job in concurrent.futures.as_completed(jobs):
             if job.result():
@@ -141,7 +145,7 @@ def main():
         sweep.write("lonely\n# a comment\n\n")
         sweep.flush()
         for locale in LOCALES:
-            args = ["--sweep", sweep.name]
+            args = variant + ["--sweep", sweep.name]
             if not same(run(options.old, locale, args), run(options.new, locale, args), args):
                 differences.append(f"{locale} --sweep")
     runs = len(LOCALES) * (len(MODES) * len(pairs) + 1)

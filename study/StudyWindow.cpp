@@ -1232,10 +1232,16 @@ QString StudyWindow::ExportReport(const QString& path) const {
     const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
     if (!format)
         return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
+    // the methods compared over the Eps a lab assignment asks for, as korvane-table's report does
+    const EpsComparison comparison = CompareAcrossEps(
+        lastTexts_, {lastA_.toStdString(), lastB_.toStdString()},
+        std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
+        separator_);
     const ReportContent content =
         MakeReport(model_, reportRun_,
                    {studentEdit->text().toStdString(), groupEdit->text().toStdString(),
-                    variantNumberEdit->text().toStdString()});
+                    variantNumberEdit->text().toStdString()},
+                   &comparison);
     return SaveReport(path, *format, content, model_, values_);
 }
 

@@ -71,7 +71,8 @@ public:
     QString ExportConvergence(const QString& path, const PictureOptions& options = {});
     QString ExportSteps(const QString& path) const;
     // The lab report of the run shown by OpenRun or Search, with the student's name, group and
-    // variant as the fields hold them: PDF or XHTML by the name's extension.
+    // variant as the fields hold them and its variant compared across Eps from 10^-1 to 10^-7:
+    // PDF or XHTML by the name's extension.
     QString ExportReport(const QString& path) const;
     // The name that the save dialog proposes for what the button saves: the method, the segment
     // and, for the plot, the step (the report: the segment), without an extension; and the

@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,11 @@
 namespace korvane {
 
 namespace {
+
+// the fields of CsvStart: the line's number, its texts and its variant
+constexpr std::size_t kCsvStartFields = 6;
+// room for the fields of a row after them, which seldom need more
+constexpr std::size_t kCsvRowAfterStart = 256;
 
 // start-up tests shown at the beginning and at the end of a long search
 constexpr std::size_t kShownFirst = 3;
@@ -40,9 +46,20 @@ bool StartUp(const RecordedStep& step) {
 
 std::string Joined(const platform::StringList& fields) {
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += (i ? "," : "") + fields[i];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ',';
+        line += fields[i];
+    }
     return line;
+}
+
+// Appends the double in round-trip form.
+void AppendExact(std::string& line, double value) {
+    char buffer[40];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    line.append(buffer, written.ptr);
 }
 
 // The words of a rule in J's run.
@@ -149,10 +166,9 @@ std::string_view JRoleText(ValueRole role) {
 
 // The same text as printf's %.17g, several times faster: long traces print many of them.
 std::string ExactText(double value) {
-    char buffer[40];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, written.ptr);
+    std::string text;
+    AppendExact(text, value);
+    return text;
 }
 
 std::string ErrorText(double estimate, std::optional<double> reference) {
@@ -305,8 +321,14 @@ platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
 }
 
 std::string CsvField(const std::string& text) {
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; };
+    // plain ASCII, most fields, is its own field
+    if (std::none_of(text.begin(), text.end(), [&special](char c) {
+            return static_cast<unsigned char>(c) >= 0x80 || special(c);
+        }))
+        return text;
     const std::string valid = platform::ValidUtf8(text);
-    if (valid.find_first_of(",\"\n\r") == std::string::npos)
+    if (std::none_of(valid.begin(), valid.end(), special))
         return valid;
     std::string quoted = "\"";
     for (const char c : valid) {
@@ -328,9 +350,30 @@ platform::StringList CsvStart(std::int64_t line, const std::string& textA, const
             CsvField(variant.eps), CsvField(variant.delta), CsvField(variant.function)};
 }
 
+namespace {
+
+// Appends the method's name as a CSV field; those of Methods(), which every row names, are made
+// once.
+void AppendCsvName(std::string& row, const MethodDescription& method) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        for (const MethodDescription& each : Methods())
+            made.push_back(CsvField(each.header));
+        return made;
+    }();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (&method == &Methods()[i]) {
+            row += names[i];
+            return;
+        }
+    row += CsvField(method.header);
+}
+
+} // namespace
+
 platform::StringList CsvRows(std::int64_t line, const std::string& textA, const std::string& textB,
                              const CsvVariant& variant, const RunResult& run) {
-    const platform::StringList start = CsvStart(line, textA, textB, variant);
+    const std::string start = Joined(CsvStart(line, textA, textB, variant));
     const std::string message = run.message.value_or("");
 
     platform::StringList rows;
@@ -339,27 +382,48 @@ platform::StringList CsvRows(std::int64_t line, const std::string& textA, const 
         const std::string outcome = run.message             ? message
                                     : run.report.size() > 1 ? run.report[1]
                                                             : "";
-        platform::StringList fields = start;
-        fields.resize(kCsvFields - 1);
-        fields.push_back(CsvField(outcome));
-        rows.push_back(Joined(fields));
+        std::string row = start;
+        row.append(kCsvFields - 1 - kCsvStartFields, ',');
+        row += ',';
+        row += CsvField(outcome);
+        rows.push_back(std::move(row));
         return rows;
     }
+    // the fields of every row from the method's name to the end of the segment, after it
+    std::string segment = ",";
+    AppendExact(segment, run.searched->a);
+    segment += ',';
+    AppendExact(segment, run.searched->b);
+    rows.reserve(run.columns.size());
     for (const ColumnResult& column : run.columns) {
         const Evaluations& evaluations = column.trace->evaluations;
-        platform::StringList fields = start;
-        fields.push_back(CsvField(column.method->header));
-        fields.push_back(ExactText(run.searched->a));
-        fields.push_back(ExactText(run.searched->b));
-        fields.push_back(column.u ? ExactText(*column.u) : "");
-        fields.push_back(column.valueAtU ? ExactText(*column.valueAtU) : "");
-        fields.push_back(column.steps ? platform::IntToText(*column.steps) : "");
-        for (const std::int64_t count : {evaluations.j, evaluations.dj, evaluations.d2j})
-            fields.push_back(std::to_string(count));
-        fields.push_back(CsvField(EndText(column)));
-        fields.push_back(!column.u ? "" : column.OutsideSegment(*run.searched) ? "да" : "нет");
-        fields.push_back(column.failedAt ? CsvField(message) : "");
-        rows.push_back(Joined(fields));
+        std::string row;
+        row.reserve(start.size() + kCsvRowAfterStart);
+        row += start;
+        row += ',';
+        AppendCsvName(row, *column.method);
+        row += segment;
+        row += ',';
+        if (column.u)
+            AppendExact(row, *column.u);
+        row += ',';
+        if (column.valueAtU)
+            AppendExact(row, *column.valueAtU);
+        row += ',';
+        if (column.steps)
+            row += platform::IntToText(*column.steps);
+        for (const std::int64_t count : {evaluations.j, evaluations.dj, evaluations.d2j}) {
+            row += ',';
+            row += std::to_string(count);
+        }
+        row += ',';
+        row += CsvField(EndText(column));
+        row += ',';
+        row += !column.u ? "" : column.OutsideSegment(*run.searched) ? "да" : "нет";
+        row += ',';
+        if (column.failedAt)
+            row += CsvField(message);
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -175,7 +175,8 @@ TEST(KorvaneTableTest, LongSegmentToTheLastBit) {
 
 const std::string kUsageLines =
     "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE] "
-    "[--size WxH] [--] A B | korvane-table --sweep FILE\n"
+    "[--size WxH] [--] A B | korvane-table --sweep FILE | korvane-table --compare-eps LIST "
+    "[--plot-compare FILE] [--] A B\n"
     "Try 'korvane-table --help'.\n";
 
 struct UsageCase {
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--plot needs a file name ending in .svg or .png, got 'plot'"},
         UsageCase{"SizeWithoutPlot",
                   {"--size", "800x500", "0", "3"},
-                  "--size needs --plot or --plot-convergence"},
+                  "--size needs --plot, --plot-convergence or --plot-compare"},
         UsageCase{"ConvergenceWithoutFile",
                   {"--plot-convergence"},
                   "--plot-convergence needs a file name"},
@@ -282,7 +283,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "--size needs WxH from 640x400 to 8000x8000, got '320x240'"},
         UsageCase{"SizeTooLarge",
                   {"--plot", "p.png", "--size", "8000x8001", "0", "3"},
-                  "--size needs WxH from 640x400 to 8000x8000, got '8000x8001'"}),
+                  "--size needs WxH from 640x400 to 8000x8000, got '8000x8001'"},
+        UsageCase{"CompareEpsWithoutList", {"--compare-eps"}, "--compare-eps needs a list of Eps"},
+        UsageCase{"CompareEpsWithAnEmptyList",
+                  {"--compare-eps", " \t ", "0", "3"},
+                  "--compare-eps needs a list of Eps, got ' \t '"},
+        UsageCase{"CompareEpsWithDelta",
+                  {"--compare-eps", "0.1 0.01", "--delta", "0.001", "0", "3"},
+                  "--compare-eps cannot be combined with --delta"},
+        UsageCase{"CompareEpsWithCsv",
+                  {"--csv", "--compare-eps=0.1", "0", "3"},
+                  "--compare-eps cannot be combined with --csv"},
+        UsageCase{"CompareEpsWithTrace",
+                  {"--compare-eps", "0.1", "--trace", "0", "3"},
+                  "--compare-eps cannot be combined with --trace"},
+        UsageCase{"CompareEpsWithExact",
+                  {"--compare-eps", "0.1", "--exact", "0", "3"},
+                  "--compare-eps cannot be combined with --exact"},
+        UsageCase{"CompareEpsWithSweep",
+                  {"--sweep", "-", "--compare-eps", "0.1"},
+                  "--sweep cannot be combined with --compare-eps"},
+        UsageCase{"CompareEpsWithEpsAndNoPlot",
+                  {"--compare-eps", "0.1", "--eps", "0.01", "0", "3"},
+                  "--eps with --compare-eps needs --plot, --plot-convergence or --report"},
+        UsageCase{"CompareEpsWithABadFunction",
+                  {"--compare-eps", "0.1", "--function", "2u+", "0", "3"},
+                  "--function: Ошибка в формуле, позиция 4: ожидалось число, u или «(»"},
+        UsageCase{"CompareEpsWithoutTexts",
+                  {"--compare-eps", "0.1", "0"},
+                  "expected two texts A and B, got 1"},
+        UsageCase{"PlotCompareWithoutList",
+                  {"--plot-compare", "c.svg", "0", "3"},
+                  "--plot-compare needs --compare-eps"},
+        UsageCase{"PlotCompareWithSweep",
+                  {"--sweep", "-", "--plot-compare", "c.svg"},
+                  "--sweep cannot be combined with --plot-compare"},
+        UsageCase{"PlotCompareWithoutFile",
+                  {"--compare-eps", "0.1", "--plot-compare"},
+                  "--plot-compare needs a file name"},
+        UsageCase{"PlotCompareOfAnotherKind",
+                  {"--compare-eps", "0.1", "--plot-compare", "c.pdf", "0", "3"},
+                  "--plot-compare needs a file name ending in .svg or .png, got 'c.pdf'"},
+        UsageCase{
+            "PlotCompareTooSmall",
+            {"--compare-eps", "0.1", "--plot-compare", "c.png", "--size", "600x400", "0", "3"},
+            "--size needs WxH from 640x400 to 8000x8000, got '600x400'"},
+        UsageCase{
+            "PlotCompareInThePlotsFile",
+            {"--compare-eps", "0.1", "--plot", "p.svg", "--plot-compare", "./p.svg", "0", "3"},
+            "--plot and --plot-compare name the same file 'p.svg'"},
+        UsageCase{"PlotCompareInTheConvergencesFile",
+                  {"--compare-eps", "0.1", "--plot-compare", "/nowhere/c.png", "--plot-convergence",
+                   "/nowhere//c.png", "0", "3"},
+                  "--plot-convergence and --plot-compare name the same file '/nowhere//c.png'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
@@ -306,7 +359,10 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
              "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
-             "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
+             "\n  --student TEXT, --group TEXT, --variant TEXT\n",
+             "\n  --sweep FILE  ",
+             "\n  --compare-eps LIST\n                in place of the table, ",
+             "\n  --plot-compare FILE\n                with --compare-eps, draw ",
              "\n  --help        ", "\n  --version     ", "\n  --            ",
              "\nExit status:\n  0  done\n  1  the run ended with a message",
              "\n  2  wrong arguments\n  3  a file, the standard input or the standard output could "

@@ -24,16 +24,18 @@ void PrintTo(const OutputCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The J evaluations of one search run on the texts, plain or traced as the outputs need it. A
-// plain method that faults runs once more in its checked form, so that it ends where that form
-// does: that is part of one run.
+// The J evaluations of one search run on the texts, plain, counted or traced as the outputs need
+// it. A plain or counted method that faults runs once more in its checked form, so that it ends
+// where that form does: that is part of one run.
 std::int64_t EvaluationsOfOneRun(const char* a, const char* b, const TableOutputs& outputs) {
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
     ResetFuncJCalls();
-    SearchRun({inputs, table, report, messages, ',', outputs.trace || outputs.csv || outputs.plot});
+    SearchRunIO io{inputs, table, report, messages, ',', outputs.trace || outputs.plot};
+    io.counted = outputs.csv;
+    SearchRun(io);
     return FuncJCalls();
 }
 

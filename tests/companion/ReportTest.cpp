@@ -291,7 +291,7 @@ TEST_P(ReportNumbersTest, AreTheTracesAtSixSignificantDigits) {
     ASSERT_EQ(r.err.find("korvane-table:"), std::string::npos) << r.err;
     const ReadReport report = ReadXhtml(ReadFile(path));
     ASSERT_EQ(report.error, "");
-    EXPECT_EQ(report.pictures, 2);
+    EXPECT_EQ(report.pictures, 3);
     const bool formula = GetParam().args.front() == "--function";
     const auto blocks = TraceBlocks(GetParam().args);
     ASSERT_FALSE(blocks.empty());
@@ -351,6 +351,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TraceCase{{"144276194791376.03", "144276194791376.06"}, 144276194791376.03},
                       TraceCase{{"--function", "(u - 2)^2", "--eps", "1e-3", "--", "-2", "20"},
                                 2}));
+
+// The fields of a CSV line, its quotes taken off.
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+struct CompareCase {
+    std::vector<std::string> args; // before the texts
+    std::string list;              // the Eps the report compares over
+};
+
+void PrintTo(const CompareCase& c, std::ostream* out) {
+    *out << c.list;
+}
+
+class ReportComparisonTest : public ::testing::TestWithParam<CompareCase> {};
+
+// Over 10^-1 … 10^-7 without a list, over the list's Eps with one: a row per method and Eps with
+// the numbers of --compare-eps at 6 significant digits, and its plot.
+TEST_P(ReportComparisonTest, HoldsTheNumbersOfCompareEps) {
+    const std::string path = FreshDirectory() + "/r.html";
+    std::vector<std::string> args = {"--report", path};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    args.insert(args.end(), {"0", "3"});
+    const Result r = RunTable("C", args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const ReadReport report = ReadXhtml(ReadFile(path));
+    ASSERT_EQ(report.error, "");
+    EXPECT_EQ(report.pictures, 3);
+    const std::vector<Row>& table = report.tables.at("compare");
+    const std::vector<std::string> csv =
+        Lines(RunTable("C", {"--compare-eps", GetParam().list, "0", "3"}).out);
+    ASSERT_GT(csv.size(), 1u);
+    ASSERT_EQ(table.size(), csv.size());
+    EXPECT_EQ(table.front(), (Row{"Метод", "Eps", "Шагов", "Вычислений J, J′, J″", "u", "J(u)",
+                                  "|u − 1|", "Причина остановки"}));
+    std::vector<std::string> methods;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const Row& row = table[i];
+        SCOPED_TRACE(row[0] + " " + row[1]);
+        if (methods.empty() || methods.back() != row[0])
+            methods.push_back(row[0]);
+        const auto line = std::find_if(csv.begin() + 1, csv.end(), [&](const std::string& l) {
+            const std::vector<std::string> fields = CsvFields(l);
+            return fields[0] == row[0] && fields[1] == row[1];
+        });
+        ASSERT_NE(line, csv.end());
+        const std::vector<std::string> fields = CsvFields(*line);
+        EXPECT_EQ(row[2], fields[2]);
+        EXPECT_EQ(row[3], fields[3] + ", " + fields[4] + ", " + fields[5]);
+        for (const auto& [cell, field] : {std::pair{4, 6}, std::pair{5, 7}, std::pair{6, 8}})
+            EXPECT_EQ(CellNumber(row[cell]), AtSixDigits(std::stod(fields[field])));
+    }
+    // a method's rows together, in the columns' order
+    EXPECT_EQ(methods, (std::vector<std::string>{"Метод деления отрезка пополам",
+                                                 "Метод \"золотого сечения\"", "Метод парабол",
+                                                 "Метод Ньютона"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReportComparisonTest,
+                         ::testing::Values(CompareCase{{}, "1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7"},
+                                           CompareCase{{"--compare-eps", "0.1 0.001"}, "0.1 0.001"},
+                                           CompareCase{{"--compare-eps", "1e-4", "--eps", "0.001"},
+                                                       "1e-4"}));
+
+// With a list, the CSV takes the table's place, and the report is of the one run at --eps.
+TEST(ReportTest, WithAListTheReportIsOfTheRunAtItsEps) {
+    const std::string path = FreshDirectory() + "/r.html";
+    const Result r =
+        RunTable("C", {"--compare-eps", "0.1", "--eps", "0.001", "--report", path, "0", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Lines(r.out).at(0),
+              "method,Eps,steps,J evaluations,J' evaluations,J'' evaluations,u,J(u),error,end,"
+              "message");
+    const std::string html = ReadFile(path);
+    EXPECT_NE(html.find("<b>Eps:</b> 0.001</p>"), std::string::npos);
+    EXPECT_NE(html.find("<b>δ:</b> 0.0001</p>"), std::string::npos);
+    const ReadReport report = ReadXhtml(html);
+    ASSERT_EQ(report.tables.at("compare").size(), 5u);
+    EXPECT_EQ(report.tables.at("compare").at(1).at(1), "0.1");
+}
 
 TEST(ReportTest, TheStudentAndTheRegionalSeparator) {
     const std::string path = FreshDirectory() + "/r.htm";

@@ -17,7 +17,9 @@ for file in "$@"; do
     *) echo "FAIL: $file is not a file that names the addresses"; exit 1 ;;
   esac
   for line in "${wanted[@]}"; do
-    if sed 's/^[[:space:]]*//' "$file" | grep -qxF -- "$line"; then
+    # all of the file read: grep -q would leave sed writing into a closed pipe, which pipefail
+    # counts as a failure
+    if sed 's/^[[:space:]]*//' "$file" | grep -xF -- "$line" >/dev/null; then
       echo "$file: $line"
     else
       echo "FAIL: $file has no line '$line'"

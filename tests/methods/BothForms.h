@@ -6,21 +6,26 @@
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
+#include "platform/FloatingPoint.h"
 
 #include <cstdint>
 
 namespace korvane {
 
-// Each method in its plain form and in its form that tells an observer what it does.
+// Each method in its plain form and in its form that tells an observer what it does; with the
+// plain form's entry for a caller that has just cleared the flags, and its counted form.
 struct BothForms {
     const char* name;
     double (*plain)(std::int32_t&, double, double);
     double (*observed)(std::int32_t&, double, double, MethodObserver&);
+    double (*cleared)(std::int32_t&, double, double, platform::FlagsCleared);
+    double (*counted)(std::int32_t&, double, double, platform::FlagsCleared, MethodTally&);
 };
 
-inline const BothForms kBothForms[] = {{"halving", SegmentDivision, SegmentDivision},
-                                       {"golden", GoldenSection, GoldenSection},
-                                       {"parabolas", Parabolas, Parabolas},
-                                       {"newton", NewtonMethod, NewtonMethod}};
+inline const BothForms kBothForms[] = {
+    {"halving", SegmentDivision, SegmentDivision, SegmentDivision, SegmentDivision},
+    {"golden", GoldenSection, GoldenSection, GoldenSection, GoldenSection},
+    {"parabolas", Parabolas, Parabolas, Parabolas, Parabolas},
+    {"newton", NewtonMethod, NewtonMethod, NewtonMethod, NewtonMethod}};
 
 } // namespace korvane

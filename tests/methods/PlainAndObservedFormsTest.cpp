@@ -24,6 +24,25 @@ struct SilentObserver : MethodObserver {
     void Ended(MethodEnd) override {}
 };
 
+// Keeps what the counted form tells: the evaluations by kind and the end.
+struct TallyObserver : MethodObserver {
+    MethodTally tally;
+    void Evaluated(Evaluation kind) override {
+        ++(kind == Evaluation::J    ? tally.evaluations.j
+           : kind == Evaluation::DJ ? tally.evaluations.dj
+                                    : tally.evaluations.d2j);
+    }
+    void Record(const StepRecord&) override {}
+    void Ended(MethodEnd reason) override { tally.end = reason; }
+};
+
+void ExpectSameTally(const MethodTally& counted, const MethodTally& observed, const char* name) {
+    EXPECT_EQ(counted.evaluations.j, observed.evaluations.j) << name;
+    EXPECT_EQ(counted.evaluations.dj, observed.evaluations.dj) << name;
+    EXPECT_EQ(counted.evaluations.d2j, observed.evaluations.d2j) << name;
+    EXPECT_EQ(counted.end, observed.end) << name;
+}
+
 struct Segment {
     const char* kind;
     double a;
@@ -108,7 +127,94 @@ TEST_P(PlainAndObservedForms, GiveTheSameBitsStepsAndFaults) {
     }
 }
 
+// After the flags were cleared, the entry that skips their test computes what the plain one does.
+TEST_P(PlainAndObservedForms, TheEntryAfterClearedFlagsGivesThePlainOnesBitsStepsAndFaults) {
+    const Segment& segment = GetParam();
+    for (const BothForms& method : kBothForms) {
+        const Outcome plain = OutcomeOf(
+            [&](std::int32_t& steps) { return method.plain(steps, segment.a, segment.b); });
+        const Outcome cleared = OutcomeOf([&](std::int32_t& steps) {
+            return method.cleared(steps, segment.a, segment.b, platform::FlagsCleared{});
+        });
+        EXPECT_EQ(cleared.faulted, plain.faulted) << method.name;
+        EXPECT_EQ(cleared.steps, plain.steps) << method.name;
+        EXPECT_EQ(cleared.bits, plain.bits) << method.name;
+    }
+}
+
+// The counted form computes what the plain one does, and tells the evaluations and the end that
+// the observed form tells an observer, up to a fault where one ends it.
+TEST_P(PlainAndObservedForms, TheCountedFormTellsWhatAnObserverIsTold) {
+    const Segment& segment = GetParam();
+    for (const BothForms& method : kBothForms) {
+        TallyObserver observer;
+        const Outcome observed = OutcomeOf([&](std::int32_t& steps) {
+            return method.observed(steps, segment.a, segment.b, observer);
+        });
+        MethodTally tally;
+        const Outcome counted = OutcomeOf([&](std::int32_t& steps) {
+            return method.counted(steps, segment.a, segment.b, platform::FlagsCleared{}, tally);
+        });
+        EXPECT_EQ(counted.faulted, observed.faulted) << method.name;
+        EXPECT_EQ(counted.steps, observed.steps) << method.name;
+        EXPECT_EQ(counted.bits, observed.bits) << method.name;
+        ExpectSameTally(tally, observer.tally, method.name);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKindOfSegment, PlainAndObservedForms, ::testing::ValuesIn(kSegments));
+
+// A segment of exactly the double 0.01 is not shorter than Eps, the extended value just below
+// 0.01; one double shorter, it is.
+TEST(PlainAndObservedFormsTest, TheLengthTestTakesEpsAtExtendedPrecision) {
+    const double shorter = std::nextafter(0.01, 0.0);
+    for (const auto& [method, name] :
+         {std::pair{kBothForms[0], "halving"}, std::pair{kBothForms[1], "golden"}}) {
+        for (const auto& [b, steps] : {std::pair{0.01, 1}, std::pair{shorter, 0}}) {
+            const Outcome plain =
+                OutcomeOf([&](std::int32_t& counter) { return method.plain(counter, 0, b); });
+            EXPECT_EQ(plain.steps, 5 + steps) << name << " " << b;
+            SilentObserver observer;
+            const Outcome observed = OutcomeOf(
+                [&](std::int32_t& counter) { return method.observed(counter, 0, b, observer); });
+            EXPECT_EQ(observed.steps, 5 + steps) << name << " " << b;
+        }
+    }
+}
+
+TEST(PlainAndObservedFormsTest, TheCountedFormCountsEachKindAndKeepsTheEnd) {
+    struct Counted {
+        const char* name;
+        std::int64_t j;
+        std::int64_t dj;
+        std::int64_t d2j;
+        MethodEnd end;
+    };
+    // [0.44, 3], as korvane-table --csv 0 3 shows them
+    const Counted expected[] = {{"halving", 18, 0, 0, MethodEnd::ShorterThanEps},
+                                {"golden", 14, 0, 0, MethodEnd::ShorterThanEps},
+                                {"parabolas", 31, 0, 0, MethodEnd::ShorterThanEps},
+                                {"newton", 5, 3, 2, MethodEnd::SlopeSmall}};
+    for (std::size_t i = 0; i < std::size(kBothForms); ++i) {
+        platform::ResetFloatingPoint();
+        MethodTally tally;
+        std::int32_t steps = 0;
+        kBothForms[i].counted(steps, 0.44, 3, platform::FlagsCleared{}, tally);
+        EXPECT_EQ(tally.evaluations.j, expected[i].j) << expected[i].name;
+        EXPECT_EQ(tally.evaluations.dj, expected[i].dj) << expected[i].name;
+        EXPECT_EQ(tally.evaluations.d2j, expected[i].d2j) << expected[i].name;
+        EXPECT_EQ(tally.end, expected[i].end) << expected[i].name;
+    }
+    // the vertex's division by zero in the third step: three evaluations, then the fault
+    platform::ResetFloatingPoint();
+    MethodTally tally;
+    std::int32_t steps = 0;
+    EXPECT_THROW(Parabolas(steps, 1, 2, platform::FlagsCleared{}, tally),
+                 platform::FloatingPointFault);
+    EXPECT_EQ(tally.evaluations.j, 3);
+    EXPECT_FALSE(tally.end);
+    platform::ResetFloatingPoint();
+}
 
 TEST(PlainAndObservedFormsTest, TheTableHoldsFaultsAtTheStartAndAfterSteps) {
     for (const BothForms& method : kBothForms) {

@@ -284,7 +284,8 @@ Outcome PlainOutcome(const MethodDescription& method, double a, double b) {
     platform::ResetFloatingPoint();
     Outcome outcome;
     try {
-        outcome.bits = std::bit_cast<std::uint64_t>(method.plain(outcome.steps, a, b));
+        outcome.bits = std::bit_cast<std::uint64_t>(
+            method.plain(outcome.steps, a, b, platform::FlagsCleared{}));
     } catch (const platform::FloatingPointFault&) {
         outcome.faulted = true;
     }

@@ -226,6 +226,41 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
                            "korvane-table --trace.");
 }
 
+// A report without a comparison has none; with one, a row per method and Eps, the methods in
+// their columns' order, and after them a row for each Eps whose run ended before the methods.
+TEST(ReportTextTest, TheMethodsComparedAcrossEps) {
+    const Traced run = TracedRun("1", "1,05", ',');
+    EXPECT_FALSE(MakeReport(run.model, run.report, {}).comparison);
+    const EpsComparison comparison =
+        CompareAcrossEps({}, {"1", "1,05"}, {"1E-1", "1E-2", "0,005"}, ',');
+    const ReportContent report = MakeReport(run.model, run.report, {}, &comparison);
+    ASSERT_TRUE(report.comparison);
+    const ReportTable& table = report.comparison->table;
+    EXPECT_EQ(table.headers,
+              (std::vector<std::string>{"Метод", "Eps", "Шагов", "Вычислений J, J′, J″", "u",
+                                        "J(u)", "|u − 1|", "Причина остановки"}));
+    ASSERT_EQ(table.rows.size(), 9u);
+    std::vector<std::string> order;
+    for (const ReportRow& row : table.rows)
+        order.push_back(row.cells[0] + " " + row.cells[1]);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{
+                  "Метод деления отрезка пополам 1E-2", "Метод деления отрезка пополам 0,005",
+                  "Метод \"золотого сечения\" 1E-2", "Метод \"золотого сечения\" 0,005",
+                  "Метод парабол 1E-2", "Метод парабол 0,005", "Метод Ньютона 1E-2",
+                  "Метод Ньютона 0,005", " 1E-1"}));
+    // korvane-table --csv --eps 0.01 1 1.05: u = 1.0035625000000001, J(u) = 3.3334352873785238
+    EXPECT_EQ(table.rows[0].cells,
+              (std::vector<std::string>{"Метод деления отрезка пополам", "1E-2", "3", "6, 0, 0",
+                                        "1,00356", "3,33344", "0,0035625", "b − a < Eps"}));
+    EXPECT_EQ(table.rows.back().cells,
+              (std::vector<std::string>{"", "1E-1", "", "", "", "", "",
+                                        "Длина отрезка [a, b] не должна быть меньше Eps!"}));
+    EXPECT_EQ(report.comparison->plot.functionName, "J");
+    EXPECT_EQ(report.comparison->caption,
+              "Вычисления J, J′ и J″ вместе против lg Eps, δ = Eps/10; штрихом — теория");
+}
+
 TEST(ReportTextTest, ARunThatNeverReachedTheMethods) {
     const Traced run = TracedRun("2", "1", ',');
     const ReportContent report = MakeReport(run.model, run.report, {});

@@ -377,18 +377,18 @@ TEST_F(SearchRunTest, FarOutSegmentWritesJInTheExponentForm) {
 }
 
 // A method that returns a point at which J is beyond the range of doubles.
-double FarPointMethod(std::int32_t& steps, double, double) {
+double FarPointMethod(std::int32_t& steps, double, double, platform::FlagsCleared) {
     steps += 3;
     return 1e62;
 }
 
-double ThrowingMethod(std::int32_t&, double, double) {
+double ThrowingMethod(std::int32_t&, double, double, platform::FlagsCleared) {
     throw std::runtime_error("any failure");
 }
 
 TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
-    const MethodDescription far{2, "far", FarPointMethod, nullptr, nullptr, {}, {}};
-    const ColumnResult atU = RunMethod(table, far, {0.44, 3}, ',', false);
+    const MethodDescription far{2, "far", FarPointMethod, nullptr, nullptr, nullptr, {}, {}};
+    const ColumnResult atU = RunMethod(table, far, {0.44, 3}, ',', MethodDetail::Result);
     EXPECT_EQ(table.Cell(2, 1), "1,00000000000000004E62");
     EXPECT_EQ(table.Cell(2, 2), "");
     EXPECT_EQ(table.Cell(2, 3), "");
@@ -400,8 +400,9 @@ TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
     EXPECT_TRUE(platform::FloatingPointFaultPending());
     platform::ResetFloatingPoint();
 
-    const MethodDescription throwing{3, "throwing", ThrowingMethod, nullptr, nullptr, {}, {}};
-    const ColumnResult inMethod = RunMethod(table, throwing, {0.44, 3}, ',', false);
+    const MethodDescription throwing{3,  "throwing", ThrowingMethod, nullptr, nullptr, nullptr,
+                                     {}, {}};
+    const ColumnResult inMethod = RunMethod(table, throwing, {0.44, 3}, ',', MethodDetail::Result);
     EXPECT_EQ(table.Cell(3, 1), "");
     EXPECT_EQ(inMethod.failedAt, FailedAt::Method);
     EXPECT_FALSE(inMethod.u);
@@ -409,7 +410,7 @@ TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
 }
 
 TEST_F(SearchRunTest, RunMethodWritesTheMethodsOwnResult) {
-    const ColumnResult result = RunMethod(table, Methods()[0], {1, 2}, ',', false);
+    const ColumnResult result = RunMethod(table, Methods()[0], {1, 2}, ',', MethodDetail::Result);
     ExpectColumn(1, "1,00", "3,33", "7");
     EXPECT_EQ(result.steps, 7);
     EXPECT_FALSE(result.failedAt);
@@ -538,9 +539,10 @@ TEST_P(MethodInvariants, HoldForEveryMethod) {
         for (const MethodDescription& method : Methods()) {
             PlainResultTable table;
             platform::ResetFloatingPoint();
-            const ColumnResult plain = RunMethod(table, method, segment, ',', false);
+            const ColumnResult plain = RunMethod(table, method, segment, ',', MethodDetail::Result);
             platform::ResetFloatingPoint();
-            const ColumnResult observed = RunMethod(table, method, segment, ',', true);
+            const ColumnResult observed =
+                RunMethod(table, method, segment, ',', MethodDetail::Steps);
             platform::ResetFloatingPoint();
             std::ostringstream where;
             where << method.header << " on [" << std::setprecision(17) << segment.a << ", "
@@ -595,6 +597,63 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentFamily{"FarOut", Drawn(5, 1e15, 1e62, 1, 1e62, 30)},
                       SegmentFamily{"NearTwoToThe47", NearTwoToThe47(6)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A counted run keeps of each method what its CSV row prints, its evaluations by kind and its
+// end, exactly as a traced run tells them, and not one step; its numbers are the traced run's.
+TEST_F(SearchRunTest, ACountedRunKeepsTheEvaluationsAndEndsOfATracedOneWithoutItsSteps) {
+    for (const auto& [a, b] : {std::pair{"0", "3"},
+                               {"1", "2"},
+                               {"0", "1000000"},
+                               {"0,64968837948164126", "1,2993767589632828"},
+                               {"144276194791376,03", "144276194791376,06"},
+                               {"-6e61", "4e61"},
+                               {"0", "4,6e61"},
+                               {"1e62", "2e62"}}) {
+        const RunResult traced = Run(a, b, ',', true);
+        inputs.a = a;
+        inputs.b = b;
+        SearchRunIO io{inputs, table, report, messages, ','};
+        io.counted = true;
+        const RunResult counted = SearchRun(io);
+        EXPECT_EQ(counted.end, traced.end) << a << " " << b;
+        ASSERT_EQ(counted.columns.size(), traced.columns.size()) << a << " " << b;
+        for (std::size_t i = 0; i < counted.columns.size(); ++i) {
+            const ColumnResult& mine = counted.columns[i];
+            const ColumnResult& theirs = traced.columns[i];
+            const std::string where = std::string(mine.method->header) + " on " + a + " " + b;
+            ASSERT_TRUE(mine.trace) << where;
+            EXPECT_TRUE(mine.trace->records.empty()) << where;
+            EXPECT_EQ(mine.trace->evaluations.j, theirs.trace->evaluations.j) << where;
+            EXPECT_EQ(mine.trace->evaluations.dj, theirs.trace->evaluations.dj) << where;
+            EXPECT_EQ(mine.trace->evaluations.d2j, theirs.trace->evaluations.d2j) << where;
+            EXPECT_EQ(mine.trace->end, theirs.trace->end) << where;
+            EXPECT_EQ(mine.trace->steps, theirs.trace->steps) << where;
+            EXPECT_EQ(mine.failedAt, theirs.failedAt) << where;
+            EXPECT_EQ(mine.fault, theirs.fault) << where;
+            EXPECT_EQ(mine.steps, theirs.steps) << where;
+            EXPECT_EQ(mine.u.has_value(), theirs.u.has_value()) << where;
+            if (mine.u && theirs.u) {
+                EXPECT_EQ(Bits(*mine.u), Bits(*theirs.u)) << where;
+            }
+        }
+    }
+}
+
+TEST_F(SearchRunTest, ACountedRunOfAFaultKeepsTheEvaluationsUpToIt) {
+    inputs.a = "1";
+    inputs.b = "2";
+    SearchRunIO io{inputs, table, report, messages, ','};
+    io.counted = true;
+    const RunResult run = SearchRun(io);
+    ASSERT_EQ(run.columns.size(), 3u);
+    const ColumnResult& parabolas = run.columns[2];
+    EXPECT_EQ(parabolas.failedAt, FailedAt::Method);
+    ASSERT_TRUE(parabolas.trace);
+    EXPECT_EQ(parabolas.trace->evaluations.j, 3);
+    EXPECT_FALSE(parabolas.trace->end);
+    EXPECT_EQ(run.columns[1].trace->evaluations.j, 12);
+    EXPECT_EQ(run.columns[1].trace->end, MethodEnd::ShorterThanEps);
+}
 
 } // namespace
 

@@ -317,6 +317,47 @@ TEST_F(VariantRunTest, EveryMethodEndsWithinTheBudget) {
     EXPECT_LT(*parabolas.u, 1.0);
 }
 
+// A counted run of a variant keeps each method's evaluations by kind and its end as a traced one
+// tells them, faults and used-up budgets included, without a step.
+TEST_F(VariantRunTest, ACountedRunKeepsTheEvaluationsAndEndsWithoutTheSteps) {
+    struct CountedCase {
+        const char* a;
+        const char* b;
+        VariantTexts variant;
+    };
+    const CountedCase cases[] = {{"0", "3", Function("(u-2)^2")},
+                                 {"0", "6", {"sin(u)", "", "", true}},
+                                 {"0", "3", Function("abs(u-1)", "0,001")},
+                                 {"-1", "1", {"1/u", "", "", true}},
+                                 {"0", "1e6", Function("u^5 - (2/3)u^3 - 3u +6", "1e-12")},
+                                 {"0", "3", {{}, "0,001", ""}},
+                                 {"1", "2", {{}, "0,01", ""}}};
+    for (const CountedCase& c : cases) {
+        const RunResult traced = Run(c.a, c.b, c.variant, true);
+        SearchRunIO io{inputs, table, report, messages, ','};
+        io.counted = true;
+        const RunResult counted = VariantRun(io, c.variant);
+        const std::string which = c.variant.function.value_or("J") + " on " + c.a + " " + c.b;
+        EXPECT_EQ(counted.end, traced.end) << which;
+        ASSERT_EQ(counted.columns.size(), traced.columns.size()) << which;
+        for (std::size_t i = 0; i < counted.columns.size(); ++i) {
+            const ColumnResult& mine = counted.columns[i];
+            const ColumnResult& theirs = traced.columns[i];
+            const std::string where = std::string(mine.method->header) + ", " + which;
+            ASSERT_TRUE(mine.trace) << where;
+            EXPECT_TRUE(mine.trace->records.empty()) << where;
+            EXPECT_EQ(mine.trace->function, theirs.trace->function) << where;
+            EXPECT_EQ(mine.trace->evaluations.j, theirs.trace->evaluations.j) << where;
+            EXPECT_EQ(mine.trace->evaluations.dj, theirs.trace->evaluations.dj) << where;
+            EXPECT_EQ(mine.trace->evaluations.d2j, theirs.trace->evaluations.d2j) << where;
+            EXPECT_EQ(mine.trace->end, theirs.trace->end) << where;
+            EXPECT_EQ(mine.failedAt, theirs.failedAt) << where;
+            EXPECT_EQ(mine.steps, theirs.steps) << where;
+            EXPECT_EQ(mine.u, theirs.u) << where;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace korvane

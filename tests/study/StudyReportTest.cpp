@@ -222,7 +222,7 @@ private slots:
                                                 QStringLiteral("XHTML (*.html *.htm)")}));
         QCOMPARE(answerer.messages, QStringList());
         const QByteArray report = Contents(Path("r.html"));
-        QCOMPARE(InlinePictures(report), 2);
+        QCOMPARE(InlinePictures(report), 3);
         QVERIFY(report.contains("<b>Студент:</b> Иванов И. И.</p>"));
         QVERIFY(report.contains("<b>Группа:</b> ПМ-21</p>"));
         QVERIFY(report.contains("<b>Вариант:</b> 7</p>"));
@@ -241,7 +241,7 @@ private slots:
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
         QCOMPARE(study.ExportReport(Path("f.html")), QString());
         const QByteArray report = Contents(Path("f.html"));
-        QCOMPARE(InlinePictures(report), 2);
+        QCOMPARE(InlinePictures(report), 3);
         QVERIFY(report.contains("<b>Функция:</b> f(u) = (u - 2)^2</p>"));
         QVERIFY(report.contains("<b>Первая производная:</b> f′(u) = 2*(u - 2)</p>"));
         QVERIFY(report.contains("<b>Eps:</b> 0,001</p>"));
@@ -287,7 +287,7 @@ private slots:
         const QByteArray report = Contents(Path(written));
         QCOMPARE(report.startsWith("%PDF-"), pdf);
         if (!pdf)
-            QCOMPARE(InlinePictures(report), 2);
+            QCOMPARE(InlinePictures(report), 3);
     }
 
     void aFileThatCannotBeWrittenSaysWhy() {

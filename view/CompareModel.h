@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// What the plot of the comparison across Eps shows: per method its evaluations of f, f′ and f″
+// together against lg Eps, and the theory's lines for the methods that have one. Plain data,
+// ready to draw.
+
+struct ComparePoint {
+    double lgEps;
+    double evaluations;
+};
+
+struct CompareLine {
+    std::string name; // the legend's text
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    // a theory's line, drawn faint; else a method's measured evaluations
+    bool theory = false;
+    // in the order of lg Eps
+    std::vector<ComparePoint> points;
+};
+
+struct CompareModel {
+    char separator = ',';
+    std::string functionName = "J"; // "J" or "f", as the words name it
+    // the methods that ran in their columns' order, then the theory's lines
+    std::vector<CompareLine> lines;
+
+    // whether any method ran at any Eps, so that there is something to draw
+    bool AnyMethodRan() const {
+        for (const CompareLine& line : lines)
+            if (!line.theory && !line.points.empty())
+                return true;
+        return false;
+    }
+};
+
+} // namespace korvane
