@@ -359,8 +359,7 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
              "960x640)\n",
              "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
-             "\n  --student TEXT, --group TEXT, --variant TEXT\n",
-             "\n  --sweep FILE  ",
+             "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
              "\n  --compare-eps LIST\n                in place of the table, ",
              "\n  --plot-compare FILE\n                with --compare-eps, draw ",
              "\n  --help        ", "\n  --version     ", "\n  --            ",
