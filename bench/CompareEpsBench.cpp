@@ -18,11 +18,12 @@ namespace {
 const std::vector<std::string> kSevenEps(kDefaultComparisonEps.begin(),
                                          kDefaultComparisonEps.end());
 
-void BM_CompareAcrossEps(benchmark::State& state, const VariantTexts& variant,
-                         SegmentTexts segment) {
+void BM_CompareAcrossEps(benchmark::State& state, const VariantTexts& variant, SegmentTexts segment,
+                         bool fibonacci = false) {
     std::size_t rows = 0;
     for (auto _ : state) {
-        const EpsComparison comparison = CompareAcrossEps(variant, segment, kSevenEps, ',');
+        const EpsComparison comparison =
+            CompareAcrossEps(variant, segment, kSevenEps, ',', {}, fibonacci);
         const platform::StringList csv = CompareCsvRows(comparison);
         const CompareModel model = CompareFromRun(comparison, ',');
         rows = csv.size();
@@ -32,6 +33,10 @@ void BM_CompareAcrossEps(benchmark::State& state, const VariantTexts& variant,
 }
 
 BENCHMARK_CAPTURE(BM_CompareAcrossEps, J_0_44_3, VariantTexts{}, SegmentTexts{"0,44", "3"})
+    ->Unit(benchmark::kMillisecond);
+// the study window's five methods
+BENCHMARK_CAPTURE(BM_CompareAcrossEps, FiveMethods_J_0_44_3, VariantTexts{},
+                  SegmentTexts{"0,44", "3"}, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompareAcrossEps, J_0_44_1e6, VariantTexts{}, SegmentTexts{"0,44", "1E6"})
     ->Unit(benchmark::kMillisecond);

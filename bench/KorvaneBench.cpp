@@ -2,6 +2,7 @@
 // The methods and the search run on the program's own core; what they evaluate is counted in an
 // untimed pass of their counted forms, which the program's core holds too.
 #include "function/UFunction.h"
+#include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
@@ -40,6 +41,7 @@ constexpr Method kHalving{SegmentDivision, SegmentDivision};
 constexpr Method kGolden{GoldenSection, GoldenSection};
 constexpr Method kParabolas{Parabolas, Parabolas};
 constexpr Method kNewton{NewtonMethod, NewtonMethod};
+constexpr Method kFibonacci{FibonacciSearch, FibonacciSearch};
 
 // One method on [a, b]: time per call, and J evaluations and steps per call.
 void BM_Method(benchmark::State& state, Method method, double a, double b) {
@@ -61,7 +63,11 @@ BENCHMARK_CAPTURE(BM_Method, Halving_0_44_3, kHalving, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Golden_0_44_3, kGolden, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_3, kParabolas, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_3, kNewton, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Fibonacci_0_44_3, kFibonacci, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Golden_0_44_1e6, kGolden, 0.44, 1e6);
+BENCHMARK_CAPTURE(BM_Method, Fibonacci_0_44_1e6, kFibonacci, 0.44, 1e6);
+// the longest segment of J's run short of its overflow: N = 306
+BENCHMARK_CAPTURE(BM_Method, Fibonacci_0_44_4e61, kFibonacci, 0.44, 4e61);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e6, kParabolas, 0.44, 1e6);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e12, kParabolas, 0.44, 1e12);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_1e15, kParabolas, 0.44, 1e15);
@@ -99,6 +105,7 @@ BENCHMARK_CAPTURE(BM_Observed, Halving_0_44_3, SegmentDivision, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Golden_0_44_3, GoldenSection, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_3, Parabolas, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Newton_0_44_3, NewtonMethod, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Observed, Fibonacci_0_44_3, FibonacciSearch, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Observed, Parabolas_0_44_1e6, Parabolas, 0.44, 1e6);
 
 // A whole run, as the button makes it, on the texts of the two fields; J/run counts what the

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The lab report of a run, as "Отчёт…" makes it from the run the study window shows: the methods
-// compared across Eps from 10^-1 to 10^-7, the texts from the run's view, the three plots drawn
-// and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit, whose
-// 10 002 rows the report shortens.
+// The lab report of a run, as "Отчёт…" makes it from the run the study window shows: its five
+// methods compared across Eps from 10^-1 to 10^-7, the texts from the run's view, the three plots
+// drawn and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit,
+// whose 10 002 rows the report shortens.
 
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
@@ -30,12 +30,15 @@ struct Texts {
 // J's own [0.44; 3], and the parabolas' step limit
 const Texts kSegments[] = {{"0", "3"}, {"144276194791376,03", "144276194791376,06"}};
 
+// The traced run of the window's five methods.
 RunResult TracesOf(const Texts& texts) {
     const PlainInputTexts inputs(texts.a, texts.b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
-    return SearchRun({inputs, table, report, messages, ',', true});
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.fibonacci = true;
+    return SearchRun(io);
 }
 
 // From the traced run and its view, which the window holds, to the report's bytes.
@@ -44,13 +47,13 @@ void Report(benchmark::State& state, ReportFormat format) {
     const RunResult run = TracesOf(texts);
     StudyModel model = StudyFromRun(run, ',', JWhereDefined);
     SetTypedSegment(model, texts.a, texts.b);
-    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',');
+    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', true);
     const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
     for (auto _ : state) {
         const EpsComparison comparison = CompareAcrossEps(
             {}, {texts.a, texts.b},
             std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
-            ',');
+            ',', {}, true);
         QString error;
         const QByteArray bytes = ReportBytes(MakeReport(model, of, student, &comparison), model,
                                              JWhereDefined, format, error);

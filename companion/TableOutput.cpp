@@ -11,12 +11,14 @@ namespace korvane {
 namespace {
 
 SegmentRun RunSegment(const std::string& textA, const std::string& textB,
-                      const VariantTexts& variant, char separator, bool traced, bool counted) {
+                      const VariantTexts& variant, char separator, bool traced, bool counted,
+                      bool fibonacci) {
     SegmentRun run;
     const PlainInputTexts inputs(textA, textB);
     FillHeaders(run.table);
     SearchRunIO io{inputs, run.table, run.report, run.messages, separator, traced};
     io.counted = counted;
+    io.fibonacci = fibonacci;
     run.result = VariantRun(io, variant);
     return run;
 }
@@ -36,12 +38,14 @@ PlainResultTable ExactTable(const SegmentRun& run) {
     return table;
 }
 
-void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable& table) {
+void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable& table,
+                bool fibonacci) {
     if (run.report.shown)
         for (const std::string& line : run.report.lines)
             out << line << '\n';
+    const int columns = fibonacci ? kFibonacciColumn + 1 : kGridColumns;
     for (int row = 0; row < kGridRows; ++row) {
-        for (int column = 0; column < kGridColumns; ++column) {
+        for (int column = 0; column < columns; ++column) {
             if (column > 0)
                 out << '\t';
             out << table.Cell(column, row);
@@ -73,12 +77,12 @@ void PrintLineMessage(std::ostream& out, std::int64_t number, const std::string&
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator) {
     SegmentRun run = RunSegment(textA, textB, outputs.variant, separator,
-                                outputs.trace || outputs.plot, outputs.csv);
+                                outputs.trace || outputs.plot, outputs.csv, outputs.fibonacci);
     if (outputs.csv) {
         out << CsvHeader() << '\n';
         PrintCsvRows(out, 1, textA, textB, outputs.variant, run.result);
     } else {
-        PrintTable(out, run, outputs.exact ? ExactTable(run) : run.table);
+        PrintTable(out, run, outputs.exact ? ExactTable(run) : run.table, outputs.fibonacci);
     }
     if (outputs.trace)
         for (const ColumnResult& column : run.result.columns) {
@@ -126,7 +130,7 @@ SweepLine SplitSweepLine(const std::string& line) {
 }
 
 void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
-                    const VariantTexts& defaults, char separator) {
+                    const VariantTexts& defaults, char separator, bool fibonacci) {
     const SweepLine split = SplitSweepLine(line);
     const std::vector<std::string>& texts = split.texts;
     if (texts.size() != 2) {
@@ -139,7 +143,7 @@ void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& l
     if (split.function)
         variant.function = split.function;
     PrintCsvRows(out, number, texts[0], texts[1], variant,
-                 RunSegment(texts[0], texts[1], variant, separator, false, true).result);
+                 RunSegment(texts[0], texts[1], variant, separator, false, true, fibonacci).result);
 }
 
 void PrintOverlongSweepLine(std::ostream& out, std::int64_t number) {

@@ -30,11 +30,14 @@ struct TableOutputs {
     bool csv = false;       // CSV lines in place of the table
     bool plot = false;      // the traces are kept for a plot
     VariantTexts variant{}; // the student's function, Eps and δ, where given
+    bool fibonacci =
+        false; // the Fibonacci method after the four: a sixth cell a row, and its lines
 };
 
 // Runs the search once on the texts, as the window would with this separator, and prints to out
 // what the outputs ask for: the report's lines when it is shown and the table, its cells joined
-// by TAB, or the CSV table; then the traces.
+// by TAB, or the CSV table; then the traces. With the Fibonacci method, each row of the table
+// ends in its cell.
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator);
 
@@ -51,9 +54,10 @@ struct SweepLine {
 SweepLine SplitSweepLine(const std::string& line);
 
 // The CSV rows of one line's run, its fields in place of the defaults' Eps and function; or a
-// row that says that the line does not hold two texts.
+// row that says that the line does not hold two texts. With fibonacci, the run computes the
+// Fibonacci method too.
 void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
-                    const VariantTexts& defaults, char separator);
+                    const VariantTexts& defaults, char separator, bool fibonacci = false);
 
 // The longest line of a sweep, its end of line excluded: room for the texts, an Eps and a formula
 // many times over, and a bound on what one line costs.

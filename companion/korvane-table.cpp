@@ -9,6 +9,7 @@
 //   korvane-table --compare-eps LIST [--plot-compare FILE] [--plot FILE]
 //                 [--plot-convergence FILE] [--size WxH] [VARIANT without --delta] [--] A B
 //   VARIANT: [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]
+//   --fibonacci, with any of them: the Fibonacci method after the four, a sixth cell in each row
 //   korvane-table --help | --version
 //
 // A and B are the texts of the two fields, exactly as typed. On stdout: the report's two lines
@@ -105,10 +106,13 @@ std::string HelpText() {
            "  --exact       write each number cell as the double in round-trip form (%.17g)\n"
            "  --trace       add a block per method with each of its steps\n"
            "  --csv         print a CSV line per method in place of the table\n"
+           "  --fibonacci   add the Fibonacci method after the four: a sixth cell in each row\n"
+           "                of the table, and its line, trace block and iterates in the\n"
+           "                other outputs; with --sweep too\n"
            "  --plot FILE   draw the function (J, or f with --function) and the methods'\n"
            "                iterates into FILE, SVG or PNG by its name\n"
            "  --plot-convergence FILE\n"
-           "                draw the error |u - u*| of the four methods and the length of what\n"
+           "                draw the error |u - u*| of the methods and the length of what\n"
            "                each holds against the evaluations into FILE, SVG or PNG by its\n"
            "                name; u* is the minimiser on the segment searched (1 for J where 1\n"
            "                lies in it, else the nearer end)\n"
@@ -151,7 +155,8 @@ std::string HelpText() {
            "  --plot-compare FILE\n"
            "                with --compare-eps, draw the evaluations of J, J' and J'' together\n"
            "                of each method against lg Eps, with the theory's lines of halving\n"
-           "                and the golden section faint, into FILE, SVG or PNG by its name\n"
+           "                and the golden section (and the Fibonacci method, with\n"
+           "                --fibonacci) faint, into FILE, SVG or PNG by its name\n"
            "  --help        print this help and exit\n"
            "  --version     print the version and exit\n"
            "  --            end the options: the texts that follow may begin with --\n"
@@ -197,6 +202,7 @@ struct Options {
     std::optional<std::string> compareEps;
     std::optional<std::string> plotCompare;
     bool anyway = false;
+    bool fibonacci = false;
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
     ReportFormat reportFormat = ReportFormat::Html;
@@ -294,13 +300,14 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             break;
         const std::size_t equals = argument.find('=');
         const std::string name(argument.substr(0, equals));
-        bool* flag = name == "--help"      ? &options.help
-                     : name == "--version" ? &options.version
-                     : name == "--exact"   ? &options.exact
-                     : name == "--trace"   ? &options.trace
-                     : name == "--csv"     ? &options.csv
-                     : name == "--anyway"  ? &options.anyway
-                                           : nullptr;
+        bool* flag = name == "--help"        ? &options.help
+                     : name == "--version"   ? &options.version
+                     : name == "--exact"     ? &options.exact
+                     : name == "--trace"     ? &options.trace
+                     : name == "--csv"       ? &options.csv
+                     : name == "--anyway"    ? &options.anyway
+                     : name == "--fibonacci" ? &options.fibonacci
+                                             : nullptr;
         std::optional<std::string>* value = name == "--sweep"  ? &options.sweep
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
@@ -619,7 +626,7 @@ struct ClosedAtEnd {
     }
 };
 
-int Sweep(const std::string& path, const VariantTexts& variant, char separator) {
+int Sweep(const std::string& path, const VariantTexts& variant, char separator, bool fibonacci) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
     const int descriptor = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -641,7 +648,7 @@ int Sweep(const std::string& path, const VariantTexts& variant, char separator) 
             PrintOverlongSweepLine(std::cout, number);
             std::cout.flush();
         } else if (!line.empty() && line.front() != '#') {
-            PrintSweepLine(std::cout, number, line, variant, separator);
+            PrintSweepLine(std::cout, number, line, variant, separator, fibonacci);
         }
     }
     return read == SweepReader::Read::Failed ? CannotRead(name, reader.Error()) : kDone;
@@ -704,12 +711,12 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
             paths.push_back(*options.plotConvergence);
         }
         if (options.report) {
-            report = MakeReport(
-                model,
-                ReportRunOf(*run, options.function, options.texts[0], options.texts[1], separator),
-                {options.student.value_or(""), options.group.value_or(""),
-                 options.variantNumber.value_or("")},
-                comparison);
+            report = MakeReport(model,
+                                ReportRunOf(*run, options.function, options.texts[0],
+                                            options.texts[1], separator, options.fibonacci),
+                                {options.student.value_or(""), options.group.value_or(""),
+                                 options.variantNumber.value_or("")},
+                                comparison);
             files.push_back(
                 {PlotPicture::Report,
                  options.reportFormat == ReportFormat::Pdf ? PlotKind::Pdf : PlotKind::Html,
@@ -749,8 +756,9 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
 // pictures asked for: --plot and --plot-convergence of the one run of the texts at --eps, as
 // without the list; and the report of that run, with this comparison.
 int CompareEps(const Options& options, const VariantTexts& variant, char separator) {
-    const EpsComparison comparison = CompareAcrossEps(variant, {options.texts[0], options.texts[1]},
-                                                      options.compareList, separator);
+    const EpsComparison comparison =
+        CompareAcrossEps(variant, {options.texts[0], options.texts[1]}, options.compareList,
+                         separator, {}, options.fibonacci);
     std::cout << CompareCsvHeader() << '\n';
     for (const std::string& row : CompareCsvRows(comparison))
         std::cout << row << '\n';
@@ -759,8 +767,9 @@ int CompareEps(const Options& options, const VariantTexts& variant, char separat
         return options.plotCompare ? WritePlots(nullptr, &comparison, options, separator) : kDone;
     // the comparison takes the place of this run's table
     std::ostringstream unprinted;
-    const SegmentRun run = PrintSegment(unprinted, options.texts[0], options.texts[1],
-                                        {false, false, false, true, variant}, separator);
+    const SegmentRun run =
+        PrintSegment(unprinted, options.texts[0], options.texts[1],
+                     {false, false, false, true, variant, options.fibonacci}, separator);
     const int status = std::max(run.messages.shown.empty() ? kDone : kRunMessage,
                                 WritePlots(&run.result, &comparison, options, separator));
     for (const std::string& message : run.messages.shown)
@@ -788,14 +797,15 @@ int Run(int argc, char** argv, StandardOutput& output) {
     const VariantTexts variant{options->function, options->eps.value_or(""),
                                options->delta.value_or(""), options->anyway};
     if (options->sweep)
-        return Finish(output, Sweep(*options->sweep, variant, separator));
+        return Finish(output, Sweep(*options->sweep, variant, separator, options->fibonacci));
     if (options->compareEps)
         return Finish(output, CompareEps(*options, variant, separator));
 
     const bool plots = options->plot || options->plotConvergence || options->report;
-    const SegmentRun run =
-        PrintSegment(std::cout, options->texts[0], options->texts[1],
-                     {options->exact, options->trace, options->csv, plots, variant}, separator);
+    const SegmentRun run = PrintSegment(
+        std::cout, options->texts[0], options->texts[1],
+        {options->exact, options->trace, options->csv, plots, variant, options->fibonacci},
+        separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
     // a report compares the methods over the Eps a lab assignment asks for
@@ -804,7 +814,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
         comparison = CompareAcrossEps(
             variant, {options->texts[0], options->texts[1]},
             std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
-            separator);
+            separator, {}, options->fibonacci);
     if (plots)
         status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
                                              *options, separator));

@@ -37,6 +37,7 @@ enum class MethodEnd {
     NearLeftEnd,         // u - a <= Eps
     EvaluationLimit,     // a student's function used up its budget of evaluations
     TrialPointsCoincide, // halving's trial points are one double: delta is below its unit there
+    LevelsDone,          // the Fibonacci method made its steps down to level 2
 };
 
 // The rule by which a step changed what the method holds (or ended the method); the teaching
@@ -46,11 +47,11 @@ enum class Rule {
     HalvingKeepLeft,  // J(x2) > J(x1): [a, x2]
     HalvingKeepRight, // J(x2) < J(x1): [x1, b]
     HalvingKeepInner, // J(x2) = J(x1): [x1, x2]
-    // the golden-section step, also in Newton's start reductions
+    // the golden-section step, also in Newton's start reductions and the Fibonacci method
     KeepLeft,     // J(x1) < J(x2): [a, x2]
     KeepRight,    // J(x1) > J(x2): [x1, b]
     TieKeepInner, // J(x1) = J(x2) in the golden section: [x1, x2]
-    TieKeepLeft,  // J(x1) = J(x2) in Newton's start phase: [a, x2]
+    TieKeepLeft,  // J(x1) = J(x2) in Newton's start phase and the Fibonacci method: [a, x2]
     // the parabola method's start-up search
     StartUpHolds,   // the test holds
     StartUpAtBound, // x2 came within Eps of x3
@@ -95,6 +96,7 @@ enum class ValueRole {
     NextIterate,     // the next iterate u'
     SkipFrom,        // where the start-up moves made without a test began, x2
     SkipTo,          // where they ended, x2'
+    Level,           // the Fibonacci method's level m: its trial points at F(m-2)/F(m), F(m-1)/F(m)
 };
 
 struct RoleValue {

@@ -166,7 +166,8 @@ QCPGraph* PointGraph(QCustomPlot& plot, QCPAxisRect* rect, const QColor& colour,
 
 QColor MethodColour(int column) {
     static const QColor colours[] = {QColor(31, 119, 180), QColor(255, 127, 14),
-                                     QColor(44, 160, 44), QColor(214, 39, 40)};
+                                     QColor(44, 160, 44), QColor(214, 39, 40),
+                                     QColor(148, 103, 189)};
     return colours[std::clamp(column, 1, kStudyMethods) - 1];
 }
 
@@ -277,7 +278,7 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
             length->addData(point.evaluations, point.length);
     }
     if (plot.graphCount() > 0) {
-        // one entry for the dashed lengths of all four
+        // one entry for the dashed lengths of them all
         QCPGraph* lengths = plot.addGraph();
         lengths->setPen(QPen(kMarkColour, 1.5, Qt::DashLine));
         lengths->setName(QStringLiteral("штрихом — L: b − a, у метода парабол x3 − x1"));

@@ -15,8 +15,8 @@ class QIODevice;
 namespace korvane {
 
 // The pictures of a run, drawn on QCustomPlot: the function (J or a student's f) with the
-// methods' iterates, one method at one of its steps, and the convergence of all four. A model of
-// a run that never reached the methods draws empty axes. The same code draws into the study
+// methods' iterates, one method at one of its steps, and the convergence of all that ran. A model
+// of a run that never reached the methods draws empty axes. The same code draws into the study
 // window's plots and, off screen, into PNG or SVG files (a QApplication must exist).
 
 QColor MethodColour(int column);
@@ -47,8 +47,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
 // over it; the magnified views do not move.
 void ZoomAxesApart(QCustomPlot& plot);
 
-// |u_k - 1| (|u_k - u*| for a student's function) against the evaluations so far for the four
-// methods, and beside each error, dashed, the length L_k of what the method holds, on a
+// |u_k - 1| (|u_k - u*| for a student's function) against the evaluations so far for the
+// methods that ran, and beside each error, dashed, the length L_k of what the method holds, on a
 // logarithmic axis; the rates in the legend (the model's texts where it has them) and notes
 // where u leaves the segment or a method ends by a guard; where u* is unknown, a note says so
 // instead.

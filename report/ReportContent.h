@@ -45,6 +45,9 @@ struct ReportRun {
     std::vector<std::string> reportLines;
     std::string message;
     std::vector<ReportResult> results; // of the methods that ran
+    // the methods the run computes, the first of the columns: the four, or five with the
+    // Fibonacci method
+    int methods = 4;
 };
 
 // A table as the report sets it: its headers and rows of cells. A gap row stands for rows left

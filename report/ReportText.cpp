@@ -102,6 +102,8 @@ ReportTable ResultsTable(const StudyModel& model, const ReportRun& run) {
                      "Примечание"};
     table.numeric = {false, true, true, true, true, true, false, false};
     for (const StudyMethod& method : model.methods) {
+        if (method.column > run.methods)
+            continue;
         const ReportResult* result = ResultOf(run, method.column);
         ReportRow row;
         row.cells = {method.header, "", "", "", "", "", method.endText, Note(model, method)};
@@ -125,13 +127,14 @@ ReportTable ResultsTable(const StudyModel& model, const ReportRun& run) {
 }
 
 // The rate each method showed on the run, beside its theory.
-ReportTable RatesTable(const StudyModel& model) {
+ReportTable RatesTable(const StudyModel& model, const ReportRun& run) {
     ReportTable table;
     table.headers = {"Метод", "Скорость", "Теория"};
     table.numeric = {false, false, false};
     for (const StudyMethod& method : model.methods)
-        table.rows.push_back(
-            {{method.header, method.ran ? method.rateText : "", method.theoryText}, false});
+        if (method.column <= run.methods)
+            table.rows.push_back(
+                {{method.header, method.ran ? method.rateText : "", method.theoryText}, false});
     return table;
 }
 
@@ -273,8 +276,10 @@ std::optional<ReportFormat> ReportFormatOfName(const std::string& path) {
 }
 
 ReportRun ReportRunOf(const RunResult& run, const std::optional<std::string>& function,
-                      const std::string& textA, const std::string& textB, char separator) {
+                      const std::string& textA, const std::string& textB, char separator,
+                      bool fibonacci) {
     ReportRun report;
+    report.methods = static_cast<int>(RunMethods(fibonacci).size());
     const bool formula = run.symbol == FunctionSymbol::F;
     const std::string name = formula ? "f" : "J";
     const auto parsed = Formula::Parse(formula ? function.value_or("") : kJText, separator);
@@ -344,7 +349,7 @@ ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
     report.message = run.message;
 
     report.results = ResultsTable(model, run);
-    report.rates = RatesTable(model);
+    report.rates = RatesTable(model, run);
     const std::string segment =
         model.searched ? " на " + Interval(End(model.a, separator), End(model.b, separator))
                        : std::string();
@@ -356,7 +361,8 @@ ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
                                 ", " + model.functionName + "′ и " + model.functionName + "″";
     report.convergenceNote = model.convergenceNote;
     for (const StudyMethod& method : model.methods)
-        report.methods.push_back(MethodSection(model, method));
+        if (method.column <= run.methods)
+            report.methods.push_back(MethodSection(model, method));
     if (comparison)
         report.comparison = ComparisonOf(*comparison, model);
     report.footer = Footer(student);

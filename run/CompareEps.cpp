@@ -28,7 +28,7 @@ std::optional<double> FormulaMinimiser(const std::string& text, char separator, 
 }
 
 RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, const std::string& eps,
-                   char separator) {
+                   char separator, bool fibonacci) {
     const PlainInputTexts inputs(segment.a, segment.b);
     PlainResultTable table;
     PlainReport report;
@@ -39,6 +39,7 @@ RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, con
     SearchRunIO io{inputs, table, report, messages, separator};
     // the evaluations and the ends, without the steps
     io.counted = true;
+    io.fibonacci = fibonacci;
     return VariantRun(io, atEps);
 }
 
@@ -63,7 +64,7 @@ std::optional<double> EpsRun::Error(const ColumnResult& column) const {
 
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
-                               const ComparisonProgress& progress) {
+                               const ComparisonProgress& progress, bool fibonacci) {
     const NormalArithmetic arithmetic;
     EpsComparison comparison;
     std::optional<double> formulaMinimiser;
@@ -71,7 +72,7 @@ EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& 
     for (const std::string& eps : epsTexts) {
         EpsRun& run = comparison.runs.emplace_back();
         run.epsText = eps;
-        run.result = RunAtEps(variant, segment, eps, separator);
+        run.result = RunAtEps(variant, segment, eps, separator, fibonacci);
         if (const std::optional<Segment> searched = run.result.searched) {
             if (variant.function && !formulaMinimiserSought) {
                 formulaMinimiser = FormulaMinimiser(*variant.function, separator, *searched);

@@ -54,10 +54,11 @@ using ComparisonProgress = std::function<bool(std::size_t done, std::size_t tota
 
 // Runs the variant's function (and whether to run it anyway) on the segment once per Eps of the
 // list, each Eps read as a run's Eps is, with the separator; the variant's own Eps and δ are
-// not used. Whichever methods the run computes are compared.
+// not used. Whichever methods the run computes are compared: the four, and with fibonacci the
+// Fibonacci method after them.
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
-                               const ComparisonProgress& progress = {});
+                               const ComparisonProgress& progress = {}, bool fibonacci = false);
 
 // The evaluations (f, f′ and f″ together) that a method needs in theory to bring a segment of
 // the length below eps, with halving's trial points delta apart: continuous in eps, where the

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/MethodTable.h"
 
+#include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
+
+#include <array>
 
 namespace korvane {
 
@@ -29,8 +32,12 @@ constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
                                     {MethodEnd::NearRightEnd, "b - u <= Eps"},
                                     {MethodEnd::NearLeftEnd, "u - a <= Eps"},
                                     {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
+constexpr EndWords kFibonacciEnds[] = {{MethodEnd::LevelsDone, "пройдены все уровни до m = 2"},
+                                       {MethodEnd::ShorterThanEps, "b - a < Eps"},
+                                       {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 
-const std::array<MethodDescription, 4> kMethods = {{
+// the window's four, then the fifth
+const std::array<MethodDescription, 5> kMethods = {{
     {1,
      "Метод деления отрезка пополам",
      SegmentDivision,
@@ -56,12 +63,28 @@ const std::array<MethodDescription, 4> kMethods = {{
      NewtonMethod,
      kNewtonEnds,
      {214, 39, 40}},
+    {5,
+     "Метод Фибоначчи",
+     FibonacciSearch,
+     FibonacciSearch,
+     FibonacciSearch,
+     FibonacciSearch,
+     kFibonacciEnds,
+     {148, 103, 189}},
 }};
 
 } // namespace
 
-const std::array<MethodDescription, 4>& Methods() {
-    return kMethods;
+std::span<const MethodDescription, 4> Methods() {
+    return std::span(kMethods).first<4>();
+}
+
+const MethodDescription& FibonacciMethod() {
+    return kMethods[4];
+}
+
+std::span<const MethodDescription> RunMethods(bool fibonacci) {
+    return std::span(kMethods).first(fibonacci ? 5 : 4);
 }
 
 const char* EndText(const MethodDescription& method, MethodEnd end) {

@@ -5,7 +5,6 @@
 #include "methods/Objective.h"
 #include "platform/FloatingPoint.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,8 +12,9 @@
 
 namespace korvane {
 
-// The four methods as every output shows them: the window's table, the companion's table,
-// traces, CSV and plots all read this one description.
+// The methods as every output shows them: the window's table, the companion's table, traces,
+// CSV and plots all read this one description. The four of the window's columns, and the
+// Fibonacci method, a fifth column beside them that a run computes only when asked.
 
 // One method routine: step counter, a, b -> the point taken for the minimiser. The run calls it
 // with the floating-point flags just cleared.
@@ -55,8 +55,14 @@ struct MethodDescription {
     PlotColour colour;
 };
 
-// The methods in the order in which a run calls them, the order of their columns.
-const std::array<MethodDescription, 4>& Methods();
+// The window's four methods in the order in which a run calls them, the order of their columns.
+std::span<const MethodDescription, 4> Methods();
+
+// The Fibonacci method, the fifth column.
+const MethodDescription& FibonacciMethod();
+
+// The methods of a run, in the order it calls them: the four, and with fibonacci the fifth.
+std::span<const MethodDescription> RunMethods(bool fibonacci);
 
 // The words of an end of the method, as J's run says them; empty for an end it does not reach.
 const char* EndText(const MethodDescription& method, MethodEnd end);

@@ -102,6 +102,12 @@ void ClearOutput(ResultTable& table, Report& report) {
     report.SetShown(false);
 }
 
+void ClearRunOutput(const SearchRunIO& io) {
+    ClearOutput(io.table, io.report);
+    if (io.fibonacci)
+        io.table.SetCell(kFibonacciColumn, 0, FibonacciMethod().header);
+}
+
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
                        char separator, MethodDetail detail, const MethodParams* params) {
     ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
@@ -158,7 +164,7 @@ RunResult SearchRun(const SearchRunIO& io) {
     RunResult result;
     bool reportShown = false;
     try {
-        ClearOutput(io.table, io.report);
+        ClearRunOutput(io);
         platform::ClearFloatingPointFaults();
         double a = platform::TextToNumber(io.inputs.TextA(), io.separator);
         const double b = platform::TextToNumber(io.inputs.TextB(), io.separator);
@@ -182,7 +188,7 @@ RunResult SearchRun(const SearchRunIO& io) {
             } else {
                 result.searched = Segment{a, b};
                 result.end = RunEnd::AllMethodsDone;
-                for (const MethodDescription& method : Methods()) {
+                for (const MethodDescription& method : RunMethods(io.fibonacci)) {
                     result.columns.push_back(RunMethod(io.table, method, *result.searched,
                                                        io.separator, DetailOf(io),
                                                        io.paramsGiven ? &io.params : nullptr));
@@ -203,6 +209,19 @@ RunResult SearchRun(const SearchRunIO& io) {
     if (result.message)
         io.messages.ShowMessage(*result.message);
     return result;
+}
+
+void AddFibonacci(RunResult& run, char separator, MethodDetail detail) {
+    if (run.end != RunEnd::AllMethodsDone || run.columns.back().method == &FibonacciMethod())
+        return;
+    const NormalArithmetic arithmetic;
+    PlainResultTable table;
+    run.columns.push_back(RunMethod(table, FibonacciMethod(), *run.searched, separator, detail,
+                                    run.variant ? &run.params : nullptr));
+    if (run.columns.back().failedAt) {
+        run.end = RunEnd::FailedInColumn;
+        run.message = kMessageBadData;
+    }
 }
 
 void PlainResultTable::SetCell(int column, int row, const std::string& text) {

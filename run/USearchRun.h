@@ -22,6 +22,9 @@ namespace korvane {
 
 inline constexpr int kGridColumns = 5;
 inline constexpr int kGridRows = 4;
+// The Fibonacci method's column, beside the grid: only a run asked for it writes it, into a
+// table that has room for it (PlainResultTable).
+inline constexpr int kFibonacciColumn = kGridColumns;
 
 inline constexpr const char* kMessageBadData = "Ошибка! Данные некорректны. Повторите ввод.";
 inline constexpr const char* kMessageShortSegment =
@@ -34,7 +37,8 @@ public:
     virtual std::string TextB() const = 0;
 };
 
-// 5 columns by 4 rows of text cells, addressed (column, row); column 0 and row 0 are headers.
+// 5 columns by 4 rows of text cells, addressed (column, row); column 0 and row 0 are headers. A
+// run asked for the Fibonacci method also writes the cells of kFibonacciColumn.
 class ResultTable {
 public:
     virtual ~ResultTable() = default;
@@ -74,6 +78,8 @@ struct SearchRunIO {
     // untraced, whether the result's traces still hold each method's evaluations and end (all
     // that the CSV rows print), without its steps
     bool counted = false;
+    // whether the run computes the Fibonacci method after the four, into kFibonacciColumn
+    bool fibonacci = false;
 };
 
 // What a run keeps of each method's work beside its result: nothing more, the evaluations by kind
@@ -251,6 +257,8 @@ struct RunResult {
 void FillHeaders(ResultTable& table);
 void ClearGrid(ResultTable& table);
 void ClearOutput(ResultTable& table, Report& report);
+// ClearOutput, and the header of the Fibonacci method's column where the run computes it.
+void ClearRunOutput(const SearchRunIO& io);
 
 // Runs the method on the segment and writes u, J(u) and the steps into its column, in this
 // order, so that a failure computing J(u) leaves only the cell of u written. Any failure ends
@@ -267,6 +275,12 @@ MethodDetail DetailOf(const SearchRunIO& io);
 // written when its number has been computed, and the result holds the same numbers.
 RunResult SearchRun(const SearchRunIO& io);
 
+// Adds the Fibonacci method to a run of J's own made without it, as SearchRun with fibonacci
+// would have made it after the four methods, keeping the detail asked for: nothing where the run
+// did not get through them or already holds it. A fault in it ends the run with the message,
+// which is not shown.
+void AddFibonacci(RunResult& run, char separator, MethodDetail detail);
+
 // Plain holders of the four things, for the companion program and the tests.
 
 struct PlainInputTexts : InputTexts {
@@ -278,8 +292,9 @@ struct PlainInputTexts : InputTexts {
     std::string TextB() const override { return b; }
 };
 
+// The grid and the Fibonacci method's column.
 struct PlainResultTable : ResultTable {
-    std::array<std::array<std::string, kGridRows>, kGridColumns> cells;
+    std::array<std::array<std::string, kGridRows>, kGridColumns + 1> cells;
     int RowCount() const override { return kGridRows; }
     void SetCell(int column, int row, const std::string& text) override;
     void ClearRow(int row) override;

@@ -85,7 +85,7 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
     RunResult result;
     result.symbol = FunctionSymbol::F;
     result.variant = true;
-    ClearOutput(io.table, io.report);
+    ClearRunOutput(io);
     ShowFormulaHeaders(io.table);
     const auto finish = [&](RunEnd end, std::optional<std::string> message) {
         result.end = end;
@@ -129,7 +129,7 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
         result.reference = ReferenceMinimiser(formula, segment.a, segment.b);
         platform::ClearFloatingPointFaults();
     }
-    for (const MethodDescription& method : Methods())
+    for (const MethodDescription& method : RunMethods(io.fibonacci))
         result.columns.push_back(RunFormulaMethod(io.table, method, formula, segment, result.params,
                                                   io.separator, DetailOf(io), result.reference));
     return finish(RunEnd::AllMethodsDone, std::nullopt);
@@ -224,7 +224,7 @@ RunResult VariantRun(const SearchRunIO& io, const VariantTexts& variant) {
         return SearchRun(io);
     const ReadParams read = ReadMethodParams(variant.eps, variant.delta, io.separator);
     if (!read.params) {
-        ClearOutput(io.table, io.report);
+        ClearRunOutput(io);
         RunResult result;
         result.end = RunEnd::ParameterRejected;
         result.message = read.message;

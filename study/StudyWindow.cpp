@@ -7,6 +7,8 @@
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
 #include "study/AccessibleWindow.h"
+#include "study/ComparePanel.h"
+#include "study/ReportDialog.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 #include "words/StudyWords.h"
@@ -295,10 +297,10 @@ void StudyWindow::BuildControls() {
     resultsTable->setWordWrap(false);
     resultsTable->setTextElideMode(Qt::ElideNone);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
-    resultsTable->verticalHeader()->setDefaultSectionSize(24);
-    // the four rows and, when the texts are wider than the window, the scroll bar under them
+    resultsTable->verticalHeader()->setDefaultSectionSize(22);
+    // a row per method and, when the texts are wider than the window, the scroll bar under them
     resultsTable->setFixedHeight(
-        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 24 +
+        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 22 +
         resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
@@ -369,7 +371,6 @@ void StudyWindow::BuildControls() {
     layout->addLayout(anywayRow);
     layout->addWidget(runPages_, 1);
     layout->addLayout(exportRow);
-    layout->addLayout(BuildReportRow());
 
     connect(searchButton, &QPushButton::clicked, this, &StudyWindow::Search);
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
@@ -428,6 +429,18 @@ void StudyWindow::BuildControls() {
         });
     BuildKeys();
     SetTabChain();
+    compareEpsButton = MakeButton(QStringLiteral("Сравнение по Eps…"), this);
+    exportRow->addWidget(compareEpsButton);
+    setTabOrder(saveStepsButton, compareEpsButton);
+    comparePanel = new ComparePanel(this);
+    connect(compareEpsButton, &QPushButton::clicked, this, [this] {
+        comparePanel->SetVariant(lastTexts_, lastA_, lastB_, separator_);
+        comparePanel->show();
+        comparePanel->raise();
+        comparePanel->activateWindow();
+    });
+    exportRow->addWidget(BuildReport());
+    setTabOrder(compareEpsButton, reportButton);
 }
 
 QLayout* StudyWindow::BuildVariantRow() {
@@ -470,7 +483,10 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
                                  QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
-    ShowVariant(run, std::nullopt);
+    // the main window's run with the Fibonacci method, which the main window does not show
+    RunResult withFibonacci = run;
+    AddFibonacci(withFibonacci, separator, MethodDetail::Steps);
+    ShowVariant(withFibonacci, std::nullopt);
 }
 
 void StudyWindow::Search() {
@@ -497,7 +513,9 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
-    const RunResult run = VariantRun({inputs, table, report, messages, separator_, true}, texts);
+    SearchRunIO io{inputs, table, report, messages, separator_, true};
+    io.fibonacci = true;
+    const RunResult run = VariantRun(io, texts);
     lastA_ = a;
     lastB_ = b;
     lastTexts_ = texts;
@@ -760,9 +778,10 @@ QString StudyWindow::ConvergenceTitle() const {
 QString StudyWindow::ProposedName(const QPushButton* button) const {
     // short names that a file can carry, in the order of the columns
     static const char* const kShortNames[kStudyMethods] = {"деление-пополам", "золотое-сечение",
-                                                           "параболы", "ньютон"};
+                                                           "параболы", "ньютон", "фибоначчи"};
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
-    const QString name = QString::fromUtf8(kShortNames[std::clamp(method.column, 1, 4) - 1]);
+    const QString name =
+        QString::fromUtf8(kShortNames[std::clamp(method.column, 1, kStudyMethods) - 1]);
     const QString segment = Number(model_.a, separator_) + '_' + Number(model_.b, separator_);
     if (button == saveConvergenceButton)
         return QStringLiteral("сходимость_") + segment;
@@ -922,6 +941,9 @@ bool StudyWindow::event(QEvent* event) {
 
 void StudyWindow::hideEvent(QHideEvent* event) {
     SetPlaying(false);
+    // closed, not minimised: its comparison's window, and a comparison that runs, go with it
+    if (!event->spontaneous())
+        comparePanel->close();
     QWidget::hideEvent(event);
 }
 
@@ -963,8 +985,7 @@ void StudyWindow::SetTabChain() {
         backButton,      forwardButton, lastButton,     playButton,
         speedBox,        stepSlider,    stepsTable,     fitConvergenceButton,
         convergencePlot, resultsTable,  savePlotButton, saveConvergenceButton,
-        saveStepsButton, studentEdit,   groupEdit,      variantNumberEdit,
-        reportButton};
+        saveStepsButton};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -1197,29 +1218,19 @@ void StudyWindow::AskAndSave(QPushButton* button) {
     saveFolder_ = QFileInfo(path).absolutePath();
 }
 
-QLayout* StudyWindow::BuildReportRow() {
-    auto* row = new QHBoxLayout;
-    const auto field = [&](const QString& label, const QString& name, int stretch) {
-        auto* edit = new QLineEdit(this);
-        edit->setAccessibleName(name);
-        auto* text = new QLabel(label, this);
-        text->setBuddy(edit);
-        row->addWidget(text);
-        row->addWidget(edit, stretch);
-        return edit;
-    };
-    studentEdit = field(QStringLiteral("Студент:"), QStringLiteral("Студент"), 3);
-    groupEdit = field(QStringLiteral("Группа:"), QStringLiteral("Группа"), 1);
-    variantNumberEdit = field(QStringLiteral("Вариант:"), QStringLiteral("Номер варианта"), 1);
+// "Отчёт…", and the dialog that asks who hands the report in.
+QPushButton* StudyWindow::BuildReport() {
     reportButton = MakeButton(QStringLiteral("Отчёт…"), this);
     reportButton->setEnabled(false);
-    row->addWidget(reportButton);
+    reportDialog = new ReportDialog(this);
     connect(reportButton, &QPushButton::clicked, this, &StudyWindow::AskAndSaveReport);
-    return row;
+    return reportButton;
 }
 
 void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
-    reportRun_ = ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_);
+    // the window's run computes the Fibonacci method too
+    reportRun_ =
+        ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_, true);
     EnableReport();
 }
 
@@ -1232,20 +1243,25 @@ QString StudyWindow::ExportReport(const QString& path) const {
     const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
     if (!format)
         return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
-    // the methods compared over the Eps a lab assignment asks for, as korvane-table's report does
+    // the window's five methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
+    // unless edited there, for the run shown
+    std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
+    if (list.empty())
+        list.assign(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end());
     const EpsComparison comparison = CompareAcrossEps(
-        lastTexts_, {lastA_.toStdString(), lastB_.toStdString()},
-        std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
-        separator_);
+        lastTexts_, {lastA_.toStdString(), lastB_.toStdString()}, list, separator_, {}, true);
     const ReportContent content =
         MakeReport(model_, reportRun_,
-                   {studentEdit->text().toStdString(), groupEdit->text().toStdString(),
-                    variantNumberEdit->text().toStdString()},
+                   {reportDialog->studentEdit->text().toStdString(),
+                    reportDialog->groupEdit->text().toStdString(),
+                    reportDialog->variantNumberEdit->text().toStdString()},
                    &comparison);
     return SaveReport(path, *format, content, model_, values_);
 }
 
 void StudyWindow::AskAndSaveReport() {
+    if (reportDialog->exec() != QDialog::Accepted)
+        return;
     QStringList filters;
     for (const SaveFormat& format : kReportFormats)
         filters << QString::fromUtf8(format.filter);

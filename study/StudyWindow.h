@@ -29,13 +29,16 @@ class QVBoxLayout;
 
 namespace korvane {
 
+class ComparePanel;
+class ReportDialog;
 class StudyStepsModel;
 
 // "Ход методов": one run's methods step by step. The student's variant on top (their function,
 // segment, Eps and δ, searched anew by "Поиск"), under it the formula as read and the run's
 // messages; the plot of the function with the selected method at the current step, the steps
-// table, the controls that move through the steps, the convergence of all four methods and
-// their results. An ordinary window beside the main one.
+// table, the controls that move through the steps, the convergence of all five methods (the
+// main window's four and the Fibonacci method) and their results. An ordinary window beside the
+// main one.
 class StudyWindow : public QWidget {
     Q_OBJECT
 
@@ -45,15 +48,15 @@ public:
     StudyWindow(const StudyWindow&) = delete;
     StudyWindow& operator=(const StudyWindow&) = delete;
 
-    // Shows the main window's run of J on the texts a and b, at the first step of the method (0
-    // to 3), with the variant row set to J's own texts.
+    // Shows the main window's run of J on the texts a and b with the Fibonacci method added, at
+    // the first step of the method (0 to 4), with the variant row set to J's own texts.
     void OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
                  int methodIndex);
-    // "Поиск": runs the row's variant, traced, and shows it; with anyway, the texts of the run
-    // that stopped at the check, with the methods run all the same.
+    // "Поиск": runs the row's variant with the five methods, traced, and shows it; with anyway,
+    // the texts of the run that stopped at the check, with the methods run all the same.
     void Search();
     void SearchAnyway();
-    // Shows the run, at the first step of the method (0 to 3).
+    // Shows the run, at the first step of the method (0 to 4).
     void ShowRun(StudyModel model, int methodIndex);
     void SelectMethod(int methodIndex);
     void GoToStep(int step);
@@ -71,8 +74,8 @@ public:
     QString ExportConvergence(const QString& path, const PictureOptions& options = {});
     QString ExportSteps(const QString& path) const;
     // The lab report of the run shown by OpenRun or Search, with the student's name, group and
-    // variant as the fields hold them and its variant compared across Eps from 10^-1 to 10^-7:
-    // PDF or XHTML by the name's extension.
+    // variant as the report's dialog holds them and its variant compared across Eps from 10^-1 to
+    // 10^-7: PDF or XHTML by the name's extension.
     QString ExportReport(const QString& path) const;
     // The name that the save dialog proposes for what the button saves: the method, the segment
     // and, for the plot, the step (the report: the segment), without an extension; and the
@@ -111,10 +114,12 @@ public:
     QPushButton* savePlotButton;
     QPushButton* saveConvergenceButton;
     QPushButton* saveStepsButton;
-    QLineEdit* studentEdit;
-    QLineEdit* groupEdit;
-    QLineEdit* variantNumberEdit;
+    // "Сравнение по Eps…" and its window, which compares the methods on the last search's variant
+    QPushButton* compareEpsButton;
+    ComparePanel* comparePanel;
+    // "Отчёт…" and its dialog, which asks for the student's name, group and variant number
     QPushButton* reportButton;
+    ReportDialog* reportDialog;
 
     // The texts the opened run came from have changed (the main window's fields): its numbers
     // give way to the line that says so, unless the window shows a run of its own row.
@@ -148,7 +153,7 @@ private:
     void PlayStep();
     void SetPlaying(bool playing);
     void AskAndSave(QPushButton* button);
-    QLayout* BuildReportRow();
+    QPushButton* BuildReport();
     void KeepForReport(const RunResult& run, const std::optional<std::string>& function);
     void EnableReport();
     void AskAndSaveReport();

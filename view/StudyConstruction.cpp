@@ -116,12 +116,20 @@ private:
         }
         construction.before = Ordered(*a0, *b0);
         construction.dropped = Dropped(*construction.before, Ordered(*a, *b));
-        if (column_ == 1) {
-            // halving's trial points are the step's own
-            if (x1 && x2) {
-                construction.points.push_back(Point("x1", *x1, f1, ConstructionRole::Used, true));
-                construction.points.push_back(Point("x2", *x2, f2, ConstructionRole::Used, true));
-            }
+        if (column_ == 1 || column_ == 5) {
+            // halving's and the Fibonacci method's trial points are the step's own; the
+            // Fibonacci method placed anew those it did not keep from the step before
+            const auto kept = [&](double x) {
+                return column_ == 5 && (ValueOf(*before, ValueRole::X1) == x ||
+                                        ValueOf(*before, ValueRole::X2) == x);
+            };
+            if (x1 && x2)
+                for (const auto& [name, x, f] :
+                     {std::tuple{"x1", *x1, f1}, std::tuple{"x2", *x2, f2}})
+                    construction.points.push_back(Point(
+                        name, x, f,
+                        column_ == 1 || kept(x) ? ConstructionRole::Used : ConstructionRole::Placed,
+                        true));
             return;
         }
         // the golden section compared the inner points it held, and placed one or two anew

@@ -5,6 +5,7 @@
 
 #include "formula/Formula.h"
 #include "function/UFunction.h"
+#include "methods/UFibonacci.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 #include "run/USearchRun.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -132,6 +134,10 @@ constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
                                         ValueRole::X2,
                                         ValueRole::X3,
                                         ValueRole::SkipTo};
+// The Fibonacci method's level first: the fractions of its trial points follow from it.
+constexpr ValueRole kFibonacciRoles[] = {ValueRole::Level, ValueRole::A,   ValueRole::B,
+                                         ValueRole::X1,    ValueRole::FX1, ValueRole::X2,
+                                         ValueRole::FX2};
 constexpr ValueRole kNewtonRoles[] = {ValueRole::A,          ValueRole::B,     ValueRole::X1,
                                       ValueRole::FX1,        ValueRole::X2,    ValueRole::FX2,
                                       ValueRole::Iterate,    ValueRole::Slope, ValueRole::Curvature,
@@ -143,6 +149,8 @@ std::span<const ValueRole> MethodRoles(int column) {
         return kParabolaRoles;
     case 4:
         return kNewtonRoles;
+    case 5:
+        return kFibonacciRoles;
     default:
         return kSegmentRoles;
     }
@@ -180,6 +188,9 @@ std::string RoleTip(ValueRole role, int column) {
         }
     }
     switch (role) {
+    case ValueRole::Level:
+        return "m — уровень шага: точки x1, x2 на долях F(m−2)/F(m) и F(m−1)/F(m) отрезка, "
+               "при m = 2 x2 = x1 + δ; в строке «начало» — N";
     case ValueRole::Iterate:
         return "uₖ — итерация, с которой шаг начался";
     case ValueRole::NextIterate:
@@ -325,8 +336,9 @@ std::string NoRate(const std::string& why) {
 // Halving and the golden section are judged by L per evaluation, over the start and the steps;
 // the parabola method by L = x3 - x1 per step, over its steps with x2 = x3, where every vertex
 // is the midpoint of x1 and x2; Newton's method by the order of its errors, from its start
-// point on. Only main-loop iterates count, up to the first outside the segment; a guard's end
-// or a fault gives none.
+// point on; the Fibonacci method, whose steps shrink L each by a factor of its own, by L over
+// the whole run. Only main-loop iterates count, up to the first outside the segment; a guard's
+// end or a fault gives none.
 void Measure(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
              char separator, StudyMethod& method) {
     if (!method.fault.empty()) {
@@ -384,6 +396,16 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         return;
     }
     const auto [first, last] = *run;
+    if (method.column == 5) {
+        if (first != 0 || last + 1 != values.size()) {
+            method.rateText = NoRate("L убывает не на каждом шаге");
+            return;
+        }
+        const double factor = values[last].value / values[first].value;
+        method.observedRate = factor;
+        method.rateText = "сжатие отрезка за прогон: " + ShortNumber(factor, separator, 3);
+        return;
+    }
     if (byOrder) {
         const double e0 = values[last - 2].value;
         const double e1 = values[last - 1].value;
@@ -421,10 +443,45 @@ void SetTheory(StudyMethod& method, char separator) {
     case 3:
         method.theoryText = "1/2 за шаг при x2 = x3";
         break;
+    case 5:
+        method.theoryText = "1/F_N за прогон (+ δ/L)";
+        break;
     default:
         method.theoryText = "порядок 2 у простого минимума";
         break;
     }
+}
+
+// The digits of a number as subscripts: "₁₃".
+std::string Subscript(int number) {
+    static const char* const kDigits[] = {"₀", "₁", "₂", "₃", "₄", "₅", "₆", "₇", "₈", "₉"};
+    std::string text;
+    for (const char digit : std::to_string(number))
+        text += kDigits[digit - '0'];
+    return text;
+}
+
+// The Fibonacci method's theory for its run: N steps shrink the segment L to L/F_N, and a last
+// step that keeps the part with the point δ to the right of the middle by δ more, to
+// L/F_N + δ. "1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"
+void SetFibonacciTheory(const MethodTrace& trace, double delta, char separator,
+                        StudyMethod& method) {
+    if (trace.records.empty() || trace.records.front().phase != Phase::Start)
+        return;
+    const RecordedStep& start = trace.records.front();
+    const RecordedValue* level = Find(start, ValueRole::Level);
+    if (!level)
+        return;
+    const int n = static_cast<int>(level->value);
+    const long double fibonacci = FibonacciNumber(n);
+    const auto length = static_cast<long double>(start.length);
+    method.theoryText = "1/F" + Subscript(n);
+    // written out where it is an integer exactly, up to F_92
+    if (n <= 92)
+        method.theoryText += " = 1/" + std::to_string(static_cast<std::uint64_t>(fibonacci));
+    method.theoryText +=
+        " ≈ " + ShortNumber(static_cast<double>(1 / fibonacci), separator, 3) +
+        "; с δ: " + ShortNumber(static_cast<double>(1 / fibonacci + delta / length), separator, 3);
 }
 
 // The result line of the window: the numbers with all their digits, and the end in its words.
@@ -453,7 +510,7 @@ std::string ClosingText(const ColumnResult& column, Segment searched, const Stud
 }
 
 StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
-                          const FunctionValues& values, const StudyModel& model) {
+                          const FunctionValues& values, const StudyModel& model, double delta) {
     const MethodTrace& trace = *column.trace;
     const std::optional<double> minimiser = model.minimiser;
     StudyMethod method;
@@ -461,6 +518,8 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     method.header = column.method->header;
     method.ran = true;
     SetTheory(method, separator);
+    if (method.column == 5)
+        SetFibonacciTheory(trace, delta, separator, method);
     std::vector<ValueRole> roles;
     method.columns = MethodColumns(trace, method.column, model, roles);
 
@@ -591,7 +650,7 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
                                   ? at + ": левый конец отрезка, J на нём возрастает"
                                   : at + ": правый конец отрезка, J на нём убывает";
     }
-    for (const MethodDescription& description : Methods()) {
+    for (const MethodDescription& description : RunMethods(true)) {
         StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];
         method.column = description.column;
         method.header = description.header;
@@ -602,7 +661,7 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
         return model;
     for (const ColumnResult& column : run.columns)
         model.methods[static_cast<std::size_t>(column.method->column - 1)] =
-            MethodFromRun(column, *run.searched, separator, values, model);
+            MethodFromRun(column, *run.searched, separator, values, model, run.params.delta);
     AddConstructions(model, run, values);
     return model;
 }

@@ -13,7 +13,8 @@ namespace korvane {
 // What the study window shows of one run: per method the lines of its trace as table rows, the
 // points it holds at each step, its convergence and its result. Plain data, ready to show.
 
-inline constexpr int kStudyMethods = 4;
+// the window's four and the Fibonacci method
+inline constexpr int kStudyMethods = 5;
 
 // The function a run minimised at u, or none where it cannot be computed there. The pictures get
 // its values through it, so that they hold none of the program's arithmetic.

@@ -131,6 +131,8 @@ std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
         return {"uₖ₊₁", "u_k+1"};
     case ValueRole::SkipTo:
         return {"x2 после сдвигов", "x2'"};
+    case ValueRole::Level:
+        return {"m", "m"};
     }
     return {"", ""};
 }
@@ -150,21 +152,21 @@ std::string CountWord(std::int64_t n, std::string_view one, std::string_view few
     return std::string(many);
 }
 
-std::string ShortNumber(double value, char separator) {
+std::string ShortNumber(double value, char separator, int digits) {
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-∞" : "∞";
     if (value == 0)
         return "0";
-    // the exponent after rounding to 6 digits decides the form: 999999,7 is 1·10⁶
+    // the exponent after rounding to the digits decides the form: 999999,7 is 1·10⁶
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.5e", value);
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, value);
     const std::string scientific = buffer;
     const std::size_t e = scientific.find('e');
     const int exponent = std::atoi(scientific.c_str() + e + 1);
     if (exponent >= -4 && exponent < 6) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", 5 - exponent, value);
+        std::snprintf(buffer, sizeof buffer, "%.*f", digits - 1 - exponent, value);
         return Trimmed(buffer, separator);
     }
     return Trimmed(scientific.substr(0, e), separator) + "·10" + Superscript(exponent);

@@ -19,9 +19,9 @@ namespace korvane {
 std::string CountWord(std::int64_t n, std::string_view one, std::string_view few,
                       std::string_view many);
 
-// A number at 6 significant digits with the separator, trailing zeros dropped: "0,44",
-// "1,41783"; below 10^-4 and from 10^6 on as "4,5·10⁻⁶".
-std::string ShortNumber(double value, char separator);
+// A number at 6 significant digits (or as many as given) with the separator, trailing zeros
+// dropped: "0,44", "1,41783"; below 10^-4 and from 10^6 on as "4,5·10⁻⁶".
+std::string ShortNumber(double value, char separator, int digits = 6);
 
 // A number at 17 significant digits with the separator, as exact as a double is: a copied value
 // reads back to the same double.

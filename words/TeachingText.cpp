@@ -158,6 +158,8 @@ std::string_view JRoleText(ValueRole role) {
         return "u'";
     case ValueRole::SkipTo:
         return "x2'";
+    case ValueRole::Level:
+        return "m";
     }
     return "";
 }
@@ -352,17 +354,18 @@ platform::StringList CsvStart(std::int64_t line, const std::string& textA, const
 
 namespace {
 
-// Appends the method's name as a CSV field; those of Methods(), which every row names, are made
-// once.
+// Appends the method's name as a CSV field; those of the methods, which every row names, are
+// made once.
 void AppendCsvName(std::string& row, const MethodDescription& method) {
-    static const std::vector<std::string> names = [] {
+    const std::span<const MethodDescription> all = RunMethods(true);
+    static const std::vector<std::string> names = [all] {
         std::vector<std::string> made;
-        for (const MethodDescription& each : Methods())
+        for (const MethodDescription& each : all)
             made.push_back(CsvField(each.header));
         return made;
     }();
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (&method == &Methods()[i]) {
+        if (&method == &all[i]) {
             row += names[i];
             return;
         }

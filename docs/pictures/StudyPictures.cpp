@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the README's pictures of the study window off screen, from the real window after the
 // main window's search on its initial texts: the golden section at step 6, followed; the
-// parabola method at a step with its parabola; the convergence with the lengths. Run by
+// parabola method at a step with its parabola; the convergence with the lengths; the Fibonacci
+// method at its last step, its kept point at the middle and the new one δ to its right. Run by
 // scripts/study-screenshots.sh.
 //
 //   korvane_study_pictures [FOLDER [--as-placed]]
@@ -24,6 +25,8 @@ namespace {
 // the columns of the main table
 constexpr int kGolden = 2;
 constexpr int kParabolas = 3;
+// the study window's fifth method, beside the main table's four
+constexpr int kFibonacci = 5;
 
 bool Said(const QString& path, const QString& error) {
     std::printf("%s %s%s\n", error.isEmpty() ? "wrote" : "could not write", qPrintable(path),
@@ -56,5 +59,10 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const QString parabola = folder + QStringLiteral("/parabola.png");
     saved = Said(parabola, study.ExportPlot(parabola)) && saved;
+    study.SelectMethod(kFibonacci - 1);
+    study.GoToStep(12);
+    QApplication::processEvents();
+    const QString fibonacci = folder + QStringLiteral("/fibonacci.png");
+    saved = Said(fibonacci, study.ExportPlot(fibonacci)) && saved;
     return saved ? 0 : 1;
 }

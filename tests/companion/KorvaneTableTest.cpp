@@ -351,21 +351,20 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
                               "A B\n   or: korvane-table --sweep FILE\n",
                               0),
                   0u);
-        for (
-            const char* line :
-            {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ", "\n  --plot FILE   ",
-             "\n  --plot-convergence FILE\n                draw the error |u - u*| of the four "
-             "methods",
-             "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
-             "960x640)\n",
-             "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
-             "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
-             "\n  --compare-eps LIST\n                in place of the table, ",
-             "\n  --plot-compare FILE\n                with --compare-eps, draw ",
-             "\n  --help        ", "\n  --version     ", "\n  --            ",
-             "\nExit status:\n  0  done\n  1  the run ended with a message",
-             "\n  2  wrong arguments\n  3  a file, the standard input or the standard output could "
-             "not be read or written,\n     or the memory ran out\n"})
+        for (const char* line :
+             {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ",
+              "\n  --fibonacci   ", "\n  --plot FILE   ",
+              "\n  --plot-convergence FILE\n                draw the error |u - u*| of the methods",
+              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
+              "960x640)\n",
+              "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
+              "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
+              "\n  --compare-eps LIST\n                in place of the table, ",
+              "\n  --plot-compare FILE\n                with --compare-eps, draw ",
+              "\n  --help        ", "\n  --version     ", "\n  --            ",
+              "\nExit status:\n  0  done\n  1  the run ended with a message",
+              "\n  2  wrong arguments\n  3  a file, the standard input or the standard output "
+              "could not be read or written,\n     or the memory ran out\n"})
             EXPECT_NE(r.out.find(line), std::string::npos) << line;
         // where to report bugs and the home page, last
         const std::string end = "\n\nReport bugs to: https://korvane.org/bugs\n"

@@ -292,13 +292,16 @@ TEST_P(ReportNumbersTest, AreTheTracesAtSixSignificantDigits) {
     const ReadReport report = ReadXhtml(ReadFile(path));
     ASSERT_EQ(report.error, "");
     EXPECT_EQ(report.pictures, 3);
-    const bool formula = GetParam().args.front() == "--function";
+    const bool formula = std::find(GetParam().args.begin(), GetParam().args.end(), "--function") !=
+                         GetParam().args.end();
     const auto blocks = TraceBlocks(GetParam().args);
     ASSERT_FALSE(blocks.empty());
     const std::vector<Row>& results = report.tables.at("results");
-    const std::vector<std::string> methods = {"Метод деления отрезка пополам",
-                                              "Метод \"золотого сечения\"", "Метод парабол",
-                                              "Метод Ньютона"};
+    std::vector<std::string> methods = {"Метод деления отрезка пополам",
+                                        "Метод \"золотого сечения\"", "Метод парабол",
+                                        "Метод Ньютона"};
+    if (GetParam().args.front() == "--fibonacci")
+        methods.push_back("Метод Фибоначчи");
     ASSERT_EQ(results.size(), methods.size() + 1);
     for (std::size_t m = 0; m < methods.size(); ++m) {
         SCOPED_TRACE(methods[m]);
@@ -346,11 +349,13 @@ TEST_P(ReportNumbersTest, AreTheTracesAtSixSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReportNumbersTest,
-    ::testing::Values(TraceCase{{"0", "3"}, 1}, TraceCase{{"2", "3"}, 2}, TraceCase{{"1", "2"}, 1},
-                      TraceCase{{"0", "1e6"}, 1}, TraceCase{{"0.9", "1.2"}, 1},
-                      TraceCase{{"144276194791376.03", "144276194791376.06"}, 144276194791376.03},
-                      TraceCase{{"--function", "(u - 2)^2", "--eps", "1e-3", "--", "-2", "20"},
-                                2}));
+    ::testing::Values(
+        TraceCase{{"0", "3"}, 1}, TraceCase{{"2", "3"}, 2}, TraceCase{{"1", "2"}, 1},
+        TraceCase{{"0", "1e6"}, 1}, TraceCase{{"0.9", "1.2"}, 1},
+        TraceCase{{"144276194791376.03", "144276194791376.06"}, 144276194791376.03},
+        TraceCase{{"--fibonacci", "0", "3"}, 1},
+        TraceCase{{"--fibonacci", "144276194791376.03", "144276194791376.06"}, 144276194791376.03},
+        TraceCase{{"--function", "(u - 2)^2", "--eps", "1e-3", "--", "-2", "20"}, 2}));
 
 // The fields of a CSV line, its quotes taken off.
 std::vector<std::string> CsvFields(const std::string& line) {

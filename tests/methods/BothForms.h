@@ -2,6 +2,7 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
@@ -26,6 +27,7 @@ inline const BothForms kBothForms[] = {
     {"halving", SegmentDivision, SegmentDivision, SegmentDivision, SegmentDivision},
     {"golden", GoldenSection, GoldenSection, GoldenSection, GoldenSection},
     {"parabolas", Parabolas, Parabolas, Parabolas, Parabolas},
-    {"newton", NewtonMethod, NewtonMethod, NewtonMethod, NewtonMethod}};
+    {"newton", NewtonMethod, NewtonMethod, NewtonMethod, NewtonMethod},
+    {"fibonacci", FibonacciSearch, FibonacciSearch, FibonacciSearch, FibonacciSearch}};
 
 } // namespace korvane

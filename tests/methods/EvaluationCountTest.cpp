@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "function/FuncJCalls.h"
 #include "methods/PlainParabolas.h"
+#include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
@@ -8,6 +9,8 @@
 #include "platform/FloatingPoint.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace korvane {
 
@@ -38,6 +41,17 @@ TEST(EvaluationCountTest, GoldenSectionReusesTheInnerPointThatStays) {
     // a tie step places both points anew
     const Cost tie = CostOf(GoldenSection, 0.95782591790938376, 1.0420587583794441);
     EXPECT_EQ(tie.evaluations, 2 + tie.steps + 1);
+}
+
+TEST(EvaluationCountTest, FibonacciEvaluatesJOncePerLevel) {
+    // N = 13, 40, 11 and none: one evaluation fewer than the golden section's 14, 41 and 12
+    for (const auto& [a, b, n] : {std::tuple{0.44, 3.0, 13}, std::tuple{0.44, 1e6, 40},
+                                  std::tuple{2.0, 3.0, 11}, std::tuple{0.44, 0.449, 0}}) {
+        const Cost cost = CostOf(FibonacciSearch, a, b);
+        EXPECT_EQ(cost.evaluations, n) << a << " " << b;
+        EXPECT_EQ(cost.steps, n == 0 ? 0 : n - 1) << a << " " << b;
+        EXPECT_EQ(CostOf(GoldenSection, a, b).evaluations, n == 0 ? 2 : n + 1) << a << " " << b;
+    }
 }
 
 TEST(EvaluationCountTest, HalvingEvaluatesEachTrialPointOnce) {

@@ -97,6 +97,8 @@ TEST(MethodObserverTest, TellsWhyEachMethodEnded) {
     EXPECT_EQ(EndOf(NewtonMethod, 0.44, 3), MethodEnd::SlopeSmall);
     EXPECT_EQ(EndOf(NewtonMethod, 0.6, 0.7), MethodEnd::NearRightEnd);
     EXPECT_EQ(EndOf(NewtonMethod, 2, 3), MethodEnd::NearLeftEnd);
+    EXPECT_EQ(EndOf(FibonacciSearch, 0.44, 3), MethodEnd::LevelsDone);
+    EXPECT_EQ(EndOf(FibonacciSearch, 0.44, 0.449), MethodEnd::ShorterThanEps);
 }
 
 TEST(MethodObserverTest, NewtonReportsItsDerivativesByKind) {

@@ -73,6 +73,9 @@ const MethodDescription& Parabola() {
 const MethodDescription& Newton() {
     return Methods()[3];
 }
+const MethodDescription& Fibonacci() {
+    return FibonacciMethod();
+}
 
 // One function of the lab variants, its segment and its minimiser there, worked out apart from
 // the methods (to 30 digits, from the root of f').
@@ -159,9 +162,11 @@ protected:
 };
 
 TEST_P(LabVariants, TheSegmentMethodsFindTheMinimiserWithinAFewEps) {
-    for (const MethodDescription* method : {&Halving(), &Golden()}) {
+    for (const MethodDescription* method : {&Halving(), &Golden(), &Fibonacci()}) {
         const LabRun run = RunLab(*method, Lab(), Eps());
-        EXPECT_EQ(run.observer.end, MethodEnd::ShorterThanEps) << method->header;
+        EXPECT_EQ(run.observer.end,
+                  method == &Fibonacci() ? MethodEnd::LevelsDone : MethodEnd::ShorterThanEps)
+            << method->header;
         EXPECT_LE(std::fabs(run.u - Lab().minimiser), 3 * Eps()) << method->header;
     }
 }
@@ -171,6 +176,9 @@ TEST_P(LabVariants, EvaluationCountsFollowFromTheSteps) {
     EXPECT_EQ(golden.evaluations, 2 + golden.steps + golden.observer.Count(Rule::TieKeepInner));
     const LabRun halving = RunLab(Halving(), Lab(), Eps());
     EXPECT_EQ(halving.evaluations, 2 * halving.steps);
+    // two at the first step, one at each after it
+    const LabRun fibonacci = RunLab(Fibonacci(), Lab(), Eps());
+    EXPECT_EQ(fibonacci.evaluations, 1 + fibonacci.steps);
 }
 
 TEST_P(LabVariants, NewtonEndsWithASmallSlopeOrAtAnEnd) {
@@ -208,7 +216,7 @@ constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, Value
 
 // The roles that every step record of the method holds.
 std::span<const ValueRole> StepRoles(const MethodDescription& method) {
-    if (method.column <= 2)
+    if (method.column <= 2 || method.column == 5)
         return kSegmentStepRoles;
     if (method.column == 3)
         return kParabolaStepRoles;
@@ -216,7 +224,7 @@ std::span<const ValueRole> StepRoles(const MethodDescription& method) {
 }
 
 // What holds at every record of an observed run: the step's roles, and for the segment methods
-// a < b and a length that never grows.
+// (halving, the golden section, Fibonacci) a < b and a length that never grows.
 void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer) {
     ASSERT_FALSE(observer.records.empty()) << method.header;
     std::optional<long double> previous;
@@ -229,7 +237,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
         for (const ValueRole role : roles) {
             EXPECT_TRUE(ValueOf(copy, role)) << method.header;
         }
-        if (method.column <= 2) {
+        if (method.column <= 2 || method.column == 5) {
             const auto a = ValueOf(copy, ValueRole::A);
             const auto b = ValueOf(copy, ValueRole::B);
             ASSERT_TRUE(a && b) << method.header;
@@ -243,7 +251,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
 }
 
 TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
-    for (const MethodDescription& method : Methods())
+    for (const MethodDescription& method : RunMethods(true))
         ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
 }
 
@@ -251,7 +259,7 @@ TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
     for (const auto& [a, b] :
          {std::pair{0.44, 3.0}, std::pair{2.0, 3.0}, std::pair{0.9, 1.1}, std::pair{0.44, 10.0},
           std::pair{0.44, 1e6}, std::pair{5000.0, 6000.0}})
-        for (const MethodDescription& method : Methods()) {
+        for (const MethodDescription& method : RunMethods(true)) {
             platform::ResetFloatingPoint();
             RecordingObserver observer;
             std::int32_t steps = 0;
@@ -365,7 +373,7 @@ const SegmentKind kKinds[] = {
 TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
     std::mt19937_64 random(20261224);
     for (const SegmentKind& kind : kKinds) {
-        for (const MethodDescription& method : Methods()) {
+        for (const MethodDescription& method : RunMethods(true)) {
             int compared = 0;
             int faulted = 0;
             for (int i = 0; i < kind.count; ++i) {
@@ -448,17 +456,24 @@ struct BudgetCase {
 };
 
 const BudgetCase kBudgetCases[] = {
-    {"halving", 0, 0, 10, 5},  {"halving_odd", 0, 0, 11, 5},
-    {"golden", 1, 0, 10, 8},   {"golden_start", 1, 0, 1, 0},
-    {"parabolas", 2, 0, 7, 1}, {"parabolas_start_up", 2, 3, 40, 0},
-    {"newton", 3, 4, 8, 1},    {"newton_reductions", 3, 4, 4, 0},
+    {"halving", 0, 0, 10, 5},
+    {"halving_odd", 0, 0, 11, 5},
+    {"golden", 1, 0, 10, 8},
+    {"golden_start", 1, 0, 1, 0},
+    {"parabolas", 2, 0, 7, 1},
+    {"parabolas_start_up", 2, 3, 40, 0},
+    {"newton", 3, 4, 8, 1},
+    {"newton_reductions", 3, 4, 4, 0},
+    // two evaluations at the first step, one at each after it
+    {"fibonacci", 4, 0, 10, 9},
+    {"fibonacci_first_step", 4, 0, 1, 0},
 };
 
 class EvaluationBudget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(EvaluationBudget, EndsAfterExactlyNEvaluationsAtTheCurrentPoint) {
     const BudgetCase& c = GetParam();
-    const MethodDescription& method = Methods()[c.method];
+    const MethodDescription& method = RunMethods(true)[c.method];
     const LabFunction& lab = kLab[c.lab];
     platform::ResetFloatingPoint();
     TestObjective f(lab.f, lab.df, lab.d2f, c.budget);
@@ -500,7 +515,7 @@ TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
     TestObjective f([](long double u) { return std::log10(u - 2); },
                     [](long double u) { return 1 / ((u - 2) * kLn10); },
                     [](long double u) { return -1 / ((u - 2) * (u - 2) * kLn10); });
-    for (const MethodDescription& method : Methods()) {
+    for (const MethodDescription& method : RunMethods(true)) {
         platform::ResetFloatingPoint();
         std::int32_t steps = 0;
         try {

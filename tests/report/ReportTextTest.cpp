@@ -23,17 +23,20 @@ struct Traced {
     ReportRun report;
 };
 
-// The traced run of the texts, as the study window makes it, with the separator.
+// The traced run of the texts with the separator, as korvane-table makes it, or with the
+// Fibonacci method as the study window does.
 Traced TracedRun(const std::string& a, const std::string& b, char separator,
-                 const VariantTexts& variant = {}) {
+                 const VariantTexts& variant = {}, bool fibonacci = false) {
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
+    SearchRunIO io{inputs, table, report, messages, separator, true};
+    io.fibonacci = fibonacci;
     Traced run;
-    run.result = VariantRun({inputs, table, report, messages, separator, true}, variant);
+    run.result = VariantRun(io, variant);
     run.model = StudyFromRun(run.result, separator, ValuesOf(variant.function, separator));
-    run.report = ReportRunOf(run.result, variant.function, a, b, separator);
+    run.report = ReportRunOf(run.result, variant.function, a, b, separator, fibonacci);
     return run;
 }
 
@@ -155,6 +158,25 @@ TEST(ReportTextTest, TheResultsOfEveryMethod) {
                                         "сжатие отрезка за вычисление: 0,714", "1/√2 ≈ 0,707"}));
 }
 
+// The Fibonacci method, where the run computes it, after the four; otherwise not at all.
+TEST(ReportTextTest, TheFibonacciMethodWhereTheRunComputesIt) {
+    for (const bool fibonacci : {false, true}) {
+        const Traced run = TracedRun("0", "3", ',', {}, fibonacci);
+        const ReportContent report = MakeReport(run.model, run.report, {});
+        const std::size_t methods = fibonacci ? 5 : 4;
+        ASSERT_EQ(report.methods.size(), methods) << fibonacci;
+        ASSERT_EQ(report.results.rows.size(), methods);
+        ASSERT_EQ(report.rates.rows.size(), methods);
+        if (!fibonacci)
+            continue;
+        EXPECT_EQ(report.methods[4].heading, "Метод Фибоначчи");
+        EXPECT_EQ(report.methods[4].steps.rows.size(), run.model.methods[4].steps.size());
+        // N = 13 on [0,44; 3] with Eps 0,01: 13 evaluations, fewer than the golden section's 14
+        EXPECT_EQ(report.results.rows[4].cells[0], "Метод Фибоначчи");
+        EXPECT_EQ(report.results.rows[4].cells[4], "13, 0, 0");
+    }
+}
+
 TEST(ReportTextTest, AMethodThatFaultedAndOnesThatDidNotRun) {
     const Traced run = TracedRun("1", "2", ',');
     const ReportContent report = MakeReport(run.model, run.report, {});
@@ -169,11 +191,11 @@ TEST(ReportTextTest, AMethodThatFaultedAndOnesThatDidNotRun) {
     EXPECT_EQ(report.methods[3].note, "Метод не выполнялся: прогон окончился раньше.");
 }
 
-// A section per method of the model, each with the columns of "Шаги" and a row per row of it.
+// A section per method of the run, each with the columns of "Шаги" and a row per row of it.
 TEST(ReportTextTest, EveryMethodsStepsInTheColumnsOfTheStudyWindow) {
     const Traced run = TracedRun("0", "3", ',');
     const ReportContent report = MakeReport(run.model, run.report, {});
-    ASSERT_EQ(report.methods.size(), run.model.methods.size());
+    ASSERT_EQ(report.methods.size(), 4u);
     for (std::size_t i = 0; i < report.methods.size(); ++i) {
         const StudyMethod& method = run.model.methods[i];
         const ReportTable& steps = report.methods[i].steps;

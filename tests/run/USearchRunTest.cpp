@@ -416,6 +416,100 @@ TEST_F(SearchRunTest, RunMethodWritesTheMethodsOwnResult) {
     EXPECT_FALSE(result.failedAt);
 }
 
+// Asked for the Fibonacci method, the run computes it after the four, into its column beside the
+// grid: 13 evaluations on [0.44, 3], one fewer than the golden section's 14. The four columns are
+// those of the run without it, which leaves that column as it found it.
+TEST_F(SearchRunTest, TheFibonacciMethodIsAFifthColumnOnlyWhenAsked) {
+    const RunResult four = Run("0", "3", ',', true);
+    const PlainResultTable fourCells = table;
+    ASSERT_EQ(four.columns.size(), 4u);
+    for (int row = 0; row < kGridRows; ++row)
+        EXPECT_EQ(table.Cell(kFibonacciColumn, row), "") << row;
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.fibonacci = true;
+    const RunResult five = SearchRun(io);
+    EXPECT_EQ(five.end, RunEnd::AllMethodsDone);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(five.columns.size(), 5u);
+    for (int column = 0; column < kGridColumns; ++column)
+        for (int row = 0; row < kGridRows; ++row)
+            EXPECT_EQ(table.Cell(column, row), fourCells.Cell(column, row)) << column << row;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Bits(*five.columns[i].u), Bits(*four.columns[i].u)) << i;
+        EXPECT_EQ(five.columns[i].trace->evaluations.j, four.columns[i].trace->evaluations.j);
+    }
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
+    ExpectColumn(kFibonacciColumn, "1,00", "3,33", "12");
+    const ColumnResult& fibonacci = five.columns[4];
+    EXPECT_EQ(fibonacci.method->column, 5);
+    EXPECT_EQ(Bits(*fibonacci.u), Bits(1.0002122015915118));
+    EXPECT_EQ(fibonacci.trace->evaluations.j, 13);
+    EXPECT_EQ(fibonacci.trace->end, MethodEnd::LevelsDone);
+    EXPECT_EQ(std::string(EndText(*fibonacci.method, MethodEnd::LevelsDone)),
+              "пройдены все уровни до m = 2");
+    // a run that ends before the methods keeps the column's header
+    inputs.a = "x";
+    EXPECT_EQ(SearchRun(io).end, RunEnd::InputUnreadable);
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
+    for (int row = 1; row < kGridRows; ++row)
+        EXPECT_EQ(table.Cell(kFibonacciColumn, row), "") << row;
+}
+
+// The study window adds the Fibonacci method to the main window's run: the same column as a run
+// asked for it, and nothing where the run did not get through the four.
+TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
+    for (const auto& [a, b] : {std::pair{"0", "3"}, std::pair{"0", "1000000"}}) {
+        RunResult added = Run(a, b, ',', true);
+        AddFibonacci(added, ',', MethodDetail::Steps);
+        SearchRunIO io{inputs, table, report, messages, ',', true};
+        io.fibonacci = true;
+        const RunResult asked = SearchRun(io);
+        ASSERT_EQ(added.columns.size(), 5u);
+        ASSERT_EQ(asked.columns.size(), 5u);
+        EXPECT_EQ(added.end, RunEnd::AllMethodsDone);
+        const ColumnResult& one = added.columns[4];
+        const ColumnResult& other = asked.columns[4];
+        EXPECT_EQ(Bits(*one.u), Bits(*other.u)) << b;
+        EXPECT_EQ(*one.steps, *other.steps) << b;
+        EXPECT_EQ(one.trace->records.size(), other.trace->records.size()) << b;
+        EXPECT_EQ(one.trace->evaluations.j, other.trace->evaluations.j) << b;
+        // once
+        AddFibonacci(added, ',', MethodDetail::Steps);
+        EXPECT_EQ(added.columns.size(), 5u);
+    }
+    EXPECT_EQ(Run("0", "1000000", ',', true).columns.size(), 4u);
+    // not unimodal, and the first column's overflow: no column added, and the end as it was
+    for (const auto& [a, b, end] :
+         {std::tuple{std::string("0"), std::string("0,4"), RunEnd::NotUnimodal},
+          std::tuple{kFar, kFarther, RunEnd::FailedInColumn}}) {
+        RunResult run = Run(a, b, ',', true);
+        const std::size_t columns = run.columns.size();
+        AddFibonacci(run, ',', MethodDetail::Steps);
+        EXPECT_EQ(run.end, end);
+        EXPECT_EQ(run.columns.size(), columns);
+    }
+}
+
+// The Fibonacci method's own fault is its column's, as any other's: J beyond the doubles.
+TEST_F(SearchRunTest, AFaultInTheFibonacciMethodIsOfItsColumn) {
+    const ColumnResult result =
+        RunMethod(table, FibonacciMethod(), {1e62, 2e62}, ',', MethodDetail::Counts);
+    EXPECT_EQ(result.failedAt, FailedAt::Method);
+    EXPECT_EQ(result.fault, platform::FaultKind::Overflow);
+    EXPECT_FALSE(result.u);
+    for (int row = 1; row < kGridRows; ++row)
+        EXPECT_EQ(table.Cell(kFibonacciColumn, row), "") << row;
+    // J's run of that segment ends in its first column, before the fifth
+    SearchRunIO io{inputs, table, report, messages, ',', false};
+    io.fibonacci = true;
+    inputs.a = kFar;
+    inputs.b = kFarther;
+    const RunResult run = SearchRun(io);
+    EXPECT_EQ(run.FailedColumn(), 1);
+    EXPECT_EQ(run.columns.size(), 1u);
+    ExpectOneMessage(kBadData);
+}
+
 TEST_F(SearchRunTest, AFaultPendingFromElsewhereDoesNotEndTheRun) {
     volatile double zero = 0.0;
     volatile double quotient = 1.0 / zero;

@@ -191,6 +191,44 @@ TEST_F(VariantRunTest, AMethodThatFaultsEndsAlone) {
         EXPECT_EQ(run.columns[static_cast<std::size_t>(column - 1)].method->column, column);
 }
 
+// A formula's run asked for the Fibonacci method: it ends alone on its fault as the others do,
+// and on a lab variant takes its N evaluations, N from F_N·(Eps − δ) ≥ b − a.
+TEST_F(VariantRunTest, TheFibonacciMethodRunsOnTheVariantWhenAsked) {
+    const auto run = [&](const std::string& a, const std::string& b, const VariantTexts& variant) {
+        inputs.a = a;
+        inputs.b = b;
+        SearchRunIO io{inputs, table, report, messages, ',', true};
+        io.fibonacci = true;
+        return VariantRun(io, variant);
+    };
+    const RunResult faulted = run("-1", "1", {"sqrt(u)", "", "", true});
+    ASSERT_EQ(faulted.end, RunEnd::AllMethodsDone);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(faulted.columns.size(), 5u);
+    const ColumnResult& fibonacci = faulted.columns[4];
+    EXPECT_EQ(fibonacci.failedAt, FailedAt::Method);
+    EXPECT_EQ(fibonacci.fault, platform::FaultKind::InvalidOperation);
+    EXPECT_EQ(fibonacci.faultIn, Evaluation::J);
+    ASSERT_TRUE(fibonacci.faultAt);
+    EXPECT_LT(*fibonacci.faultAt, 0);
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 1), "");
+
+    // 22/0.0009 = 24444: F_21 = 17711 < it <= F_22 = 28657
+    const RunResult lab = run("-2", "20", Function("(u - 2)^2", "0,001"));
+    ASSERT_EQ(lab.columns.size(), 5u);
+    EXPECT_EQ(lab.columns[4].trace->evaluations.j, 22);
+    EXPECT_EQ(lab.columns[4].steps, 21);
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 1), "2,00");
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 2), "0,00");
+    // J with an Eps of its own: 2.56/0.0009 = 2844: F_17 = 2584 < it <= F_18 = 4181
+    const RunResult j = run("0", "3", {std::nullopt, "0,001", "", false});
+    ASSERT_EQ(j.columns.size(), 5u);
+    EXPECT_TRUE(j.variant);
+    EXPECT_EQ(j.columns[4].trace->evaluations.j, 18);
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 1), "1,00");
+}
+
 // Lab variants, their minimisers worked out independently to 40 digits (mpmath): halving and the
 // golden section land within a few Eps of them, Newton's method ends on its slope or at an end,
 // and every method ends at every Eps.

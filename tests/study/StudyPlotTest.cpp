@@ -125,7 +125,7 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("method");
-        for (int method = 0; method < 4; ++method) {
+        for (int method = 0; method < kStudyMethods; ++method) {
             QTest::addRow("[0; 3], method %d", method) << "0"
                                                        << "3"
                                                        << "" << method;
@@ -194,7 +194,7 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("method");
-        for (int method = 0; method < 4; ++method)
+        for (int method = 0; method < kStudyMethods; ++method)
             QTest::addRow("[0; 3], method %d", method) << "0"
                                                        << "3" << method;
         QTest::newRow("the guard") << kGuardA << kGuardB << 2;
@@ -236,7 +236,7 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("method");
         QTest::newRow("the guard") << kGuardA << kGuardB << 2;
-        for (int method = 0; method < 4; ++method)
+        for (int method = 0; method < kStudyMethods; ++method)
             QTest::addRow("[0; 10^6], method %d", method) << "0"
                                                           << "1e6" << method;
         QTest::newRow("[-2; 3]") << "-2"
@@ -379,9 +379,9 @@ private slots:
     void convergenceDrawsLengthsAndStaysAtCounts() {
         const auto window = Opened(QStringLiteral("0"), QStringLiteral("3"), 1);
         QCustomPlot& plot = *window->convergencePlot;
-        QCOMPARE(plot.graphCount(), 9);
+        QCOMPARE(plot.graphCount(), 11);
         // the golden section's L from [0,44; 3] after its first two evaluations to its last
-        const QCPGraph& golden = *plot.graph(5);
+        const QCPGraph& golden = *plot.graph(6);
         QCOMPARE(golden.data()->at(0)->key, 2.0);
         QCOMPARE(golden.data()->at(0)->value, 2.5600000000000001);
         QCOMPARE(golden.data()->at(golden.dataCount() - 1)->key, 14.0);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The study window's report with real widgets on the offscreen platform: the student's fields,
-// "Отчёт…" and its save dialog, and the report it writes, which is korvane-table's for the same
-// run.
+// The study window's report with real widgets on the offscreen platform: "Отчёт…", its dialog
+// with the student's fields and its save dialog, and the report it writes, which is korvane-table's
+// for the same run.
 
+#include "study/ReportDialog.h"
 #include "study/StudyWindow.h"
 #include "window/UKorvane.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,21 +44,30 @@ private:
     QTimer timer_;
 };
 
-// Answers the save dialog with the filter and the path given, and the boxes after it with OK,
-// keeping what they said.
+// Answers the report's dialog with the button given, the save dialog after it with the filter
+// and the path given, and the boxes after those with OK, keeping what they showed.
 class SaveDialogAnswerer {
 public:
-    SaveDialogAnswerer(QString filter, QString path)
-        : filter_(std::move(filter)), path_(std::move(path)) {
+    SaveDialogAnswerer(QString filter, QString path,
+                       QDialogButtonBox::StandardButton who = QDialogButtonBox::Ok)
+        : filter_(std::move(filter)), path_(std::move(path)), who_(who) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
         timer_.start(5);
     }
+    // the texts of the report's dialog as it opened
+    QStringList asked;
     QStringList filters;
     QStringList messages;
 
 private:
     void Answer() {
         QWidget* modal = QApplication::activeModalWidget();
+        if (auto* report = qobject_cast<ReportDialog*>(modal); report && report->isVisible()) {
+            asked << report->studentEdit->text() << report->groupEdit->text()
+                  << report->variantNumberEdit->text();
+            QTest::mouseClick(report->findChild<QDialogButtonBox*>()->button(who_), Qt::LeftButton);
+            return;
+        }
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
             messages << box->text();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -75,6 +86,7 @@ private:
     }
     QString filter_;
     QString path_;
+    QDialogButtonBox::StandardButton who_;
     QTimer timer_;
 };
 
@@ -93,14 +105,16 @@ int InlinePictures(const QByteArray& xhtml) {
     return xml.hasError() ? -1 : pictures;
 }
 
-// korvane-table's report of the texts, with the regional separator of the window.
+// korvane-table's report of the texts, with the window's regional separator and methods.
 QByteArray TablesReport(const QString& path, const QStringList& args) {
     QProcess table;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     table.setProcessEnvironment(environment);
+    // the window's five methods
     table.start(QStringLiteral(KORVANE_TABLE),
-                QStringList{QStringLiteral("--report"), path} + args);
+                QStringList{QStringLiteral("--fibonacci"), QStringLiteral("--report"), path} +
+                    args);
     table.waitForFinished(60000);
     return Contents(path);
 }
@@ -128,12 +142,12 @@ private:
         [&] { QVERIFY(form->StudyWindowShown() && form->StudyWindowShown()->isVisible()); }();
         return *form->StudyWindowShown();
     }
-    // The fields filled as a paste fills them: QTest types no Cyrillic keys.
+    // The report dialog's fields filled as a paste fills them: QTest types no Cyrillic keys.
     static void Fill(StudyWindow& study, const QString& name, const QString& group,
                      const QString& variant) {
-        study.studentEdit->setText(name);
-        study.groupEdit->setText(group);
-        study.variantNumberEdit->setText(variant);
+        study.reportDialog->studentEdit->setText(name);
+        study.reportDialog->groupEdit->setText(group);
+        study.reportDialog->variantNumberEdit->setText(variant);
     }
     QString Path(const QString& name) const { return directory->filePath(name); }
 
@@ -153,20 +167,46 @@ private slots:
 
     void fieldsAndButtonAreNamed() {
         StudyWindow& study = Open(QStringLiteral("0"), QStringLiteral("3"));
-        const QList<QPair<QWidget*, QString>> names = {{study.studentEdit, "Студент"},
-                                                       {study.groupEdit, "Группа"},
-                                                       {study.variantNumberEdit, "Номер варианта"},
+        const ReportDialog& dialog = *study.reportDialog;
+        const QList<QPair<QWidget*, QString>> names = {{dialog.studentEdit, "Студент"},
+                                                       {dialog.groupEdit, "Группа"},
+                                                       {dialog.variantNumberEdit, "Номер варианта"},
                                                        {study.reportButton, "Отчёт…"}};
         for (const auto& [widget, name] : names)
             QCOMPARE(widget->accessibleName(), name);
         QCOMPARE(study.reportButton->text(), QStringLiteral("Отчёт…"));
-        // each field is reached by its label's mnemonic-free buddy
-        for (QLineEdit* field : {study.studentEdit, study.groupEdit, study.variantNumberEdit}) {
-            bool labelled = false;
-            for (const QLabel* label : study.findChildren<QLabel*>())
-                labelled = labelled || label->buddy() == field;
-            QVERIFY(labelled);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Отчёт"));
+        // each field is labelled, its label its buddy
+        const QList<QLineEdit*> fields = {dialog.studentEdit, dialog.groupEdit,
+                                          dialog.variantNumberEdit};
+        const QStringList labels = {"Студент:", "Группа:", "Вариант:"};
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QString label;
+            for (const QLabel* text : dialog.findChildren<QLabel*>())
+                if (text->buddy() == fields[i])
+                    label = text->text();
+            QCOMPARE(label, labels[i]);
         }
+    }
+
+    // The dialog asks who hands the report in, with the texts of the last report; cancelled, no
+    // report is written.
+    void dialogKeepsItsTextsAndCancels() {
+        StudyWindow& study = Open(QStringLiteral("0"), QStringLiteral("3"));
+        Fill(study, QStringLiteral("Петрова А. С."), QStringLiteral("ПИ-22"), QStringLiteral("12"));
+        {
+            const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("r"));
+            QTest::mouseClick(study.reportButton, Qt::LeftButton);
+            QCOMPARE(answerer.messages, QStringList());
+        }
+        QVERIFY(Contents(Path("r.pdf")).startsWith("%PDF-"));
+        const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("s"),
+                                          QDialogButtonBox::Cancel);
+        QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QCOMPARE(answerer.asked, QStringList({QStringLiteral("Петрова А. С."),
+                                              QStringLiteral("ПИ-22"), QStringLiteral("12")}));
+        QCOMPARE(answerer.filters, QStringList());
+        QVERIFY(!QFile::exists(Path("s.pdf")));
     }
 
     // Only a run that got to the methods has something to report.

@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(study.RunLines(),
                  (QStringList{QStringLiteral("f(u) = (u - 2)^2"),
                               QStringLiteral("f′(u) = 2*(u - 2)"), QStringLiteral("f″(u) = 2")}));
-        for (int method = 0; method < 4; ++method) {
+        for (int method = 0; method < kStudyMethods; ++method) {
             QCOMPARE(Result(study, method, 1), QStringLiteral("2,00"));
             QCOMPARE(Result(study, method, 2), QStringLiteral("0,00"));
         }
@@ -237,14 +237,14 @@ private slots:
         QCustomPlot& convergence = *study.convergencePlot;
         QCOMPARE(convergence.yAxis->label(), QStringLiteral("|u − u*|"));
         QCOMPARE(convergence.xAxis->label(), QStringLiteral("вычисления f, f′, f″"));
-        // the four errors, the four lengths L and the lengths' entry in the legend
-        QCOMPARE(convergence.graphCount(), 9);
+        // the five errors, the five lengths L and the lengths' entry in the legend
+        QCOMPARE(convergence.graphCount(), 11);
         QCOMPARE(convergence.graph(1)->data()->at(0)->key, 2.0);
         QCOMPARE(convergence.graph(1)->data()->at(0)->value, 7.0);
         QCOMPARE(convergence.graph(1)->data()->at(1)->value, 4.7983738762488439 - 2);
         // the golden section's L: b - a of [-2, 20] after its first two evaluations
-        QCOMPARE(convergence.graph(5)->data()->at(0)->key, 2.0);
-        QCOMPARE(convergence.graph(5)->data()->at(0)->value, 22.0);
+        QCOMPARE(convergence.graph(6)->data()->at(0)->key, 2.0);
+        QCOMPARE(convergence.graph(6)->data()->at(0)->value, 22.0);
     }
 
     void badFormulaSaysWhereAndLeavesTheWindowUsable() {
@@ -332,7 +332,7 @@ private slots:
         QVERIFY(!study.anywayButton->isVisible());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-2,00; 2,00]"));
         QVERIFY(study.StepCount() > 0);
-        for (int method = 0; method < 4; ++method)
+        for (int method = 0; method < kStudyMethods; ++method)
             QVERIFY(!Result(study, method, 4).isEmpty());
         // the check's line stays, saying the methods ran where f′ changes sign
         QCOMPARE(study.RunLines().size(), 4);

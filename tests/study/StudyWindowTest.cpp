@@ -170,6 +170,15 @@ QStringList Entries(const QString& directory) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The texts of the plot's labels and notes.
+QStringList ItemTexts(QCustomPlot& plot) {
+    QStringList texts;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(plot.item(i)))
+            texts << text->text();
+    return texts;
+}
+
 // The names that the plot's legend gives, in its order.
 QStringList LegendEntries(QCustomPlot& plot) {
     QStringList names;
@@ -185,7 +194,8 @@ QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     table.setProcessEnvironment(environment);
-    table.start(QStringLiteral(KORVANE_TABLE), {QStringLiteral("--trace"), a, b});
+    table.start(QStringLiteral(KORVANE_TABLE),
+                {QStringLiteral("--trace"), QStringLiteral("--fibonacci"), a, b});
     table.waitForFinished(60000);
     QMap<QString, QStringList> blocks;
     QString method;
@@ -464,6 +474,58 @@ private slots:
         QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
     }
 
+    // The study window shows the main window's run with the Fibonacci method added, which the
+    // main window never shows: five methods in the list, in "Итоги", in both plots.
+    void theStudyShowsFiveMethodsAndTheMainWindowFour() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        QCOMPARE(form->MainStringGrid->columnCount(), kGridColumns);
+        for (int column = 0; column < form->MainStringGrid->columnCount(); ++column)
+            QVERIFY(!form->MainStringGrid->item(0, column) ||
+                    !form->MainStringGrid->item(0, column)->text().contains(
+                        QStringLiteral("Фибоначчи")));
+        Open(4);
+        StudyWindow& study = *Study();
+        QCOMPARE(study.methodBox->count(), 5);
+        QCOMPARE(study.methodBox->itemText(4), QStringLiteral("Метод Фибоначчи"));
+        QCOMPARE(study.resultsTable->rowCount(), 5);
+        const QStringList fifth = {QStringLiteral("Метод Фибоначчи"), QStringLiteral("1,00"),
+                                   QStringLiteral("3,33"), QStringLiteral("12"),
+                                   QStringLiteral("пройдены все уровни до m = 2")};
+        for (int column = 0; column < fifth.size(); ++column)
+            QCOMPARE(study.resultsTable->item(4, column)->text(), fifth[column]);
+        QVERIFY(study.resultsTable->item(4, 0)->toolTip().contains(
+            QStringLiteral("вычислений J: 13, J′: 0, J″: 0")));
+        // its steps: the start with N = 13 and a step a level, m = 13 to 2
+        study.SelectMethod(4);
+        QCOMPARE(study.StepCount(), 13);
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        const int level = ColumnOf(steps, QStringLiteral("m"));
+        QVERIFY(level >= 0);
+        QCOMPARE(steps.index(0, level).data().toString(), QStringLiteral("13"));
+        QCOMPARE(steps.index(12, level).data().toString(), QStringLiteral("2"));
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 0 из 12: начало"));
+        study.GoToStep(1);
+        QCOMPARE(study.currentStepLabel->text(),
+                 QStringLiteral("шаг 1 из 12: J(x1) < J(x2): b := x2"));
+        // the first step placed both of its points, the second one of them
+        QStringList labels = ItemTexts(*study.plotJ);
+        QCOMPARE(labels.filter(QStringLiteral("новая: ")).size(), 2);
+        study.GoToStep(2);
+        labels = ItemTexts(*study.plotJ);
+        QCOMPARE(labels.filter(QStringLiteral("новая: ")).size(), 1);
+        // the new x1, and the x2 kept from the first step, whose value is read
+        QVERIFY(labels.contains(QStringLiteral("новая: J(x1) = 3,3499")));
+        QVERIFY(labels.contains(QStringLiteral("J(x2) = 5,57588")));
+        // its errors in the convergence
+        bool drawn = false;
+        for (int i = 0; i < study.convergencePlot->graphCount(); ++i)
+            drawn = drawn || study.convergencePlot->graph(i)->name().startsWith(
+                                 QStringLiteral("Метод Фибоначчи: "));
+        QVERIFY(drawn);
+        QCOMPARE(study.ProposedName(study.saveStepsButton),
+                 QStringLiteral("шаги_фибоначчи_0,44_3"));
+    }
+
     void stepping() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(2);
@@ -561,8 +623,8 @@ private slots:
         StudyWindow& study = *Study();
         const QMap<QString, QStringList> blocks = TraceBlocks(a, b);
         QVERIFY(!blocks.isEmpty());
-        for (int method = 0; method < 4; ++method) {
-            const QString header = form->MainStringGrid->item(0, method + 1)->text();
+        for (int method = 0; method < kStudyMethods; ++method) {
+            const QString header = study.methodBox->itemText(method);
             study.methodBox->setCurrentIndex(method);
             const QAbstractItemModel& steps = *study.stepsTable->model();
             const QStringList trace = blocks.value(header);
@@ -576,7 +638,7 @@ private slots:
                     QFAIL(qPrintable(trace[row]));
             }
             // the result, as the main table shows it, and the closing line's numbers
-            for (int cell = 1; cell <= 3; ++cell)
+            for (int cell = 1; cell <= 3 && method + 1 < kGridColumns; ++cell)
                 QCOMPARE(study.resultsTable->item(method, cell)->text(),
                          form->MainStringGrid->item(cell, method + 1)->text());
             const QString closing = study.resultsTable->item(method, 0)->toolTip();
@@ -612,7 +674,8 @@ private slots:
 
     // The observed rates in "Итоги" and in the legend, against the trace's own numbers: the
     // segment's length per evaluation for halving and the golden section, the parabolas' x3 - x1
-    // per step over their steps with x2 = x3, Newton's order from the last three errors.
+    // per step over their steps with x2 = x3, Newton's order from the last three errors; the
+    // Fibonacci method's L over its whole run, 1/F_13 with its last step keeping [x1; b].
     void ratesOnZeroThree() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(1);
@@ -660,12 +723,14 @@ private slots:
             QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(2, 2), 3),
             QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: ") + text(halvedLength(), 3),
             QStringLiteral("порядок: ") + text(order(4), 2),
+            QStringLiteral("сжатие отрезка за прогон: 0,00265"),
         };
         const QStringList theories = {
             QStringLiteral("1/√2 ≈ 0,707"),
             QStringLiteral("(√5 − 1)/2 ≈ 0,618"),
             QStringLiteral("1/2 за шаг при x2 = x3"),
             QStringLiteral("порядок 2 у простого минимума"),
+            QStringLiteral("1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"),
         };
         QCOMPARE(rates[0], QStringLiteral("сжатие отрезка за вычисление: 0,714"));
         QCOMPARE(rates[2], QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: 0,500"));
@@ -675,15 +740,15 @@ private slots:
         QCOMPARE(results.horizontalHeaderItem(6)->text(), QStringLiteral("Теория"));
         QCOMPARE(results.horizontalHeaderItem(4)->text(), QStringLiteral("Причина остановки"));
         QCustomPlot& plot = *Study()->convergencePlot;
-        // the four errors, the four lengths L, and the legend's entry for the lengths
-        QCOMPARE(plot.graphCount(), 9);
-        QCOMPARE(plot.legend->itemCount(), 5);
-        for (int method = 0; method < 4; ++method) {
+        // the five errors, the five lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 11);
+        QCOMPARE(plot.legend->itemCount(), 6);
+        for (int method = 0; method < kStudyMethods; ++method) {
             QCOMPARE(results.item(method, 5)->text(), rates[method]);
             QCOMPARE(results.item(method, 6)->text(), theories[method]);
-            QCOMPARE(plot.graph(method)->name(), header(method + 1) + QStringLiteral(": ") +
-                                                     rates[method] + QStringLiteral(" (теория: ") +
-                                                     theories[method] + ')');
+            QCOMPARE(plot.graph(method)->name(),
+                     Study()->methodBox->itemText(method) + QStringLiteral(": ") + rates[method] +
+                         QStringLiteral(" (теория: ") + theories[method] + ')');
         }
         QCOMPARE(plot.yAxis->scaleType(), QCPAxis::stLogarithmic);
         // the points: |u - 1| after the evaluations so far, the golden section's first after two
@@ -1241,9 +1306,7 @@ private slots:
                                           study.savePlotButton,
                                           study.saveConvergenceButton,
                                           study.saveStepsButton,
-                                          study.studentEdit,
-                                          study.groupEdit,
-                                          study.variantNumberEdit,
+                                          study.compareEpsButton,
                                           study.reportButton};
         QCOMPARE(reached, expected);
     }

@@ -17,12 +17,15 @@ namespace korvane {
 
 namespace {
 
+// The variant's run as the study window makes it: traced, with the Fibonacci method.
 RunResult Traced(const std::string& a, const std::string& b, const VariantTexts& texts) {
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
-    return VariantRun({inputs, table, report, messages, ',', true}, texts);
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.fibonacci = true;
+    return VariantRun(io, texts);
 }
 
 // J's own run on the texts, traced, as the main window runs it.

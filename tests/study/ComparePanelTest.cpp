@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Сравнение по Eps" with real widgets on the offscreen platform: opened from the study window
+// after its search, compared on a worker thread, cancelled, and closed while it runs.
+
+#include "study/ComparePanel.h"
+#include "study/StudyWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+// the default list four times over, on a segment where the parabola method runs to its limit of
+// evaluations: long enough to be caught running
+const QString kLongList =
+    QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 "
+                   "1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7");
+
+QStringList RowTexts(const QTableWidget& table, int row) {
+    QStringList texts;
+    for (int column = 0; column < table.columnCount(); ++column)
+        texts << (table.item(row, column) ? table.item(row, column)->text() : QString());
+    return texts;
+}
+
+} // namespace
+
+class ComparePanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StudyWindow> study;
+
+    // The study window after a search of J on the segment, with its comparison's window open.
+    ComparePanel& Open(const QString& a, const QString& b) {
+        study = std::make_unique<StudyWindow>();
+        study->aEdit->setText(a);
+        study->bEdit->setText(b);
+        study->Search();
+        study->show();
+        QTest::mouseClick(study->compareEpsButton, Qt::LeftButton);
+        [&] { QVERIFY(study->comparePanel->isVisible()); }();
+        return *study->comparePanel;
+    }
+    static void Compare(ComparePanel& panel, const QString& list) {
+        panel.epsEdit->setText(list);
+        QSignalSpy finished(&panel, &ComparePanel::Finished);
+        QTest::mouseClick(panel.compareButton, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+    }
+
+private slots:
+
+    void cleanup() { study.reset(); }
+
+    void defaultListOnJGivesEachMethodAtEachEps() {
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("3"));
+        QCOMPARE(panel.epsEdit->text(), QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7"));
+        Compare(panel, panel.epsEdit->text());
+        const QTableWidget& table = *panel.table;
+        QCOMPARE(table.rowCount(), 5 * 7);
+        QCOMPARE(panel.statusLabel->text(), QString());
+        // the row for 0,01 holds the numbers of the single run with that Eps
+        const QList<QStringList> expected = {
+            {"Метод деления отрезка пополам", "1E-2", "9", "18", "0", "0", "0,997782", "3,33337",
+             "0,00221777", ""},
+            {"Метод \"золотого сечения\"", "1E-2", "12", "14", "0", "0", "0,99873", "3,33335",
+             "0,00126994", ""},
+            {"Метод парабол", "1E-2", "7", "31", "0", "0", "0,995591", "3,33349", "0,0044086", ""},
+            {"Метод Ньютона", "1E-2", "2", "5", "3", "2", "1,0006", "3,33334", "0,000597788", ""},
+            {"Метод Фибоначчи", "1E-2", "12", "13", "0", "0", "1,00021", "3,33333", "0,000212202",
+             ""},
+        };
+        for (int method = 0; method < 5; ++method)
+            QCOMPARE(RowTexts(table, 5 + method), expected[method]);
+        QCOMPARE(table.horizontalHeaderItem(3)->text(), QStringLiteral("Вычислений J"));
+        // the five methods' lines and the theory's of halving, the golden section and Fibonacci
+        QCOMPARE(panel.plot->graphCount(), 8);
+    }
+
+    void badEpsGivesItsMessageRow_data() {
+        QTest::addColumn<QString>("eps");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unreadable") << "abc"
+                                    << "Ошибка! Данные некорректны. Повторите ввод.";
+        QTest::newRow("too small") << "0"
+                                   << "Eps должно быть не меньше 1E-12";
+    }
+    void badEpsGivesItsMessageRow() {
+        QFETCH(QString, eps);
+        QFETCH(QString, message);
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("3"));
+        Compare(panel, QStringLiteral("1E-1 ") + eps);
+        QCOMPARE(panel.table->rowCount(), 5 + 1);
+        QStringList row(10);
+        row[1] = eps;
+        row[9] = message;
+        QCOMPARE(RowTexts(*panel.table, 5), row);
+    }
+
+    void cancelStopsTheComparison() {
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        panel.epsEdit->setText(kLongList);
+        QSignalSpy finished(&panel, &ComparePanel::Finished);
+        QTest::mouseClick(panel.compareButton, Qt::LeftButton);
+        QVERIFY(panel.Running());
+        QVERIFY(!panel.compareButton->isEnabled());
+        QTRY_VERIFY(panel.statusLabel->text().endsWith(QStringLiteral(" из 28…")));
+        QTest::mouseClick(panel.cancelButton, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!panel.Running());
+        QVERIFY(panel.Comparison().cancelled);
+        QVERIFY(panel.Comparison().runs.size() < 28);
+        QVERIFY(panel.statusLabel->text().startsWith(QStringLiteral("Сравнение отменено")));
+        QCOMPARE(panel.table->rowCount(), 5 * static_cast<int>(panel.Comparison().runs.size()));
+        QVERIFY(panel.compareButton->isEnabled());
+    }
+
+    void closingThePanelWhileItRunsJoinsTheWorker() {
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        panel.epsEdit->setText(kLongList);
+        QTest::mouseClick(panel.compareButton, Qt::LeftButton);
+        QVERIFY(panel.Running());
+        panel.close();
+        QVERIFY(!panel.Running());
+        QCOMPARE(
+            panel.statusLabel->text(),
+            QStringLiteral("Сравнение отменено: Eps %1 из 28").arg(panel.Comparison().runs.size()));
+    }
+
+    void closingTheStudyWindowClosesItsComparison() {
+        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        panel.epsEdit->setText(kLongList);
+        QTest::mouseClick(panel.compareButton, Qt::LeftButton);
+        QVERIFY(panel.Running());
+        study->close();
+        QVERIFY(!panel.isVisible());
+        QVERIFY(!panel.Running());
+    }
+
+    void closingTheStudyWindowWhileItRunsDoesNotCrash() {
+        QPointer<ComparePanel> panel = &Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        panel->epsEdit->setText(kLongList);
+        QTest::mouseClick(panel->compareButton, Qt::LeftButton);
+        QVERIFY(panel->Running());
+        study->close();
+        study.reset();
+        QVERIFY(panel.isNull());
+        // whatever the worker had posted goes nowhere
+        QTest::qWait(200);
+    }
+};
+
+} // namespace korvane
+
+QTEST_MAIN(korvane::ComparePanelTest)
+#include "ComparePanelTest.moc"
