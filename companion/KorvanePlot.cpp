@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The plot module, korvane-plot: korvane-table's pictures, drawn off screen by the study
-// window's plotting code. Only this module loads Qt Gui, Qt Widgets and Qt Svg, so a table
-// without a picture starts without them.
+// The plot module, korvane-plot: korvane-table's pictures and report, drawn off screen by the
+// study window's code. Only this module loads Qt Gui, Qt Widgets and Qt Svg, so a table without
+// a picture starts without them.
 
 #include "companion/PlotModule.h"
 #include "plot/ComparePlot.h"
 #include "plot/StudyPlot.h"
+#include "report/ReportDocument.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,6 +50,18 @@ korvane_draw_plots(const korvane::StudyModel& model, const korvane::FunctionValu
     const QApplication application(argc, argv);
 
     for (PlotFile& file : files) {
+        if (file.picture == PlotPicture::Report) {
+            QString failure;
+            const QByteArray bytes = ReportBytes(
+                *file.report, model, values,
+                file.kind == PlotKind::Pdf ? ReportFormat::Pdf : ReportFormat::Html, failure);
+            if (!failure.isEmpty()) {
+                error = failure.toStdString();
+                return false;
+            }
+            file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            continue;
+        }
         QCustomPlot plot;
         if (file.picture == PlotPicture::Iterates) {
             DrawIterates(plot, model, values);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "report/ReportContent.h"
 #include "view/CompareModel.h"
 #include "view/StudyModel.h"
 
@@ -10,9 +11,10 @@
 
 namespace korvane {
 
-// korvane-table's pictures of a run, drawn by the study window's plotting code on QCustomPlot.
-// That code lives in the plot module, korvane-plot.so, which loads Qt Gui, Qt Widgets and Qt Svg
-// and is itself loaded only when a picture is asked for, so that a table starts without them.
+// korvane-table's pictures of a run, drawn by the study window's plotting code on QCustomPlot,
+// and its lab report, set by the study window's code. That code lives in the plot module,
+// korvane-plot.so, which loads Qt Gui, Qt Widgets and Qt Svg and is itself loaded only when a
+// picture or a report is asked for, so that a table starts without them.
 
 struct PlotSize {
     int width = 960;
@@ -24,7 +26,8 @@ struct PlotSize {
 inline constexpr PlotSize kSmallestPlot{640, 400};
 inline constexpr PlotSize kLargestPlot{8000, 8000};
 
-enum class PlotKind { Svg, Png };
+// A picture's format, or a report's.
+enum class PlotKind { Svg, Png, Html, Pdf };
 
 // SVG for a name ending in .svg, PNG for .png, in either case; nothing for any other name.
 std::optional<PlotKind> PlotKindOfName(const std::string& path);
@@ -33,18 +36,22 @@ enum class PlotPicture {
     Iterates,    // the function with every method's iterates
     Convergence, // |u - u*| of the four methods against the evaluations
     CompareEps,  // the evaluations of each method against lg Eps
+    Report,      // the lab report with its plots, as XHTML or PDF
 };
 
 struct PlotFile {
     PlotPicture picture;
     PlotKind kind;
     std::string bytes; // the file as drawn
+    // a report's texts
+    const ReportContent* report = nullptr;
 };
 
-// The plot module's one entry point: draws each of `files` from the model at the size, with the
-// function (J or a student's f) computed by values (the module holds none of the program's
-// arithmetic), and the comparison across Eps from its own model, where one is given; on failure
-// returns false with what went wrong in `error`.
+// The plot module's one entry point: draws each of `files` from the model at the size (a
+// report's plots at a size of their own), with the function (J or a student's f) computed by
+// values (the module holds none of the program's arithmetic), and the comparison across Eps from
+// its own model, where one is given; on failure returns false with what went wrong in `error`.
+// Qt's application lives for one call, so that every file of a run is drawn in one.
 using DrawPlotsEntry = bool (*)(const StudyModel& model, const FunctionValues& values,
                                 PlotSize size, std::vector<PlotFile>& files, std::string& error,
                                 const CompareModel* comparison);

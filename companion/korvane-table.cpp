@@ -3,7 +3,8 @@
 // scripts, for teaching, and as the program's end-to-end test surface.
 //
 //   korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence FILE]
-//                 [--size WxH] [VARIANT] [--] A B
+//                 [--size WxH] [--report FILE [--student TEXT] [--group TEXT] [--variant TEXT]]
+//                 [VARIANT] [--] A B
 //   korvane-table --sweep FILE [VARIANT]
 //   korvane-table --compare-eps LIST [--plot-compare FILE] [--plot FILE]
 //                 [--plot-convergence FILE] [--size WxH] [VARIANT without --delta] [--] A B
@@ -17,18 +18,20 @@
 // as the double in round-trip form (%.17g) instead of the number text. --trace adds one block
 // per method with each of its steps; --csv prints, in place of the table, a CSV line per
 // method; --plot draws the function (J, or the student's f) and the methods' iterates into an
-// SVG or PNG file, --plot-convergence the methods' convergence; --sweep runs every pair of texts of
-// a file (- for stdin) into one CSV table. --function runs a student's own function in place of J,
-// --eps and --delta their own Eps and δ. --compare-eps prints, in place of the table, the methods
-// compared across a list of Eps as CSV, and --plot-compare draws their evaluations against lg Eps.
-// Wrong arguments give status 2, a file or stdout that cannot be read or written, or memory that
-// ran out, status 3.
+// SVG or PNG file, --plot-convergence the methods' convergence; --report writes a lab report with
+// the steps, the plots and the comparison across Eps as XHTML or PDF; --sweep runs every pair of
+// texts of a file (- for stdin) into one CSV table. --function runs a student's own function in
+// place of J, --eps and --delta their own Eps and δ. --compare-eps prints, in place of the table,
+// the methods compared across a list of Eps as CSV, and --plot-compare draws their evaluations
+// against lg Eps. Wrong arguments give status 2, a file or stdout that cannot be read or written,
+// or memory that ran out, status 3.
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
 #include "formula/Formula.h"
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
+#include "report/ReportText.h"
 #include "run/CompareEps.h"
 #include "view/CompareFromRun.h"
 #include "view/StudyFromRun.h"
@@ -81,7 +84,8 @@ std::string SizeText(PlotSize size) {
 std::string HelpText() {
     return "usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] [--plot-convergence "
            "FILE]\n"
-           "                     [--size WxH] [--] A B\n"
+           "                     [--size WxH] [--report FILE [--student TEXT] [--group TEXT]\n"
+           "                     [--variant TEXT]] [--] A B\n"
            "   or: korvane-table --sweep FILE\n"
            "   or: korvane-table --compare-eps LIST [--plot-compare FILE] [--plot FILE]\n"
            "                     [--plot-convergence FILE] [--size WxH] [--] A B\n"
@@ -116,6 +120,13 @@ std::string HelpText() {
            SizeText(kSmallestPlot) + " to " + SizeText(kLargestPlot) + " (default " +
            SizeText(PlotSize{}) +
            ")\n"
+           "  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n"
+           "                for .pdf: the variant, the results, every method's steps (a long\n"
+           "                table shortened to its first and last rows), both plots and the\n"
+           "                methods compared across Eps 1E-1 to 1E-7, or across the list of\n"
+           "                --compare-eps, whose report is of the run at --eps\n"
+           "  --student TEXT, --group TEXT, --variant TEXT\n"
+           "                the student's name, group and variant number on the report\n"
            "  --sweep FILE  run every line of FILE (- for stdin) into one CSV table: two texts\n"
            "                separated by spaces, or by TABs A, B, then optionally Eps (empty:\n"
            "                the default) and the function, the rest of the line; a line is\n"
@@ -153,7 +164,7 @@ std::string HelpText() {
            "\n"
            "Exit status:\n"
            "  0  done\n"
-           "  1  the run ended with a message (or, with a plot, no method ran)\n"
+           "  1  the run ended with a message (or, with a plot or a report, no method ran)\n"
            "  2  wrong arguments\n"
            "  3  a file, the standard input or the standard output could not be read or written,\n"
            "     or the memory ran out\n"
@@ -180,6 +191,10 @@ struct Options {
     std::optional<std::string> sweep;
     std::optional<std::string> plot;
     std::optional<std::string> plotConvergence;
+    std::optional<std::string> report;
+    std::optional<std::string> student;
+    std::optional<std::string> group;
+    std::optional<std::string> variantNumber;
     std::optional<std::string> sizeText;
     std::optional<std::string> function;
     std::optional<std::string> eps;
@@ -190,6 +205,7 @@ struct Options {
     bool fibonacci = false;
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
+    ReportFormat reportFormat = ReportFormat::Html;
     PlotKind compareKind = PlotKind::Svg;
     // the Eps of --compare-eps, in its order
     std::vector<std::string> compareList;
@@ -296,6 +312,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
                                                 ? &options.plotConvergence
+                                            : name == "--report"       ? &options.report
+                                            : name == "--student"      ? &options.student
+                                            : name == "--group"        ? &options.group
+                                            : name == "--variant"      ? &options.variantNumber
                                             : name == "--size"         ? &options.sizeText
                                             : name == "--function"     ? &options.function
                                             : name == "--eps"          ? &options.eps
@@ -329,7 +349,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                             : name == "--function"                 ? " needs a formula"
                             : name == "--eps" || name == "--delta" ? " needs a number"
                             : name == "--compare-eps"              ? " needs a list of Eps"
-                                                                   : " needs a file name");
+                            : name == "--student" || name == "--group" || name == "--variant"
+                                ? " needs a text"
+                                : " needs a file name");
             return std::nullopt;
         }
     }
@@ -358,6 +380,10 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
                             : options.csv             ? "--csv"
                             : options.plot            ? "--plot"
                             : options.plotConvergence ? "--plot-convergence"
+                            : options.report          ? "--report"
+                            : options.student         ? "--student"
+                            : options.group           ? "--group"
+                            : options.variantNumber   ? "--variant"
                             : options.sizeText        ? "--size"
                             : options.compareEps      ? "--compare-eps"
                             : options.plotCompare     ? "--plot-compare"
@@ -381,8 +407,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         else if (options.compareList.empty())
             error = "--compare-eps needs a list of Eps, got '" + *options.compareEps + "'";
         // its Eps is that of the one run the plots draw, which is made only for them
-        else if (options.eps && !options.plot && !options.plotConvergence)
-            error = "--eps with --compare-eps needs --plot or --plot-convergence";
+        else if (options.eps && !options.plot && !options.plotConvergence && !options.report)
+            error = "--eps with --compare-eps needs --plot, --plot-convergence or --report";
     } else if (options.plotCompare) {
         error = "--plot-compare needs --compare-eps";
     }
@@ -394,6 +420,18 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
         error = "--size needs --plot, --plot-convergence or --plot-compare";
     else if (options.sizeText)
         error = ParseSize(*options.sizeText, options.size);
+    for (const auto& [name, text] :
+         {std::pair{"--student", &options.student}, std::pair{"--group", &options.group},
+          std::pair{"--variant", &options.variantNumber}})
+        if (error.empty() && *text && !options.report)
+            error = std::string(name) + " needs --report";
+    if (error.empty() && options.report) {
+        if (const std::optional<ReportFormat> format = ReportFormatOfName(*options.report))
+            options.reportFormat = *format;
+        else
+            error = "--report needs a file name ending in .html, .htm or .pdf, got '" +
+                    *options.report + "'";
+    }
     for (const auto& [name, path, kind] :
          {std::tuple{"--plot", &options.plot, &options.plotKind},
           std::tuple{"--plot-convergence", &options.plotConvergence, &options.convergenceKind},
@@ -414,6 +452,8 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             outputs.push_back({"--plot-convergence", *options.plotConvergence});
         if (options.plotCompare)
             outputs.push_back({"--plot-compare", *options.plotCompare});
+        if (options.report)
+            outputs.push_back({"--report", *options.report});
         error = SameFileError(outputs);
     }
     if (error.empty() && options.texts.size() != 2)
@@ -644,17 +684,24 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
     return file.commit() ? "" : file.errorString().toStdString();
 }
 
-// Draws the pictures asked for and writes each to its file, after the table: those of the one
-// run, where it was made, and that of the comparison across Eps, where it was made.
+// Draws the pictures and the report asked for and writes each to its file, after the table:
+// those of the one run, where it was made, and that of the comparison across Eps, where it was
+// made, which the report holds too.
 int WritePlots(const RunResult* run, const EpsComparison* comparison, const Options& options,
                char separator) {
     std::vector<PlotFile> files;
     std::vector<std::string> paths;
     int status = kDone;
+    const FunctionValues values = ValuesOf(options.function, separator);
+    StudyModel model;
+    ReportContent report;
     if (run && run->columns.empty()) {
-        std::cerr << "korvane-table: nothing to plot: no method ran\n";
+        std::cerr << "korvane-table: nothing to "
+                  << (options.plot || options.plotConvergence ? "plot" : "report")
+                  << ": no method ran\n";
         status = kRunMessage;
     } else if (run) {
+        model = StudyFromRun(*run, separator, values);
         if (options.plot) {
             files.push_back({PlotPicture::Iterates, options.plotKind, {}});
             paths.push_back(*options.plot);
@@ -662,6 +709,20 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
         if (options.plotConvergence) {
             files.push_back({PlotPicture::Convergence, options.convergenceKind, {}});
             paths.push_back(*options.plotConvergence);
+        }
+        if (options.report) {
+            report = MakeReport(model,
+                                ReportRunOf(*run, options.function, options.texts[0],
+                                            options.texts[1], separator, options.fibonacci),
+                                {options.student.value_or(""), options.group.value_or(""),
+                                 options.variantNumber.value_or("")},
+                                comparison);
+            files.push_back(
+                {PlotPicture::Report,
+                 options.reportFormat == ReportFormat::Pdf ? PlotKind::Pdf : PlotKind::Html,
+                 {},
+                 &report});
+            paths.push_back(*options.report);
         }
     }
     CompareModel compared;
@@ -677,10 +738,8 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
     }
     if (files.empty())
         return status;
-    const FunctionValues values = ValuesOf(options.function, separator);
     if (const std::string error =
-            DrawPlots(run ? StudyFromRun(*run, separator, values) : StudyModel{}, values,
-                      options.size.value_or(PlotSize{}), files, &compared);
+            DrawPlots(model, values, options.size.value_or(PlotSize{}), files, &compared);
         !error.empty()) {
         std::cerr << "korvane-table: " << error << '\n';
         return kInputOutputFailure;
@@ -695,7 +754,7 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
 
 // The methods compared across the Eps of the list as CSV, in place of the table, and the
 // pictures asked for: --plot and --plot-convergence of the one run of the texts at --eps, as
-// without the list.
+// without the list; and the report of that run, with this comparison.
 int CompareEps(const Options& options, const VariantTexts& variant, char separator) {
     const EpsComparison comparison =
         CompareAcrossEps(variant, {options.texts[0], options.texts[1]}, options.compareList,
@@ -704,7 +763,7 @@ int CompareEps(const Options& options, const VariantTexts& variant, char separat
     for (const std::string& row : CompareCsvRows(comparison))
         std::cout << row << '\n';
     std::cout.flush();
-    if (!options.plot && !options.plotConvergence)
+    if (!options.plot && !options.plotConvergence && !options.report)
         return options.plotCompare ? WritePlots(nullptr, &comparison, options, separator) : kDone;
     // the comparison takes the place of this run's table
     std::ostringstream unprinted;
@@ -742,15 +801,23 @@ int Run(int argc, char** argv, StandardOutput& output) {
     if (options->compareEps)
         return Finish(output, CompareEps(*options, variant, separator));
 
-    const bool plots = options->plot || options->plotConvergence;
+    const bool plots = options->plot || options->plotConvergence || options->report;
     const SegmentRun run = PrintSegment(
         std::cout, options->texts[0], options->texts[1],
         {options->exact, options->trace, options->csv, plots, variant, options->fibonacci},
         separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
+    // a report compares the methods over the Eps a lab assignment asks for
+    std::optional<EpsComparison> comparison;
+    if (options->report && !run.result.columns.empty())
+        comparison = CompareAcrossEps(
+            variant, {options->texts[0], options->texts[1]},
+            std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
+            separator, {}, options->fibonacci);
     if (plots)
-        status = std::max(status, WritePlots(&run.result, nullptr, *options, separator));
+        status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
+                                             *options, separator));
     for (const std::string& message : run.messages.shown)
         std::cerr << message << '\n';
     return Finish(output, status);

@@ -6,6 +6,8 @@ BUILD_PACKAGES=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libgsl
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
 # Checking the desktop entry, the metainfo and the man pages.
 DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
+# Reading back the text of a report's PDF (pdftotext) in the tests.
+REPORT_CHECK_PACKAGES=(poppler-utils)
 # Building the Debian package (build-essential is what every package build needs besides its
 # own build dependencies) and checking it.
 PACKAGE_PACKAGES=(build-essential dpkg-dev lintian)

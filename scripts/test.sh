@@ -14,7 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
-    "${SESSION_BUS_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    "${SESSION_BUS_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" "${REPORT_CHECK_PACKAGES[@]}" \
+    "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen

@@ -4,8 +4,11 @@
 #include "formula/Formula.h"
 #include "plot/SaveWhole.h"
 #include "plot/StudyPlot.h"
+#include "report/ReportDocument.h"
+#include "report/ReportText.h"
 #include "study/AccessibleWindow.h"
 #include "study/ComparePanel.h"
+#include "study/ReportDialog.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 #include "words/StudyWords.h"
@@ -63,6 +66,8 @@ struct SaveFormat {
 };
 const std::vector<SaveFormat> kPictureFormats = {{"PNG (*.png)", "png"}, {"SVG (*.svg)", "svg"}};
 const std::vector<SaveFormat> kStepsFormats = {{"CSV (*.csv)", "csv"}};
+const std::vector<SaveFormat> kReportFormats = {{"PDF (*.pdf)", "pdf"},
+                                                {"XHTML (*.html *.htm)", "html"}};
 
 // J as the main window's description writes it: the function field's text for J's own run.
 constexpr const char* kJText = "u^5 - (2/3)u^3 - 3u +6";
@@ -434,6 +439,8 @@ void StudyWindow::BuildControls() {
         comparePanel->raise();
         comparePanel->activateWindow();
     });
+    exportRow->addWidget(BuildReport());
+    setTabOrder(compareEpsButton, reportButton);
 }
 
 QLayout* StudyWindow::BuildVariantRow() {
@@ -543,6 +550,7 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     StudyModel model = StudyFromRun(run, separator_, values_);
     SetTypedSegment(model, lastA_.toStdString(), lastB_.toStdString());
     ShowRun(std::move(model), method_);
+    KeepForReport(run, function);
 }
 
 void StudyWindow::AddRunLine(const QString& text) {
@@ -779,6 +787,8 @@ QString StudyWindow::ProposedName(const QPushButton* button) const {
         return QStringLiteral("сходимость_") + segment;
     if (button == saveStepsButton)
         return QStringLiteral("шаги_") + name + '_' + segment;
+    if (button == reportButton)
+        return QStringLiteral("отчёт_") + segment;
     return name + '_' + segment + QStringLiteral("_шаг-") + QString::number(step_);
 }
 
@@ -966,7 +976,7 @@ void StudyWindow::BuildKeys() {
 }
 
 // The order of the window's reading: the row, the method and its plot, the steps, the
-// convergence, the results and the exports.
+// convergence, the results, the exports and the report.
 void StudyWindow::SetTabChain() {
     const QList<QWidget*> chain = {
         functionEdit,    aEdit,         bEdit,          epsEdit,
@@ -1058,6 +1068,7 @@ void StudyWindow::ShowNumbers(bool shown) {
     }
     for (QPushButton* button : {savePlotButton, saveConvergenceButton, saveStepsButton})
         button->setEnabled(shown);
+    EnableReport();
 }
 
 namespace {
@@ -1201,6 +1212,90 @@ void StudyWindow::AskAndSave(QPushButton* button) {
                           : button == saveConvergenceButton ? ExportConvergence(path, options)
                                                             : ExportPlot(path, options);
     if (!error.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
+}
+
+// "Отчёт…", and the dialog that asks who hands the report in.
+QPushButton* StudyWindow::BuildReport() {
+    reportButton = MakeButton(QStringLiteral("Отчёт…"), this);
+    reportButton->setEnabled(false);
+    reportDialog = new ReportDialog(this);
+    connect(reportButton, &QPushButton::clicked, this, &StudyWindow::AskAndSaveReport);
+    return reportButton;
+}
+
+void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
+    // the window's run computes the Fibonacci method too
+    reportRun_ =
+        ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_, true);
+    EnableReport();
+}
+
+// Only a run that got to the methods has something to report, and a stale one nothing.
+void StudyWindow::EnableReport() {
+    reportButton->setEnabled(!reportRun_.results.empty() && !Stale());
+}
+
+QString StudyWindow::ExportReport(const QString& path) const {
+    const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
+    if (!format)
+        return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
+    // the window's five methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
+    // unless edited there, for the run shown
+    std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
+    if (list.empty())
+        list.assign(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end());
+    const EpsComparison comparison = CompareAcrossEps(
+        lastTexts_, {lastA_.toStdString(), lastB_.toStdString()}, list, separator_, {}, true);
+    const ReportContent content =
+        MakeReport(model_, reportRun_,
+                   {reportDialog->studentEdit->text().toStdString(),
+                    reportDialog->groupEdit->text().toStdString(),
+                    reportDialog->variantNumberEdit->text().toStdString()},
+                   &comparison);
+    return SaveReport(path, *format, content, model_, values_);
+}
+
+void StudyWindow::AskAndSaveReport() {
+    if (reportDialog->exec() != QDialog::Accepted)
+        return;
+    QStringList filters;
+    for (const SaveFormat& format : kReportFormats)
+        filters << QString::fromUtf8(format.filter);
+    QFileDialog dialog(this, reportButton->text());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (!saveFolder_.isEmpty())
+        dialog.setDirectory(saveFolder_);
+    dialog.selectFile(ProposedName(reportButton));
+    const auto suffixOf = [&](const QString& filter) {
+        for (const SaveFormat& format : kReportFormats)
+            if (filter == QString::fromUtf8(format.filter))
+                return QString::fromUtf8(format.suffix);
+        return QString::fromUtf8(kReportFormats.front().suffix);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.front()));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().front();
+    // a name that ends in a report's extension is written as that kind; any other gets the
+    // chosen format's
+    const QString path =
+        ReportFormatOfName(QFileInfo(chosen).fileName().toStdString())
+            ? chosen
+            : chosen + (chosen.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
+                  suffixOf(dialog.selectedNameFilter());
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, windowTitle(),
+                              QStringLiteral("Файл ") + path +
+                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
+        return;
+    if (const QString error = ExportReport(path); !error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
         return;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plot/StudyPlot.h"
+#include "report/ReportContent.h"
 #include "run/VariantRun.h"
 #include "study/PictureSizeDialog.h"
 #include "view/StudyModel.h"
@@ -29,6 +30,7 @@ class QVBoxLayout;
 namespace korvane {
 
 class ComparePanel;
+class ReportDialog;
 class StudyStepsModel;
 
 // "Ход методов": one run's methods step by step. The student's variant on top (their function,
@@ -71,9 +73,13 @@ public:
     QString ExportPlot(const QString& path, const PictureOptions& options = {});
     QString ExportConvergence(const QString& path, const PictureOptions& options = {});
     QString ExportSteps(const QString& path) const;
+    // The lab report of the run shown by OpenRun or Search, with the student's name, group and
+    // variant as the report's dialog holds them and its variant compared across Eps from 10^-1 to
+    // 10^-7: PDF or XHTML by the name's extension.
+    QString ExportReport(const QString& path) const;
     // The name that the save dialog proposes for what the button saves: the method, the segment
-    // and, for the plot, the step, without an extension; and the folder it opens in, the one
-    // saved into last.
+    // and, for the plot, the step (the report: the segment), without an extension; and the
+    // folder it opens in, the one saved into last.
     QString ProposedName(const QPushButton* button) const;
     QString SaveFolder() const { return saveFolder_; }
     // The titles of the pictures.
@@ -111,6 +117,9 @@ public:
     // "Сравнение по Eps…" and its window, which compares the methods on the last search's variant
     QPushButton* compareEpsButton;
     ComparePanel* comparePanel;
+    // "Отчёт…" and its dialog, which asks for the student's name, group and variant number
+    QPushButton* reportButton;
+    ReportDialog* reportDialog;
 
     // The texts the opened run came from have changed (the main window's fields): its numbers
     // give way to the line that says so, unless the window shows a run of its own row.
@@ -144,6 +153,10 @@ private:
     void PlayStep();
     void SetPlaying(bool playing);
     void AskAndSave(QPushButton* button);
+    QPushButton* BuildReport();
+    void KeepForReport(const RunResult& run, const std::optional<std::string>& function);
+    void EnableReport();
+    void AskAndSaveReport();
 
     void BuildKeys();
     void SetTabChain();
@@ -160,6 +173,8 @@ private:
     QSize OnScreenSize(const QCustomPlot& plot) const;
 
     StudyModel model_;
+    // what the report takes from the run beyond the model
+    ReportRun reportRun_;
     // the function's values at the points of the plot
     FunctionValues values_;
     char separator_ = ',';

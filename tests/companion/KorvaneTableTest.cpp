@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--sweep cannot be combined with --compare-eps"},
         UsageCase{"CompareEpsWithEpsAndNoPlot",
                   {"--compare-eps", "0.1", "--eps", "0.01", "0", "3"},
-                  "--eps with --compare-eps needs --plot or --plot-convergence"},
+                  "--eps with --compare-eps needs --plot, --plot-convergence or --report"},
         UsageCase{"CompareEpsWithABadFunction",
                   {"--compare-eps", "0.1", "--function", "2u+", "0", "3"},
                   "--function: Ошибка в формуле, позиция 4: ожидалось число, u или «(»"},
@@ -345,7 +345,9 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] "
-                              "[--plot-convergence FILE]\n                     [--size WxH] [--] "
+                              "[--plot-convergence FILE]\n                     [--size WxH] "
+                              "[--report FILE [--student TEXT] [--group TEXT]\n"
+                              "                     [--variant TEXT]] [--] "
                               "A B\n   or: korvane-table --sweep FILE\n",
                               0),
                   0u);
@@ -355,7 +357,8 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
               "\n  --plot-convergence FILE\n                draw the error |u - u*| of the methods",
               "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
               "960x640)\n",
-              "\n  --sweep FILE  ",
+              "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
+              "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
               "\n  --compare-eps LIST\n                in place of the table, ",
               "\n  --plot-compare FILE\n                with --compare-eps, draw ",
               "\n  --help        ", "\n  --version     ", "\n  --            ",

@@ -1306,7 +1306,8 @@ private slots:
                                           study.savePlotButton,
                                           study.saveConvergenceButton,
                                           study.saveStepsButton,
-                                          study.compareEpsButton};
+                                          study.compareEpsButton,
+                                          study.reportButton};
         QCOMPARE(reached, expected);
     }
 
