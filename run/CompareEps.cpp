@@ -3,6 +3,7 @@
 
 #include "formula/Formula.h"
 #include "formula/ReferenceMinimiser.h"
+#include "run/Objectives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,6 @@
 namespace korvane {
 
 namespace {
-
-// J's minimiser on the segment searched: 1 where it lies in it; else J is monotone there, and
-// the lower end is the nearer one.
-double JMinimiser(Segment searched) {
-    return std::min(std::max(1.0, searched.a), searched.b);
-}
 
 // A student's function's minimiser on the segment, which every Eps searches alike: found once.
 std::optional<double> FormulaMinimiser(const std::string& text, char separator, Segment searched) {
@@ -79,7 +74,8 @@ EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& 
                 formulaMinimiserSought = true;
                 platform::ClearFloatingPointFaults();
             }
-            run.minimiser = variant.function ? formulaMinimiser : JMinimiser(*searched);
+            run.minimiser =
+                variant.function ? formulaMinimiser : JMinimiser(searched->a, searched->b);
         }
         if (progress && !progress(comparison.runs.size(), epsTexts.size())) {
             comparison.cancelled = comparison.runs.size() < epsTexts.size();

@@ -4,6 +4,7 @@
 #include "formula/Formula.h"
 #include "methods/Objective.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace korvane {
@@ -55,5 +56,11 @@ private:
     std::int64_t evaluations_ = 0;
     std::int64_t instructions_ = 0;
 };
+
+// J's minimiser on a segment [a, b] with a ≤ b: 1 where it lies in it; else J is monotone there,
+// and the lower end is the nearer one.
+inline double JMinimiser(double a, double b) {
+    return std::min(std::max(1.0, a), b);
+}
 
 } // namespace korvane

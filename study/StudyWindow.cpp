@@ -43,6 +43,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -1168,19 +1169,23 @@ void StudyWindow::DescribeConvergence() {
     convergencePlot->setAccessibleDescription(text);
 }
 
-void StudyWindow::AskAndSave(QPushButton* button) {
-    const bool steps = button == saveStepsButton;
-    const std::vector<SaveFormat>& formats = steps ? kStepsFormats : kPictureFormats;
+namespace {
+
+// Asks in a file dialog of the given formats, in the folder saved into last and under a name that
+// says what the file holds; the path comes back with the extension `named` gives it for the
+// chosen format, or empty where the user cancelled or would not replace a file of that name.
+QString AskSavePath(QWidget* parent, const QString& title, const std::vector<SaveFormat>& formats,
+                    const QString& folder, const QString& proposed,
+                    const std::function<QString(const QString&, const QString&)>& named) {
     QStringList filters;
     for (const SaveFormat& format : formats)
         filters << QString::fromUtf8(format.filter);
-    QFileDialog dialog(this, button->text());
+    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
-    // in the folder saved into last, under a name that says what it holds
-    if (!saveFolder_.isEmpty())
-        dialog.setDirectory(saveFolder_);
-    dialog.selectFile(ProposedName(button));
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    dialog.selectFile(proposed);
     const auto suffixOf = [&](const QString& filter) {
         for (const SaveFormat& format : formats)
             if (filter == QString::fromUtf8(format.filter))
@@ -1188,17 +1193,28 @@ void StudyWindow::AskAndSave(QPushButton* button) {
         return QString::fromUtf8(formats.front().suffix);
     };
     dialog.setDefaultSuffix(suffixOf(filters.front()));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+        return {};
     const QString chosen = dialog.selectedFiles().front();
-    const QString path = PathWithExtension(chosen, suffixOf(dialog.selectedNameFilter()));
+    const QString path = named(chosen, suffixOf(dialog.selectedNameFilter()));
     // the dialog asked about replacing the name it was given, not the one with the extension
     if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::question(this, windowTitle(),
+        QMessageBox::question(parent, parent->windowTitle(),
                               QStringLiteral("Файл ") + path +
                                   QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
+        return {};
+    return path;
+}
+
+} // namespace
+
+void StudyWindow::AskAndSave(QPushButton* button) {
+    const bool steps = button == saveStepsButton;
+    const QString path = AskSavePath(this, button->text(), steps ? kStepsFormats : kPictureFormats,
+                                     saveFolder_, ProposedName(button), PathWithExtension);
+    if (path.isEmpty())
         return;
     PictureOptions options;
     if (!steps && path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
@@ -1262,38 +1278,17 @@ QString StudyWindow::ExportReport(const QString& path) const {
 void StudyWindow::AskAndSaveReport() {
     if (reportDialog->exec() != QDialog::Accepted)
         return;
-    QStringList filters;
-    for (const SaveFormat& format : kReportFormats)
-        filters << QString::fromUtf8(format.filter);
-    QFileDialog dialog(this, reportButton->text());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
-    if (!saveFolder_.isEmpty())
-        dialog.setDirectory(saveFolder_);
-    dialog.selectFile(ProposedName(reportButton));
-    const auto suffixOf = [&](const QString& filter) {
-        for (const SaveFormat& format : kReportFormats)
-            if (filter == QString::fromUtf8(format.filter))
-                return QString::fromUtf8(format.suffix);
-        return QString::fromUtf8(kReportFormats.front().suffix);
-    };
-    dialog.setDefaultSuffix(suffixOf(filters.front()));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString chosen = dialog.selectedFiles().front();
     // a name that ends in a report's extension is written as that kind; any other gets the
     // chosen format's
-    const QString path =
-        ReportFormatOfName(QFileInfo(chosen).fileName().toStdString())
-            ? chosen
-            : chosen + (chosen.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
-                  suffixOf(dialog.selectedNameFilter());
-    if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("Файл ") + path +
-                                  QStringLiteral(" уже есть. Заменить его?")) != QMessageBox::Yes)
+    const auto named = [](const QString& chosen, const QString& suffix) {
+        if (ReportFormatOfName(QFileInfo(chosen).fileName().toStdString()))
+            return chosen;
+        return chosen + (chosen.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
+               suffix;
+    };
+    const QString path = AskSavePath(this, reportButton->text(), kReportFormats, saveFolder_,
+                                     ProposedName(reportButton), named);
+    if (path.isEmpty())
         return;
     if (const QString error = ExportReport(path); !error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);

@@ -8,6 +8,7 @@
 #include "methods/UFibonacci.h"
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
+#include "run/Objectives.h"
 #include "run/USearchRun.h"
 #include "words/StudyWords.h"
 #include "words/TeachingText.h"
@@ -584,12 +585,6 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     return method;
 }
 
-// J's minimiser on the segment searched: 1 where it lies in it; else J is monotone there, and
-// the lower end is the nearer one.
-double JMinimiser(Segment searched) {
-    return std::min(std::max(1.0, searched.a), searched.b);
-}
-
 } // namespace
 
 std::optional<double> JWhereDefined(double u) {
@@ -633,7 +628,8 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
         model.b = run.searched->b;
         model.title += " на [" + platform::FormatNumber(model.a, separator) + "; " +
                        platform::FormatNumber(model.b, separator) + "]";
-        model.minimiser = model.formula ? run.reference : JMinimiser(*run.searched);
+        model.minimiser =
+            model.formula ? run.reference : JMinimiser(run.searched->a, run.searched->b);
     }
     const bool fromOne = !model.formula && model.minimiser == 1.0;
     model.errorHeader = fromOne ? "|u − 1|" : "|u − u*|";

@@ -6,20 +6,6 @@
 
 namespace korvane {
 
-namespace {
-
-std::string Joined(const platform::StringList& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += ',';
-        line += fields[i];
-    }
-    return line;
-}
-
-} // namespace
-
 std::string CompareCsvHeader() {
     return "method,Eps,steps,J evaluations,J' evaluations,J'' evaluations,u,J(u),error,end,message";
 }

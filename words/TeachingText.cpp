@@ -44,16 +44,6 @@ bool StartUp(const RecordedStep& step) {
     return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
 }
 
-std::string Joined(const platform::StringList& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += ',';
-        line += fields[i];
-    }
-    return line;
-}
-
 // Appends the double in round-trip form.
 void AppendExact(std::string& line, double value) {
     char buffer[40];
@@ -344,6 +334,16 @@ std::string CsvField(const std::string& text) {
 std::string CsvHeader() {
     return "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps,J evaluations,J' evaluations,"
            "J'' evaluations,end,outside,message";
+}
+
+std::string Joined(const platform::StringList& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ',';
+        line += fields[i];
+    }
+    return line;
 }
 
 platform::StringList CsvStart(std::int64_t line, const std::string& textA, const std::string& textB,

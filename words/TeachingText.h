@@ -83,6 +83,9 @@ struct CsvVariant {
     std::string function;
 };
 
+// A row of CSV fields, each already quoted where it needs to be.
+std::string Joined(const platform::StringList& fields);
+
 // The first fields of a row: the line's number, its texts and its variant.
 platform::StringList CsvStart(std::int64_t line, const std::string& textA, const std::string& textB,
                               const CsvVariant& variant);
