@@ -600,6 +600,8 @@ void StudyWindow::SelectMethod(int methodIndex) {
     method_ = std::clamp(methodIndex, 0, kStudyMethods - 1);
     moving_ = true;
     methodBox->setCurrentIndex(method_);
+    // the box is narrower than the longer names where the window is narrow
+    methodBox->setToolTip(methodBox->currentText());
     steps_->Show(&model_.methods[static_cast<std::size_t>(method_)], model_.separator);
     FitStepColumns();
     stepSlider->setRange(0, std::max(0, StepCount() - 1));

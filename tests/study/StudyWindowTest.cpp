@@ -467,6 +467,7 @@ private slots:
         Open(column);
         QCOMPARE(Study()->MethodIndex(), column - 1);
         QCOMPARE(Study()->methodBox->currentText(), form->MainStringGrid->item(0, column)->text());
+        QCOMPARE(Study()->methodBox->toolTip(), form->MainStringGrid->item(0, column)->text());
         QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [2,00; 3,00]"));
         // opening again shows the latest run
         Run(QStringLiteral("0"), QStringLiteral("3"));
