@@ -220,7 +220,7 @@ platform::StringList FormulaReport(const std::string& formulaText, Segment segme
                          [&](const SampleRun& run) {
                              return run.first == run.last
                                         ? number(run.first)
-                                        : number(run.first) + "–" + number(run.last);
+                                        : number(run.first) + " … " + number(run.last);
                          }) +
                   ")";
     } else if (!check.Continuous()) {

@@ -385,6 +385,15 @@ private slots:
         StudyWindow& study = Open(1);
         Search(study, QStringLiteral("sqrt(u)"), QStringLiteral("-1"), QStringLiteral("1"),
                QStringLiteral("0,01"));
+        // f is not defined left of 0: the methods run on request, as where it is not unimodal
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("На промежутке [-1,00; 1,00] функция не определена: не "
+                                "вычисляется в 100 точках (около u ≈ -1,00 … -0,01); f′ не "
+                                "вычисляется в 1 точке"));
+        QVERIFY(study.anywayButton->isVisible());
+        QCOMPARE(study.StepCount(), 0);
+        QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(!study.anywayButton->isVisible());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-1,00; 1,00]"));
         const QStringList ends = {
             QStringLiteral("сбой: недопустимая операция при u = -0.00050000000000000001"),
