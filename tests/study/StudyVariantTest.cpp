@@ -338,6 +338,35 @@ private slots:
         QCOMPARE(study.RunLines().size(), 4);
     }
 
+    void aMonotoneFunctionSaysWhereItsMinimumIs() {
+        MakeForm(',');
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        StudyWindow& study = Open(1);
+        Search(study, QStringLiteral("exp(-u)"), QStringLiteral("-1"), QStringLiteral("2"),
+               QStringLiteral("0,01"));
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("Промежуток унимодальности: [-1,00; 2,00]; f монотонна: минимум "
+                                "на конце b"));
+        QVERIFY(!study.anywayButton->isVisible());
+        QVERIFY(study.StepCount() > 0);
+    }
+
+    void aPoleStopsTheRunAndOffersToSearchAnyway() {
+        MakeForm(',');
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        StudyWindow& study = Open(1);
+        Search(study, QStringLiteral("tg(u)"), QStringLiteral("0"), QStringLiteral("3"),
+               QStringLiteral("0,01"));
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("На промежутке [0,00; 3,00] функция, по-видимому, разрывна около "
+                                "u ≈ 1,57"));
+        QVERIFY(study.anywayButton->isVisible());
+        QCOMPARE(study.StepCount(), 0);
+        QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(!study.anywayButton->isVisible());
+        QVERIFY(study.StepCount() > 0);
+    }
+
     void enterInAFieldSearches_data() {
         QTest::addColumn<int>("field");
         const char* const names[] = {"f(u)", "a", "b", "Eps", "δ"};
