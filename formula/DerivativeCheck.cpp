@@ -23,8 +23,8 @@ constexpr long double kRounding = 1e-12L;
 constexpr int kHalvings = 80;
 // A jump that has kept this part of the largest one it showed on the way down is no slope.
 constexpr long double kKeptPart = 0.25L;
-// How much higher than the samples and their f' allow f may climb near a crest or a sample where
-// it does not compute before that is a pole.
+// How much further than the samples and their f' allow f may climb or fall near a turn or a
+// sample where it does not compute before that is a pole.
 constexpr long double kPoleRise = 1e6L;
 
 struct Sample {
@@ -87,7 +87,7 @@ std::optional<double> BreakBetween(const Formula& f, double low, double high, do
 }
 
 // How f moves between two samples where its f' does not explain it.
-enum class Move { Explained, Jump, Crest };
+enum class Move { Explained, Jump, Crest, Trough };
 
 long double SteepestNear(const std::vector<Sample>& samples, std::size_t from, std::size_t to) {
     long double steepest = -1;
@@ -99,7 +99,7 @@ long double SteepestNear(const std::vector<Sample>& samples, std::size_t from, s
 
 // Between the samples i and i + 1: against the sign of f' at both, or by far more than the
 // nearby f' allow, is a jump to look at; up and then down is a crest, a maximum or a pole of even
-// order.
+// order, and down and then up a trough, a minimum or such a pole.
 Move MoveAfter(const std::vector<Sample>& samples, std::size_t i) {
     const Sample& left = samples[i];
     const Sample& right = samples[i + 1];
@@ -107,6 +107,8 @@ Move MoveAfter(const std::vector<Sample>& samples, std::size_t i) {
     const int rightSign = SignOf(right.slope);
     if (leftSign > 0 && rightSign < 0)
         return Move::Crest;
+    if (leftSign < 0 && rightSign > 0)
+        return Move::Trough;
     const long double change = static_cast<long double>(*right.value) - *left.value;
     if (std::fabs(change) <= Noise(*left.value, *right.value))
         return Move::Explained;
@@ -118,15 +120,17 @@ Move MoveAfter(const std::vector<Sample>& samples, std::size_t i) {
                                                                              : Move::Explained;
 }
 
-// Follows the change of sign of f' from rising to falling between the samples i and i + 1 down
-// to adjacent doubles: a maximum rises above the samples about as far as their f' allow, a pole
-// without bound. The pole's point, where it is one.
-std::optional<double> PoleInCrest(const Formula& f, const std::vector<Sample>& samples,
-                                  std::size_t i) {
+// Follows the change of sign of f' between the samples i and i + 1 down to adjacent doubles, from
+// rising to falling where up is +1, the other way where it is -1: a maximum rises above the
+// samples about as far as their f' allow, a minimum falls below them as far, a pole without bound.
+// The pole's point, where it is one.
+std::optional<double> PoleInTurn(const Formula& f, const std::vector<Sample>& samples,
+                                 std::size_t i, int up) {
     double low = samples[i].u;
     double high = samples[i + 1].u;
     const long double width = static_cast<long double>(high) - low;
-    const long double flanks = std::max(*samples[i].value, *samples[i + 1].value);
+    const long double flanks = up * std::max(up * static_cast<long double>(*samples[i].value),
+                                             up * static_cast<long double>(*samples[i + 1].value));
     const long double allowed =
         width * SteepestNear(samples, i, i + 1) + Noise(*samples[i].value, *samples[i + 1].value);
     for (int k = 0; k < kHalvings; ++k) {
@@ -138,16 +142,16 @@ std::optional<double> PoleInCrest(const Formula& f, const std::vector<Sample>& s
             low = high = middle;
             break;
         }
-        (slope.slope > 0 ? low : high) = middle;
+        (slope.slope * up > 0 ? low : high) = middle;
     }
-    long double crest = -LDBL_MAX;
+    long double turn = -LDBL_MAX;
     for (const double u : {low, high}) {
         const std::optional<double> value = ValueAt(f, u);
         if (!value)
             return u;
-        crest = std::max<long double>(crest, *value);
+        turn = std::max(turn, up * static_cast<long double>(*value));
     }
-    if (crest - flanks > kPoleRise * allowed)
+    if (turn - up * flanks > kPoleRise * allowed)
         return Middle(low, high);
     return std::nullopt;
 }
@@ -236,10 +240,11 @@ DerivativeCheck CheckByDerivative(const Formula& f, double a, double b) {
         if (samples[i].value && samples[i + 1].value) {
             const Move move = MoveAfter(samples, i);
             const std::optional<double> at =
-                move == Move::Jump    ? BreakBetween(f, samples[i].u, samples[i + 1].u,
-                                                     *samples[i].value, *samples[i + 1].value)
-                : move == Move::Crest ? PoleInCrest(f, samples, i)
-                                      : std::nullopt;
+                move == Move::Jump     ? BreakBetween(f, samples[i].u, samples[i + 1].u,
+                                                      *samples[i].value, *samples[i + 1].value)
+                : move == Move::Crest  ? PoleInTurn(f, samples, i, 1)
+                : move == Move::Trough ? PoleInTurn(f, samples, i, -1)
+                                       : std::nullopt;
             if (at)
                 check.breaksNear.push_back(*at);
         } else if (i > 0 && !samples[i].value && samples[i - 1].value && samples[i + 1].value &&
