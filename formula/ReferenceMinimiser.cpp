@@ -10,113 +10,141 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <vector>
 
 namespace korvane {
 
 namespace {
 
+constexpr int kIntervals = 200;
 // The most that Boost's Brent search honours for long double.
 constexpr int kBrentBits = 32;
 constexpr std::uintmax_t kBrentIterations = 500;
-constexpr int kWidenings = 80;
 
-// The doubles in their order as integers: adjacent doubles differ by one, both zeros are 0.
-std::int64_t Key(double u) {
-    const auto bits = std::bit_cast<std::int64_t>(u);
-    return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+// The doubles in their order as unsigned integers: adjacent doubles differ by one, -0 and +0
+// included, so that the difference of two keys always fits.
+std::uint64_t Key(double u) {
+    const auto bits = std::bit_cast<std::uint64_t>(u);
+    return (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
 }
 
-double FromKey(std::int64_t key) {
-    if (key < 0)
-        return std::bit_cast<double>(static_cast<std::uint64_t>(-key) | (std::uint64_t{1} << 63));
-    return std::bit_cast<double>(key);
+double FromKey(std::uint64_t key) {
+    return std::bit_cast<double>((key & kSignBit) != 0 ? key & ~kSignBit : ~key);
 }
 
-class Search {
+std::optional<double> ValueAt(const Formula& f, double u) {
+    const FormulaValue value = f.Value(u);
+    return value.fault ? std::nullopt : std::optional<double>(value.value);
+}
+
+// The sign of f' at u; none where it faults.
+std::optional<int> SignAt(const Formula& f, double u) {
+    const FormulaSlope slope = f.Slope(u);
+    if (slope.fault)
+        return std::nullopt;
+    return (slope.slope > 0) - (slope.slope < 0);
+}
+
+// How sure a candidate is: a point where f' changes sign outranks Brent's point, which outranks a
+// bare sample, where their values are equal.
+enum class Rank { Sample, Brent, Slope };
+
+class Lowest {
 public:
-    explicit Search(const Formula& f) : f_(f) {}
-
-    bool Faulted() const { return faulted_; }
-
-    double Value(double u) {
-        const FormulaValue value = f_.Value(u);
-        faulted_ = faulted_ || value.fault.has_value();
-        return value.value;
+    void Consider(double u, double value, Rank rank) {
+        if (!found_ || value < value_ || (value == value_ && rank > rank_)) {
+            found_ = true;
+            u_ = u;
+            value_ = value;
+            rank_ = rank;
+        }
     }
-
-    // The sign of f' at u; 0 also where it faults.
-    int Sign(double u) {
-        const FormulaSlope slope = f_.Slope(u);
-        faulted_ = faulted_ || slope.fault.has_value();
-        return faulted_ ? 0 : (slope.slope > 0) - (slope.slope < 0);
+    void Consider(const Formula& f, double u, Rank rank) {
+        if (const std::optional<double> value = ValueAt(f, u))
+            Consider(u, *value, rank);
     }
+    double U() const { return u_; }
 
 private:
-    const Formula& f_;
-    bool faulted_ = false;
+    bool found_ = false;
+    double u_ = 0;
+    double value_ = 0;
+    Rank rank_ = Rank::Sample;
 };
+
+// Bisects [low, high], f' < 0 at low and > 0 at high, down to adjacent doubles.
+void Bisect(const Formula& f, double low, double high, Lowest& lowest) {
+    while (Key(high) - Key(low) > 1) {
+        const double middle = FromKey(Key(low) + (Key(high) - Key(low)) / 2);
+        const std::optional<int> sign = SignAt(f, middle);
+        if (!sign || *sign == 0) {
+            lowest.Consider(f, middle, sign ? Rank::Slope : Rank::Brent);
+            return;
+        }
+        (*sign < 0 ? low : high) = middle;
+    }
+    lowest.Consider(f, low, Rank::Slope);
+    lowest.Consider(f, high, Rank::Slope);
+}
 
 } // namespace
 
 std::optional<double> ReferenceMinimiser(const Formula& f, double a, double b) {
     if (!std::isfinite(a) || !std::isfinite(b) || !(a <= b))
         return std::nullopt;
-    Search search(f);
+    std::vector<double> points;
+    std::vector<double> values;
+    Lowest lowest;
+    std::size_t lowestAt = 0;
+    for (int k = 0; k <= kIntervals; ++k) {
+        const double u =
+            platform::StoreDouble(a + k * (static_cast<long double>(b) - a) / kIntervals);
+        const std::optional<double> value = ValueAt(f, u);
+        if (!value) {
+            platform::ClearFloatingPointFaults();
+            return std::nullopt;
+        }
+        if (values.empty() || *value < values[lowestAt])
+            lowestAt = values.size();
+        points.push_back(u);
+        values.push_back(*value);
+        lowest.Consider(u, *value, Rank::Sample);
+    }
+
+    const double low = points[lowestAt == 0 ? 0 : lowestAt - 1];
+    const double high = points[std::min(points.size() - 1, lowestAt + 1)];
+    bool faulted = false;
     std::uintmax_t iterations = kBrentIterations;
     const auto found = boost::math::tools::brent_find_minima(
-        [&search](long double u) -> long double {
-            const double value = search.Value(static_cast<double>(u));
-            // A faulted search is abandoned; the value only has to let Brent's steps end.
-            return search.Faulted() ? LDBL_MAX : value;
+        [&](long double u) -> long double {
+            const std::optional<double> value = ValueAt(f, static_cast<double>(u));
+            faulted = faulted || !value;
+            // A value that lets Brent's steps end: the point is not taken.
+            return value ? *value : LDBL_MAX;
         },
-        static_cast<long double>(a), static_cast<long double>(b), kBrentBits, iterations);
-    if (search.Faulted())
-        return std::nullopt;
-    double best = std::clamp(static_cast<double>(found.first), a, b);
+        static_cast<long double>(low), static_cast<long double>(high), kBrentBits, iterations);
+    if (!faulted)
+        lowest.Consider(f, std::clamp(static_cast<double>(found.first), low, high), Rank::Brent);
 
-    // Boost's tolerance, widened until f' changes sign across the bracket: f rounded to double is
-    // flat over more than the tolerance near a minimum.
-    const long double tolerance = std::ldexp(1.0L, 1 - kBrentBits);
-    long double halfWidth =
-        4 * (tolerance * std::fabs(static_cast<long double>(best)) + tolerance / 4);
-    double low = best;
-    double high = best;
-    bool bracketed = false;
-    for (int i = 0; i < kWidenings && !bracketed; ++i, halfWidth *= 2) {
-        low = static_cast<double>(std::max<long double>(a, best - halfWidth));
-        high = static_cast<double>(std::min<long double>(b, best + halfWidth));
-        bracketed = search.Sign(low) < 0 && search.Sign(high) > 0;
-        if (search.Faulted())
-            return std::nullopt;
-        if (low == a && high == b)
-            break;
-    }
-    if (bracketed) {
-        while (Key(high) - Key(low) > 1) {
-            const double middle = FromKey(Key(low) + (Key(high) - Key(low)) / 2);
-            const int sign = search.Sign(middle);
-            if (search.Faulted())
-                return std::nullopt;
-            if (sign == 0) {
-                low = high = middle;
-                break;
-            }
-            (sign < 0 ? low : high) = middle;
+    // Every minimum the samples of f' show, the lowest sample's among them.
+    std::optional<std::size_t> falling;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::optional<int> sign = SignAt(f, points[k]);
+        if (!sign)
+            continue;
+        if (*sign == 0) {
+            lowest.Consider(points[k], values[k], Rank::Slope);
+        } else if (*sign < 0) {
+            falling = k;
+        } else if (falling) {
+            Bisect(f, points[*falling], points[k], lowest);
+            falling.reset();
         }
-        best = search.Value(high) < search.Value(low) ? high : low;
     }
-    const double atBest = search.Value(best);
-    const double atA = search.Value(a);
-    const double atB = search.Value(b);
     platform::ClearFloatingPointFaults();
-    if (search.Faulted())
-        return std::nullopt;
-    if (atA < atBest && atA <= atB)
-        return a;
-    if (atB < atBest && atB < atA)
-        return b;
-    return best;
+    return lowest.U();
 }
 
 } // namespace korvane

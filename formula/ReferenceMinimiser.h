@@ -8,8 +8,11 @@
 namespace korvane {
 
 // The point u* of the lowest value of f on [a, b] that the error |u - u*| of a method is taken
-// from: Boost's Brent search, refined by bisection on the sign of f' down to adjacent doubles,
-// and compared with the ends. Nothing where f or f' faults on the way, or [a, b] is no segment.
+// from: the lowest of f at 201 equally spaced points, the ends among them, refined by Boost's
+// Brent search between the neighbours of the lowest one, and every change of f' from falling to
+// rising between two of them bisected down to adjacent doubles. Of equal values, the point where
+// f' changes sign goes first. Nothing where f faults at one of the points, or [a, b] is no
+// segment.
 std::optional<double> ReferenceMinimiser(const Formula& f, double a, double b);
 
 } // namespace korvane

@@ -11,6 +11,7 @@
 #include "run/MethodTable.h"
 #include "run/Objectives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -76,8 +77,12 @@ inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std:
             problems.push_back("a value that is no number without a fault");
     }
     const DerivativeCheck check = CheckByDerivative(f, -1, 2);
-    if (check.signChanges < 0 || check.faultedSamples < 0 || check.faultedSamples > 201 ||
-        check.changesNear.size() != static_cast<std::size_t>(check.signChanges))
+    if (check.signChanges < 0 || check.faultedSamples < 0 || check.undefinedSamples < 0 ||
+        check.faultedSamples + check.undefinedSamples > 201 ||
+        check.changesNear.size() != static_cast<std::size_t>(check.signChanges) ||
+        check.undefinedNear.empty() != (check.undefinedSamples == 0) ||
+        std::any_of(check.breaksNear.begin(), check.breaksNear.end(),
+                    [](double u) { return !(u >= -1 && u <= 2); }))
         problems.push_back("an impossible sign check");
     // A short run of every method: it ends, by its own test, a fault or the budget.
     constexpr EvaluationBudget kShortBudget{10'000, 2'000'000};

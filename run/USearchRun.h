@@ -241,8 +241,11 @@ struct RunResult {
     MethodParams params{Eps, 0.001};
     // the formula as read
     std::string formulaText;
-    // whether f′ kept its sign on the segment, for a formula
+    // whether a formula computes, is continuous and has one minimum at most on the segment by
+    // the check of its samples
     bool unimodalByCheck = true;
+    // whether its f′ keeps one sign there, so that the minimum lies at an end
+    bool monotoneByCheck = false;
     // the minimiser the errors are measured from, for a formula in a traced run where found
     std::optional<double> reference;
 

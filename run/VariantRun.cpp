@@ -10,6 +10,7 @@
 #include <charconv>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace korvane {
 
@@ -31,8 +32,18 @@ const char* PointsWord(int count) {
     return count % 10 == 1 && count % 100 != 11 ? "точке" : "точках";
 }
 
-// The sign changes shown by the report; the rest are counted only.
-constexpr std::size_t kChangesShown = 5;
+// The points shown by the report's line of the check; the rest are counted only.
+constexpr std::size_t kPointsShown = 5;
+
+// "-0,57, 0,57", the first few of the items and "…" for the rest.
+template <class Item, class Text> std::string Listed(const std::vector<Item>& items, Text text) {
+    std::string listed;
+    for (std::size_t i = 0; i < items.size() && i < kPointsShown; ++i)
+        listed += (i ? ", " : "") + text(items[i]);
+    if (items.size() > kPointsShown)
+        listed += ", …";
+    return listed;
+}
 
 void ShowFormulaHeaders(ResultTable& table) {
     table.SetCell(0, 2, "Минимум (f(u)):");
@@ -121,6 +132,7 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
     io.report.SetShown(true);
     io.report.SetLines(result.report);
     result.unimodalByCheck = check.Unimodal();
+    result.monotoneByCheck = check.MonotoneEnd() != 0;
     if (!result.unimodalByCheck && !variant.anyway)
         return finish(RunEnd::NotUnimodal, std::nullopt);
 
@@ -198,18 +210,31 @@ platform::StringList FormulaReport(const std::string& formulaText, Segment segme
     ends += "; ";
     ends += platform::FormatNumber(segment.b, separator);
     ends += "]";
+    const auto number = [separator](double u) { return platform::FormatNumber(u, separator); };
     std::string outcome;
-    if (check.Unimodal()) {
+    if (!check.Defined()) {
+        outcome = "На промежутке " + ends + " функция не определена: не вычисляется в " +
+                  std::to_string(check.undefinedSamples) + " " +
+                  PointsWord(check.undefinedSamples) + " (около u ≈ " +
+                  Listed(check.undefinedNear,
+                         [&](const SampleRun& run) {
+                             return run.first == run.last
+                                        ? number(run.first)
+                                        : number(run.first) + " … " + number(run.last);
+                         }) +
+                  ")";
+    } else if (!check.Continuous()) {
+        outcome = "На промежутке " + ends + " функция, по-видимому, разрывна около u ≈ " +
+                  Listed(check.breaksNear, number);
+    } else if (check.Unimodal()) {
         outcome = "Промежуток унимодальности: " + ends;
+        if (check.MonotoneEnd() != 0)
+            outcome += std::string("; f монотонна: минимум на конце ") +
+                       (check.MonotoneEnd() < 0 ? "a" : "b");
     } else {
         outcome = "На промежутке " + ends + " функция, по-видимому, не унимодальна: f′ меняет " +
                   "знак " + std::to_string(check.signChanges) + " " + TimesWord(check.signChanges) +
-                  " (около u ≈ ";
-        for (std::size_t i = 0; i < check.changesNear.size() && i < kChangesShown; ++i)
-            outcome += (i ? ", " : "") + platform::FormatNumber(check.changesNear[i], separator);
-        if (check.changesNear.size() > kChangesShown)
-            outcome += ", …";
-        outcome += ")";
+                  " (около u ≈ " + Listed(check.changesNear, number) + ")";
     }
     if (check.faultedSamples > 0)
         outcome += "; f′ не вычисляется в " + std::to_string(check.faultedSamples) + " " +

@@ -26,7 +26,7 @@ struct VariantTexts {
     std::string eps{};
     // blank: Eps/10, or 0.001 with J's Eps
     std::string delta{};
-    // run the methods where the function does not look unimodal
+    // run the methods where the function does not look unimodal, continuous or defined
     bool anyway = false;
 };
 
@@ -42,7 +42,7 @@ ReadParams ReadMethodParams(const std::string& eps, const std::string& delta, ch
 // Eps or δ as a report line writes it: the shortest text that reads back as its double.
 std::string ParameterText(long double value, char separator);
 
-// The report's lines of a formula's check by the sign of f′.
+// The report's lines of a formula's check by its samples of f and f′.
 platform::StringList FormulaReport(const std::string& formulaText, Segment segment,
                                    const DerivativeCheck& check, const MethodParams& params,
                                    char separator);

@@ -542,8 +542,10 @@ void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::str
     }
     if (run.message)
         AddRunLine(Utf8(*run.message));
-    // the check's line: why the methods did not run, or that they ran all the same
-    if (run.symbol == FunctionSymbol::F && !run.unimodalByCheck && run.report.size() > 1)
+    // the check's line: why the methods did not run, that they ran all the same, or that the
+    // minimum lies at an end
+    if (run.symbol == FunctionSymbol::F && (!run.unimodalByCheck || run.monotoneByCheck) &&
+        run.report.size() > 1)
         AddRunLine(Utf8(run.report[1]));
     anywayButton->setVisible(run.end == RunEnd::NotUnimodal);
     linesBox_->setVisible(!lines_.isEmpty());

@@ -113,6 +113,29 @@ TEST(VariantTableTest, TheCheckStopsTheRunUnlessAskedAndTheStatusStaysZero) {
     EXPECT_NE(Cells(Lines(anyway.out).at(4)).at(1), "");
 }
 
+// lg(x - 2) does not compute at the 23 points 1 + 0.0445k, k = 0..22, at or left of 2.
+TEST(VariantTableTest, AFunctionNotDefinedOnTheWholeSegmentRunsOnlyWhenAsked) {
+    const Result stopped = RunTable("C", {"--function", "lg(x - 2)", "--", "1", "9.9"});
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(Lines(stopped.out).at(1), "На промежутке [1.00; 9.90] функция не определена: не "
+                                        "вычисляется в 23 точках (около u ≈ 1.00 … 1.98)");
+    EXPECT_EQ(Cells(Lines(stopped.out).at(4)).at(1), "");
+    const Result anyway =
+        RunTable("C", {"--function", "(x - 5)^2 + lg(x - 2)", "--anyway", "--", "1", "9.9"});
+    EXPECT_EQ(anyway.status, 0);
+    EXPECT_EQ(Lines(anyway.out).at(1), "На промежутке [1.00; 9.90] функция не определена: не "
+                                       "вычисляется в 23 точках (около u ≈ 1.00 … 1.98)");
+    EXPECT_NE(Cells(Lines(anyway.out).at(4)).at(1), "");
+}
+
+// f rounds to 1e20 on the whole segment: u* is still 1, where f′ changes sign, and the halving
+// method, ending at 1, is measured from it.
+TEST(VariantTableTest, TheTraceMeasuresFromTheMinimiserOfAFlatLookingFunction) {
+    const Result r = RunTable("C", {"--trace", "--function", "(u-1)^2+1e20", "--", "-3", "5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("итог: u=1, f(u)=1e+20, |u-u*|=0.000e+00"), std::string::npos) << r.out;
+}
+
 TEST(VariantTableTest, TheTraceSaysFAndMeasuresFromTheReferenceMinimiser) {
     const Result r = RunTable("C", {"--trace", "--function", "(u - 2)^2", "--", "-2", "20"});
     EXPECT_EQ(r.status, 0);
@@ -126,7 +149,7 @@ TEST(VariantTableTest, TheTraceSaysFAndMeasuresFromTheReferenceMinimiser) {
 }
 
 TEST(VariantTableTest, AFaultingMethodEndsAloneInTheCsv) {
-    const Result r = RunTable("C", {"--csv", "--function", "sqrt(u)", "--", "-1", "1"});
+    const Result r = RunTable("C", {"--csv", "--function", "sqrt(u)", "--anyway", "--", "-1", "1"});
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u);

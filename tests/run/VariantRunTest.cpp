@@ -122,10 +122,80 @@ TEST_F(VariantRunTest, OneChangeFromRisingToFallingIsNoMinimum) {
 }
 
 TEST_F(VariantRunTest, SamplesWhereTheSlopeFaultsAreCounted) {
-    Run("-1", "1", Function("sqrt(u + 1)"));
-    // f′ = 1/(2 sqrt(u + 1)) is a division by zero at −1 only
+    EXPECT_EQ(Run("0", "4", Function("u - 2sqrt(u)")).end, RunEnd::AllMethodsDone);
+    // f′ = 1 - 1/sqrt(u) is a division by zero at 0 only
     EXPECT_EQ(report.lines.at(1),
-              "Промежуток унимодальности: [-1,00; 1,00]; f′ не вычисляется в 1 точке");
+              "Промежуток унимодальности: [0,00; 4,00]; f′ не вычисляется в 1 точке");
+}
+
+// The check's line where f does not compute, jumps or is monotone: the first two stop the run
+// unless asked, as a function that is not unimodal does; a monotone one runs and says where its
+// minimum is. ln(u) on [-20; 180] faults at the 21 samples -20, -19, ..., 0.
+TEST_F(VariantRunTest, TheCheckSaysWhereFIsNotDefinedJumpsOrIsMonotone) {
+    struct LineCase {
+        const char* formula;
+        const char* a;
+        const char* b;
+        const char* line;
+        RunEnd end;
+        bool monotone;
+    };
+    const LineCase cases[] = {
+        {"lg(x - 2)", "1", "9,9",
+         "На промежутке [1,00; 9,90] функция не определена: не вычисляется в 23 точках (около u ≈ "
+         "1,00 … 1,98)",
+         RunEnd::NotUnimodal, false},
+        {"ln(u)", "-20", "180",
+         "На промежутке [-20,00; 180,00] функция не определена: не вычисляется в 21 точке (около u "
+         "≈ -20,00 … 0,00)",
+         RunEnd::NotUnimodal, false},
+        {"sin(u)/u", "-1", "1",
+         "На промежутке [-1,00; 1,00] функция не определена: не вычисляется в 1 точке (около u ≈ "
+         "0,00)",
+         RunEnd::NotUnimodal, false},
+        {"x^4/ln(x)", "0,5", "3",
+         "На промежутке [0,50; 3,00] функция, по-видимому, разрывна около u ≈ 1,00",
+         RunEnd::NotUnimodal, false},
+        {"tg(u)", "0", "5",
+         "На промежутке [0,00; 5,00] функция, по-видимому, разрывна около u ≈ 1,57, 4,71",
+         RunEnd::NotUnimodal, false},
+        {"exp(u)", "-10", "50",
+         "Промежуток унимодальности: [-10,00; 50,00]; f монотонна: минимум на конце a",
+         RunEnd::AllMethodsDone, true},
+        {"1/u", "0,1", "10",
+         "Промежуток унимодальности: [0,10; 10,00]; f монотонна: минимум на конце b",
+         RunEnd::AllMethodsDone, true},
+        // f′ = 1/(2 sqrt(u + 1)) is a division by zero at −1 only
+        {"sqrt(u + 1)", "-1", "1",
+         "Промежуток унимодальности: [-1,00; 1,00]; f монотонна: минимум на конце a; f′ не "
+         "вычисляется в 1 точке",
+         RunEnd::AllMethodsDone, true},
+    };
+    for (const LineCase& c : cases) {
+        const RunResult run = Run(c.a, c.b, Function(c.formula));
+        EXPECT_EQ(report.lines.at(1), c.line) << c.formula;
+        EXPECT_EQ(run.end, c.end) << c.formula;
+        EXPECT_EQ(run.unimodalByCheck, c.end == RunEnd::AllMethodsDone) << c.formula;
+        EXPECT_EQ(run.monotoneByCheck, c.monotone) << c.formula;
+        EXPECT_TRUE(messages.shown.empty()) << c.formula;
+        if (c.end == RunEnd::NotUnimodal) {
+            EXPECT_EQ(table.Cell(1, 1), "") << c.formula;
+            const RunResult anyway = Run(c.a, c.b, {c.formula, "", "", true});
+            EXPECT_EQ(anyway.end, RunEnd::AllMethodsDone) << c.formula;
+            EXPECT_EQ(anyway.columns.size(), 4u) << c.formula;
+        }
+    }
+}
+
+// u* is the lowest point of the whole segment: sin(u) on [0; 10] is lowest at 3π/2, not at the
+// end 10; (u - 1)^2 + 1e20 rounds to 1e20 everywhere, and u* is where f′ changes sign.
+TEST_F(VariantRunTest, TheErrorsAreMeasuredFromTheLowestPointOfTheSegment) {
+    const RunResult sine = Run("0", "10", {"sin(u)", "", "", true}, true);
+    ASSERT_TRUE(sine.reference);
+    EXPECT_NEAR(*sine.reference, 4.712388980384689858, 1e-12);
+    const RunResult flat = Run("-3", "5", Function("(u-1)^2+1e20"), true);
+    ASSERT_EQ(flat.end, RunEnd::AllMethodsDone);
+    EXPECT_EQ(flat.reference, 1.0);
 }
 
 TEST_F(VariantRunTest, EpsAndDeltaAreChecked) {

@@ -338,6 +338,35 @@ private slots:
         QCOMPARE(study.RunLines().size(), 4);
     }
 
+    void aMonotoneFunctionSaysWhereItsMinimumIs() {
+        MakeForm(',');
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        StudyWindow& study = Open(1);
+        Search(study, QStringLiteral("exp(-u)"), QStringLiteral("-1"), QStringLiteral("2"),
+               QStringLiteral("0,01"));
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("Промежуток унимодальности: [-1,00; 2,00]; f монотонна: минимум "
+                                "на конце b"));
+        QVERIFY(!study.anywayButton->isVisible());
+        QVERIFY(study.StepCount() > 0);
+    }
+
+    void aPoleStopsTheRunAndOffersToSearchAnyway() {
+        MakeForm(',');
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        StudyWindow& study = Open(1);
+        Search(study, QStringLiteral("tg(u)"), QStringLiteral("0"), QStringLiteral("3"),
+               QStringLiteral("0,01"));
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("На промежутке [0,00; 3,00] функция, по-видимому, разрывна около "
+                                "u ≈ 1,57"));
+        QVERIFY(study.anywayButton->isVisible());
+        QCOMPARE(study.StepCount(), 0);
+        QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(!study.anywayButton->isVisible());
+        QVERIFY(study.StepCount() > 0);
+    }
+
     void enterInAFieldSearches_data() {
         QTest::addColumn<int>("field");
         const char* const names[] = {"f(u)", "a", "b", "Eps", "δ"};
@@ -385,6 +414,15 @@ private slots:
         StudyWindow& study = Open(1);
         Search(study, QStringLiteral("sqrt(u)"), QStringLiteral("-1"), QStringLiteral("1"),
                QStringLiteral("0,01"));
+        // f is not defined left of 0: the methods run on request, as where it is not unimodal
+        QCOMPARE(study.RunLines().last(),
+                 QStringLiteral("На промежутке [-1,00; 1,00] функция не определена: не "
+                                "вычисляется в 100 точках (около u ≈ -1,00 … -0,01); f′ не "
+                                "вычисляется в 1 точке"));
+        QVERIFY(study.anywayButton->isVisible());
+        QCOMPARE(study.StepCount(), 0);
+        QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(!study.anywayButton->isVisible());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-1,00; 1,00]"));
         const QStringList ends = {
             QStringLiteral("сбой: недопустимая операция при u = -0.00050000000000000001"),

@@ -111,7 +111,8 @@ TEST(StudyFromRunTest, ARunThatStoppedBeforeTheMethodsShowsNothing) {
 }
 
 TEST(StudyFromRunTest, AnUnknownMinimiserLeavesTheConvergenceOut) {
-    const RunResult run = Traced("-1", "1", {std::string("sqrt(u)"), "", "", false});
+    // f does not compute left of 0: run all the same, and u* is not found
+    const RunResult run = Traced("-1", "1", {std::string("sqrt(u)"), "", "", true});
     ASSERT_FALSE(run.reference);
     const StudyModel model = StudyFromRun(run, ',', ValuesOf(std::string("sqrt(u)"), ','));
     EXPECT_EQ(model.convergenceNote, "u* не найдена: сходимость не показана");
