@@ -40,8 +40,9 @@ struct CourseVariant {
     const char* b;
     const char* eps;
     double minimiser;
-    // not unimodal: searched only when asked, and only the minimiser the errors are taken from
-    // and the bounds of the segment are asserted, since a method may settle in another valley
+    // not unimodal: searched only when asked; the minimiser the errors are taken from, the ends
+    // without a fault and the bounds of the segment are asserted, not the distance from u*, since
+    // a method may settle in another valley
     bool anyway = false;
 };
 
@@ -137,7 +138,7 @@ std::int64_t EvaluationCount(const ColumnResult& column) {
     return counted.j + counted.dj + counted.d2j;
 }
 
-// "division by zero in f″ at u = 1", for a failure's message
+// "a division by zero in f″ at u = 1", for a failure's message
 std::string FaultText(const ColumnResult& column) {
     std::string text = "a fault";
     if (column.fault)
@@ -174,7 +175,7 @@ protected:
         inputs.a = a;
         inputs.b = b;
         SearchRunIO io{inputs, table, report, messages, ',', true};
-        // every method beside the window's four
+        // the methods beside the window's four as well
         io.fibonacci = true;
         return VariantRun(io, {function, eps, "", anyway});
     }
@@ -302,7 +303,7 @@ TEST_P(FlaggedVariantTest, TheCheckSaysWhyAndTheMethodsRunOnlyWhenAsked) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(report.shown);
     ASSERT_GE(report.lines.size(), 2u);
-    const std::string& line = report.lines[1];
+    const std::string line = report.lines[1];
     EXPECT_TRUE(std::any_of(variant.lines.begin(), variant.lines.end(),
                             [&](const std::string& start) { return line.starts_with(start); }))
         << line;
