@@ -56,7 +56,7 @@ const CourseVariant kCourseVariants[] = {
     {"SquareStartPointRightOfB", "(u + 5)^2", "-7", "-4", "1E-3", -5.0},
     {"SquareStartPointLeftOfA", "(u + 5)^2", "6", "9,9", "1E-3", 6.0},
     {"SquareWithMinimumOnTheGrid", "(u + 5)^2", "-6", "-4", "1E-4", -5.0},
-    {"PoleJustLeftOfABIsTwiceA", "u^2 + 1/(u - 2)", "2,5", "5", "1E-4", 2.5},
+    {"PoleLeftOfAWhereBIsTwiceA", "u^2 + 1/(u - 2)", "2,5", "5", "1E-4", 2.5},
     {"MinusSineAtASmallEps", "-sin(u)", "0", "3", "1E-6", 1.5707963267948966192},
     {"LogarithmRisingFromA", "ln(u)", "2", "10", "1E-4", 2.0},
     {"USinUPlusTwoCosU", "u*sin(u) + 2cos(u)", "-6", "-4", "1E-4", -4.4934094579090641753},
