@@ -26,8 +26,8 @@ struct BrentState {
     double u;
     double fu;
     // the last step from x and the one before it
-    long double d;
-    long double e;
+    double d;
+    double e;
 };
 
 // The fraction (3 - sqrt 5)/2 of a golden step, at extended precision.
@@ -43,6 +43,9 @@ template <class Watch>
                                               long double golden) {
     const long double x = state.x;
     const long double middle = Midpoint(state.a, state.b);
+    // this step from x, and the one before it as the next step sees it
+    long double d = 0;
+    long double e = 0;
     bool parabola = false;
     if (std::fabs(state.e) > tol) {
         // the vertex of the parabola through x, w and v lies at x + p/q
@@ -54,24 +57,25 @@ template <class Watch>
             p = -p;
         else
             q = -q;
-        const long double beforeLast = state.e;
-        state.e = state.d;
         // q >= 0 here: the tests against the ends need no division, and q = 0 passes none
-        if (std::fabs(p) < std::fabs(q * beforeLast / 2) && p > q * (state.a - x) &&
+        if (std::fabs(p) < std::fabs(q * state.e / 2) && p > q * (state.a - x) &&
             p < q * (state.b - x)) {
             parabola = true;
-            state.d = p / q;
+            e = state.d;
+            d = p / q;
             // a vertex near an end would be tried beside it: tol into the segment instead
-            const long double vertex = x + state.d;
+            const long double vertex = x + d;
             if (vertex - state.a < 2 * tol || state.b - vertex < 2 * tol)
-                state.d = middle > x ? tol : -tol;
+                d = middle > x ? tol : -tol;
         }
     }
     if (!parabola) {
-        state.e = (x < middle ? state.b : state.a) - x;
-        state.d = golden * state.e;
+        e = (x < middle ? state.b : state.a) - x;
+        d = golden * e;
     }
-    const long double step = std::fabs(state.d) >= tol ? state.d : state.d >= 0 ? tol : -tol;
+    state.d = watch.Store(d);
+    state.e = watch.Store(e);
+    const long double step = std::fabs(d) >= tol ? d : d >= 0 ? tol : -tol;
     state.u = watch.Store(x + step);
     // where tol is below the doubles' unit at x, the next double in the step's direction
     if (state.u == state.x)

@@ -167,7 +167,10 @@ TEST_F(BrentTest, ItStartsAtTheGoldenPoint) {
 }
 
 // The function, its segment, Eps and its minimiser there, worked out apart from the program
-// (mpmath: the root of f′, or the end where f′ points out of the segment).
+// (mpmath: the root of f′, or the end where f′ points out of the segment); and whether the
+// parabolas pay there, with fewer values than the golden section takes: so at a minimum inside
+// the segment, but not far out on J, where each parabola through three points of u^5 moves
+// little, nor at a minimum at an end, which the parabolas approach by the least steps.
 struct BrentCase {
     const char* name;
     std::function<long double(long double)> f;
@@ -175,6 +178,7 @@ struct BrentCase {
     double b;
     long double eps;
     double minimiser;
+    bool fewerThanGolden;
 };
 
 void PrintTo(const BrentCase& c, std::ostream* out) {
@@ -183,26 +187,39 @@ void PrintTo(const BrentCase& c, std::ostream* out) {
 
 const BrentCase kCases[] = {
     {"J", [](long double u) { return u * u * u * u * u - 2 * u * u * u / 3 - 3 * u + 6; }, 0.44, 3,
-     0.01L, 1},
-    {"ShiftedSquare", [](long double u) { return (u + 5) * (u + 5); }, -7, -4, 1e-3L, -5},
+     0.01L, 1, true},
+    {"ShiftedSquare", [](long double u) { return (u + 5) * (u + 5); }, -7, -4, 1e-3L, -5, true},
     {"USinUPlus2CosU", [](long double u) { return u * std::sin(u) + 2 * std::cos(u); }, -6, -4,
-     1e-4L, -4.4934094579090641753},
-    {"ULnU", [](long double u) { return u * std::log(u); }, 0.1, 2, 1e-5L, 0.3678794411714423216},
+     1e-4L, -4.4934094579090641753, true},
+    {"ULnU", [](long double u) { return u * std::log(u); }, 0.1, 2, 1e-5L, 0.3678794411714423216,
+     true},
     {"ExpMinus5U", [](long double u) { return std::exp(u) - 5 * u; }, -10, 50, 1e-6L,
-     1.6094379124341003746},
-    {"MinusLorentzian", [](long double u) { return -1 / (1 + u * u); }, -2, 10, 1e-3L, 0},
+     1.6094379124341003746, true},
+    {"MinusLorentzian", [](long double u) { return -1 / (1 + u * u); }, -2, 10, 1e-3L, 0, true},
     {"FlatQuartic", [](long double u) { return (u - 1) * (u - 1) * (u - 1) * (u - 1) + u / 10; },
-     -1, 3, 1e-4L, 0.70759822617871339345},
-    {"MinusSin", [](long double u) { return -std::sin(u); }, 0, 3, 1e-6L, 1.5707963267948966192},
-    {"UMinus2SqrtU", [](long double u) { return u - 2 * std::sqrt(u); }, 0.5, 4, 1e-6L, 1},
-    {"WideCosh", [](long double u) { return std::cosh(u - 3); }, -100, 100, 1e-5L, 3},
-    {"Quartic", [](long double u) { return u * u * u * u - 3 * u * u * u + 2; }, 0, 5, 1e-7L, 2.25},
+     -1, 3, 1e-4L, 0.70759822617871339345, true},
+    {"MinusSin", [](long double u) { return -std::sin(u); }, 0, 3, 1e-6L, 1.5707963267948966192,
+     true},
+    {"UMinus2SqrtU", [](long double u) { return u - 2 * std::sqrt(u); }, 0.5, 4, 1e-6L, 1, true},
+    {"WideCosh", [](long double u) { return std::cosh(u - 3); }, -100, 100, 1e-5L, 3, true},
+    {"Quartic", [](long double u) { return u * u * u * u - 3 * u * u * u + 2; }, 0, 5, 1e-7L, 2.25,
+     true},
+    // where no parabola fits (a corner, a cusp, a flat or an uneven minimum), the steps that do
+    // not halve every other step give way to golden ones
+    {"Vee", [](long double u) { return std::fabs(u - 0.3L); }, 0, 1, 1e-6L, 0.3, true},
+    {"CubedDistance", [](long double u) { return std::fabs(u - 0.7L) * (u - 0.7L) * (u - 0.7L); },
+     0, 10, 1e-4L, 0.7, true},
+    {"Cusp", [](long double u) { return std::sqrt(std::fabs(u - 2)); }, 0, 5, 1e-5L, 2, true},
+    {"SixthPower", [](long double u) { return std::pow(u - 1, 6); }, 0, 3, 1e-3L, 1, true},
+    {"JFarOut", [](long double u) { return u * u * u * u * u - 2 * u * u * u / 3 - 3 * u + 6; },
+     0.44, 1e6, 0.01L, 1, false},
     // minima at an end
-    {"PoleLeftOfTheSegment", [](long double u) { return u * u + 1 / (u - 2); }, 2.5, 5, 1e-3L, 2.5},
-    {"ExpMinusU", [](long double u) { return std::exp(-u); }, 0, 5, 1e-3L, 5},
-    {"Log", [](long double u) { return std::log(u); }, 2, 10, 1e-4L, 2},
-    {"Cube", [](long double u) { return u * u * u; }, -0.1, 10, 1e-2L, -0.1},
-    {"SlopeZeroAtTheEnd", [](long double u) { return (u - 2) * (u - 2); }, 2, 5, 1e-8L, 2},
+    {"PoleLeftOfTheSegment", [](long double u) { return u * u + 1 / (u - 2); }, 2.5, 5, 1e-3L, 2.5,
+     false},
+    {"ExpMinusU", [](long double u) { return std::exp(-u); }, 0, 5, 1e-3L, 5, false},
+    {"Log", [](long double u) { return std::log(u); }, 2, 10, 1e-4L, 2, false},
+    {"Cube", [](long double u) { return u * u * u; }, -0.1, 10, 1e-2L, -0.1, false},
+    {"SlopeZeroAtTheEnd", [](long double u) { return (u - 2) * (u - 2); }, 2, 5, 1e-8L, 2, false},
 };
 
 // Brent's method needs no derivative: a call of one is a fault of the method.
@@ -233,7 +250,7 @@ TEST_P(BrentCases, EveryStepIsSoundAndUIsWithinEpsOfTheMinimiser) {
     EXPECT_EQ(observer.evaluations, f.Total());
 }
 
-TEST_P(BrentCases, ItTakesAtMostThreeTimesTheGoldenSectionsValuesAndTen) {
+TEST_P(BrentCases, ItsValuesAreBoundedByTheGoldenSections) {
     const BrentCase& c = GetParam();
     TestObjective brent(c.f, NoDerivative, NoDerivative);
     std::int32_t steps = 0;
@@ -243,6 +260,9 @@ TEST_P(BrentCases, ItTakesAtMostThreeTimesTheGoldenSectionsValuesAndTen) {
     GoldenSection(goldenSteps, c.a, c.b, golden, {c.eps, 0.001}, nullptr);
     EXPECT_LE(brent.Total(), 3 * golden.Total() + 10)
         << "Brent " << brent.Total() << ", golden section " << golden.Total();
+    if (c.fewerThanGolden) {
+        EXPECT_LT(brent.Total(), golden.Total());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, BrentCases, ::testing::ValuesIn(kCases),
