@@ -2,6 +2,7 @@
 // The methods and the search run on the program's own core; what they evaluate is counted in an
 // untimed pass of their counted forms, which the program's core holds too.
 #include "function/UFunction.h"
+#include "methods/UBrent.h"
 #include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
@@ -42,6 +43,7 @@ constexpr Method kGolden{GoldenSection, GoldenSection};
 constexpr Method kParabolas{Parabolas, Parabolas};
 constexpr Method kNewton{NewtonMethod, NewtonMethod};
 constexpr Method kFibonacci{FibonacciSearch, FibonacciSearch};
+constexpr Method kBrent{BrentSearch, BrentSearch};
 
 // One method on [a, b]: time per call, and J evaluations and steps per call.
 void BM_Method(benchmark::State& state, Method method, double a, double b) {
@@ -64,6 +66,9 @@ BENCHMARK_CAPTURE(BM_Method, Golden_0_44_3, kGolden, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Parabolas_0_44_3, kParabolas, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Newton_0_44_3, kNewton, 0.44, 3);
 BENCHMARK_CAPTURE(BM_Method, Fibonacci_0_44_3, kFibonacci, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Brent_0_44_3, kBrent, 0.44, 3);
+BENCHMARK_CAPTURE(BM_Method, Brent_0_44_1e6, kBrent, 0.44, 1e6);
+BENCHMARK_CAPTURE(BM_Method, Brent_0_44_1e12, kBrent, 0.44, 1e12);
 BENCHMARK_CAPTURE(BM_Method, Golden_0_44_1e6, kGolden, 0.44, 1e6);
 BENCHMARK_CAPTURE(BM_Method, Fibonacci_0_44_1e6, kFibonacci, 0.44, 1e6);
 // the longest segment of J's run short of its overflow: N = 306

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The four methods beside GSL's golden section on the same segments, paired in one process: each
-// round times a short batch of calls of our method and then one of GSL's (the other way round in
-// every other round), and a pair's ratio is taken within its round, so that a change of the
-// machine's pace between rounds moves both sides of it. Reports for each case the median of the
-// rounds' ratios, both times per call, the evaluations per call (counted in an untimed pass) and
-// the ratio per evaluation. Run it pinned to one core: taskset -c N korvane_peer_bench.
+// The methods beside their GSL peers on the same segments: the four of the course beside GSL's
+// golden section, Brent's beside GSL's brent. Paired in one process: each round times a short
+// batch of calls of our method and then one of GSL's (the other way round in every other round),
+// and a pair's ratio is taken within its round, so that a change of the machine's pace between
+// rounds moves both sides of it. Reports for each case the median of the rounds' ratios, both
+// times per call, the evaluations per call (counted in an untimed pass) and the ratio per
+// evaluation. Run it pinned to one core: taskset -c N korvane_peer_bench.
 //
 // GSL finds its bracket on the segment first, as its users do, and then narrows it to a width
 // below 0.01, with J in double arithmetic in the shape of ours, the division by 3 included. Our
 // methods run in their plain form as the search run calls them, just after it cleared the flags.
+#include "methods/UBrent.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
 #include "methods/UParabolas.h"
@@ -59,9 +61,10 @@ double CountedJInDouble(double u, void* params) {
     return JInDouble(u, params);
 }
 
-// The bracket search and the golden section on J to a width below 0.01; false where GSL gave up.
-bool GslGolden(gsl_min_fminimizer* minimizer, double a, double b,
-               double (*j)(double, void*) = JInDouble) {
+// The bracket search and the minimizer's own method on J to a width below 0.01; false where GSL
+// gave up.
+bool GslMinimize(gsl_min_fminimizer* minimizer, double a, double b,
+                 double (*j)(double, void*) = JInDouble) {
     gsl_function function{j, nullptr};
     double lower = a;
     double upper = b;
@@ -91,6 +94,8 @@ struct Method {
     std::optional<double> goal[3];
     // the most that its time per evaluation may be of GSL's, where it is GSL's own method
     std::optional<double> perEvaluationGoal;
+    // GSL's method that it is timed beside
+    const gsl_min_fminimizer_type* const* peer;
 };
 
 struct Case {
@@ -103,10 +108,21 @@ const Case kCases[] = {
     {"[0.44, 3]", 0.44, 3}, {"[0.44, 1e6]", 0.44, 1e6}, {"[0.44, 1e12]", 0.44, 1e12}};
 
 const Method kMethods[] = {
-    {"halving", SegmentDivision, SegmentDivision, {1.0, {}, {}}, {}},
-    {"golden section", GoldenSection, GoldenSection, {1.0, 1.5, 1.6}, 1.2},
-    {"parabolas", Parabolas, Parabolas, {1.0, {}, {}}, {}},
-    {"Newton", NewtonMethod, NewtonMethod, {1.0, {}, {}}, {}},
+    {"halving",
+     SegmentDivision,
+     SegmentDivision,
+     {1.0, {}, {}},
+     {},
+     &gsl_min_fminimizer_goldensection},
+    {"golden section",
+     GoldenSection,
+     GoldenSection,
+     {1.0, 1.5, 1.6},
+     1.2,
+     &gsl_min_fminimizer_goldensection},
+    {"parabolas", Parabolas, Parabolas, {1.0, {}, {}}, {}, &gsl_min_fminimizer_goldensection},
+    {"Newton", NewtonMethod, NewtonMethod, {1.0, {}, {}}, {}, &gsl_min_fminimizer_goldensection},
+    {"Brent", BrentSearch, BrentSearch, {{}, {}, {}}, {}, &gsl_min_fminimizer_brent},
 };
 
 using Clock = std::chrono::steady_clock;
@@ -130,7 +146,7 @@ void Compare(gsl_min_fminimizer* minimizer, const Case& segment, int caseIndex,
         steps = 0;
         g_sink = method.plain(steps, segment.a, segment.b, platform::FlagsCleared{});
     };
-    const auto theirs = [&] { GslGolden(minimizer, segment.a, segment.b); };
+    const auto theirs = [&] { GslMinimize(minimizer, segment.a, segment.b); };
 
     // the evaluations per call, untimed
     platform::ResetFloatingPoint();
@@ -140,7 +156,7 @@ void Compare(gsl_min_fminimizer* minimizer, const Case& segment, int caseIndex,
     const std::int64_t ourEvaluations =
         tally.evaluations.j + tally.evaluations.dj + tally.evaluations.d2j;
     g_gslEvaluations = 0;
-    if (!GslGolden(minimizer, segment.a, segment.b, CountedJInDouble)) {
+    if (!GslMinimize(minimizer, segment.a, segment.b, CountedJInDouble)) {
         std::printf("%-13s %-15s GSL found no bracket\n", segment.name, method.name);
         return;
     }
@@ -176,10 +192,11 @@ void Compare(gsl_min_fminimizer* minimizer, const Case& segment, int caseIndex,
     const double theirTime = Median(theirTimes) * 1e9;
     const double perEvaluation =
         ratio * static_cast<double>(theirEvaluations) / static_cast<double>(ourEvaluations);
-    std::printf("%-13s %-15s %7.1f ns, %3lld evaluations; GSL %6.1f ns, %3lld evaluations; "
+    std::printf("%-13s %-15s %7.1f ns, %3lld evaluations; GSL %-14s %6.1f ns, %3lld evaluations; "
                 "ratio %.2f",
                 segment.name, method.name, ourTime, static_cast<long long>(ourEvaluations),
-                theirTime, static_cast<long long>(theirEvaluations), ratio);
+                gsl_min_fminimizer_name(minimizer), theirTime,
+                static_cast<long long>(theirEvaluations), ratio);
     if (const std::optional<double>& goal = method.goal[caseIndex])
         std::printf(" (goal %.1f%s)", *goal, ratio <= *goal ? "" : ", missed");
     std::printf(", per evaluation %.2f", perEvaluation);
@@ -196,10 +213,11 @@ void Compare(gsl_min_fminimizer* minimizer, const Case& segment, int caseIndex,
 int main() {
     using namespace korvane;
     gsl_set_error_handler_off();
-    gsl_min_fminimizer* minimizer = gsl_min_fminimizer_alloc(gsl_min_fminimizer_goldensection);
     std::printf("the median of %d paired rounds; times per call; ratio = ours / GSL's\n", kRounds);
     for (std::size_t c = 0; c < std::size(kCases); ++c)
-        for (const Method& method : kMethods)
+        for (const Method& method : kMethods) {
+            gsl_min_fminimizer* minimizer = gsl_min_fminimizer_alloc(*method.peer);
             Compare(minimizer, kCases[c], static_cast<int>(c), method);
-    gsl_min_fminimizer_free(minimizer);
+            gsl_min_fminimizer_free(minimizer);
+        }
 }

@@ -28,7 +28,8 @@ enum class Phase {
 
 enum class MethodEnd {
     ShorterThanEps,      // the segment, or x3 - x1, is shorter than Eps
-    SegmentUnchanged,    // a halving step, or a golden-section step on f, kept the same segment
+    SegmentUnchanged,    // a halving step, or a golden-section step on f, kept the same segment;
+                         // Brent's method found no double left to step to
     NeighboursNotLower,  // no neighbour of x2 at distance Eps is lower
     PointsUnchanged,     // a parabola step moved no point
     StepLimit,           // the parabola method's backstop
@@ -72,6 +73,9 @@ enum class Rule {
     NearRightEnd, // b - u <= Eps
     NearLeftEnd,  // u - a <= Eps
     NewtonStep,   // u := u - J'(u) / J''(u)
+    // Brent's method
+    BrentParabola, // u is the vertex of the parabola through x, w and v
+    BrentGolden,   // u is the golden point in the longer part of [a, b]
 };
 
 // What a recorded value is; the teaching text has the words for each.
@@ -97,6 +101,14 @@ enum class ValueRole {
     SkipFrom,        // where the start-up moves made without a test began, x2
     SkipTo,          // where they ended, x2'
     Level,           // the Fibonacci method's level m: its trial points at F(m-2)/F(m), F(m-1)/F(m)
+    BrentU,          // Brent's method: the point its step evaluated
+    BrentX,          // the best point so far
+    BrentW,          // the second best
+    BrentV,          // the one w held before it
+    FBrentU,         // the function at u
+    FBrentX,         // at x
+    FBrentW,         // at w
+    FBrentV,         // at v
 };
 
 struct RoleValue {

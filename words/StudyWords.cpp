@@ -85,6 +85,10 @@ std::string_view JRuleWords(Rule rule) {
         return "u − a ≤ Eps";
     case Rule::NewtonStep:
         return "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)";
+    case Rule::BrentParabola:
+        return "парабола";
+    case Rule::BrentGolden:
+        return "золотое сечение";
     }
     return "";
 }
@@ -133,6 +137,22 @@ std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
         return {"x2 после сдвигов", "x2'"};
     case ValueRole::Level:
         return {"m", "m"};
+    case ValueRole::BrentU:
+        return {"u", "u"};
+    case ValueRole::BrentX:
+        return {"x", "x"};
+    case ValueRole::BrentW:
+        return {"w", "w"};
+    case ValueRole::BrentV:
+        return {"v", "v"};
+    case ValueRole::FBrentU:
+        return {"J(u)", "J(u)"};
+    case ValueRole::FBrentX:
+        return {"J(x)", "J(x)"};
+    case ValueRole::FBrentW:
+        return {"J(w)", "J(w)"};
+    case ValueRole::FBrentV:
+        return {"J(v)", "J(v)"};
     }
     return {"", ""};
 }

@@ -103,6 +103,10 @@ std::string_view JRuleText(Rule rule) {
         return "u - a <= Eps";
     case Rule::NewtonStep:
         return "u' := u - J'(u) / J''(u)";
+    case Rule::BrentParabola:
+        return "парабола";
+    case Rule::BrentGolden:
+        return "золотое сечение";
     }
     return "";
 }
@@ -150,6 +154,22 @@ std::string_view JRoleText(ValueRole role) {
         return "x2'";
     case ValueRole::Level:
         return "m";
+    case ValueRole::BrentU:
+        return "u";
+    case ValueRole::BrentX:
+        return "x";
+    case ValueRole::BrentW:
+        return "w";
+    case ValueRole::BrentV:
+        return "v";
+    case ValueRole::FBrentU:
+        return "J(u)";
+    case ValueRole::FBrentX:
+        return "J(x)";
+    case ValueRole::FBrentW:
+        return "J(w)";
+    case ValueRole::FBrentV:
+        return "J(v)";
     }
     return "";
 }

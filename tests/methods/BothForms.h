@@ -2,6 +2,7 @@
 #pragma once
 
 #include "methods/MethodObserver.h"
+#include "methods/UBrent.h"
 #include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
@@ -28,6 +29,7 @@ inline const BothForms kBothForms[] = {
     {"golden", GoldenSection, GoldenSection, GoldenSection, GoldenSection},
     {"parabolas", Parabolas, Parabolas, Parabolas, Parabolas},
     {"newton", NewtonMethod, NewtonMethod, NewtonMethod, NewtonMethod},
-    {"fibonacci", FibonacciSearch, FibonacciSearch, FibonacciSearch, FibonacciSearch}};
+    {"fibonacci", FibonacciSearch, FibonacciSearch, FibonacciSearch, FibonacciSearch},
+    {"brent", BrentSearch, BrentSearch, BrentSearch, BrentSearch}};
 
 } // namespace korvane

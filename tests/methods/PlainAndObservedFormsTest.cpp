@@ -190,12 +190,14 @@ TEST(PlainAndObservedFormsTest, TheCountedFormCountsEachKindAndKeepsTheEnd) {
         std::int64_t d2j;
         MethodEnd end;
     };
-    // [0.44, 3], as korvane-table --csv --fibonacci 0 3 shows them
+    // [0.44, 3], as korvane-table --csv --fibonacci 0 3 shows them; Brent's from a model of the
+    // classic algorithm of its own
     const Counted expected[] = {{"halving", 18, 0, 0, MethodEnd::ShorterThanEps},
                                 {"golden", 14, 0, 0, MethodEnd::ShorterThanEps},
                                 {"parabolas", 31, 0, 0, MethodEnd::ShorterThanEps},
                                 {"newton", 5, 3, 2, MethodEnd::SlopeSmall},
-                                {"fibonacci", 13, 0, 0, MethodEnd::LevelsDone}};
+                                {"fibonacci", 13, 0, 0, MethodEnd::LevelsDone},
+                                {"brent", 9, 0, 0, MethodEnd::ShorterThanEps}};
     for (std::size_t i = 0; i < std::size(kBothForms); ++i) {
         platform::ResetFloatingPoint();
         MethodTally tally;

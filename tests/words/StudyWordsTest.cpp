@@ -117,6 +117,8 @@ const WindowRule kWindowRules[] = {
     {Rule::SlopeSmall, "|J′(u)| ≤ Eps", "|f′(u)| ≤ Eps"},
     {Rule::NearLeftEnd, "u − a ≤ Eps", "u − a ≤ Eps"},
     {Rule::NewtonStep, "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)", "uₖ₊₁ := uₖ − f′(uₖ) / f″(uₖ)"},
+    {Rule::BrentParabola, "парабола", "парабола"},
+    {Rule::BrentGolden, "золотое сечение", "золотое сечение"},
 };
 
 TEST(StudyWordsTest, RulesInTheWindowsSigns) {
@@ -134,6 +136,14 @@ TEST(StudyWordsTest, TheVertexAndNewtonsIterateHaveNamesOfTheirOwn) {
     EXPECT_EQ(StudyRoleText(ValueRole::Curvature, FunctionSymbol::F), "f″(uₖ)");
     EXPECT_EQ(StudyRoleField(ValueRole::Slope, FunctionSymbol::J), "J'(u_k)");
     EXPECT_EQ(StudyRoleField(ValueRole::FLeftNeighbour, FunctionSymbol::F), "f(x2-Eps)");
+}
+
+TEST(StudyWordsTest, BrentsPointsAreNamedAsHisMethodNamesThem) {
+    EXPECT_EQ(StudyRoleText(ValueRole::BrentU, FunctionSymbol::J), "u");
+    EXPECT_EQ(StudyRoleText(ValueRole::FBrentX, FunctionSymbol::F), "f(x)");
+    EXPECT_EQ(StudyRoleText(ValueRole::BrentW, FunctionSymbol::J), "w");
+    EXPECT_EQ(StudyRoleField(ValueRole::FBrentV, FunctionSymbol::J), "J(v)");
+    EXPECT_EQ(StudyRoleField(ValueRole::FBrentU, FunctionSymbol::F), "f(u)");
 }
 
 TEST(StudyWordsTest, TheTracesSignsBecomeTheWindows) {

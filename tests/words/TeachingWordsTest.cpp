@@ -40,6 +40,14 @@ const RoleWords kRoleWords[] = {
     {ValueRole::NextIterate, "u'", "u'"},
     {ValueRole::SkipFrom, "x2", "x2"},
     {ValueRole::SkipTo, "x2'", "x2'"},
+    {ValueRole::BrentU, "u", "u"},
+    {ValueRole::FBrentU, "J(u)", "f(u)"},
+    {ValueRole::BrentX, "x", "x"},
+    {ValueRole::FBrentX, "J(x)", "f(x)"},
+    {ValueRole::BrentW, "w", "w"},
+    {ValueRole::FBrentW, "J(w)", "f(w)"},
+    {ValueRole::BrentV, "v", "v"},
+    {ValueRole::FBrentV, "J(v)", "f(v)"},
 };
 
 TEST(TeachingWordsTest, EveryRoleHasTheWordsOfJAndOfF) {
@@ -67,6 +75,8 @@ const RuleWords kRuleWords[] = {
      "u >= x2, f(x2 - Eps) < f(x2): x2 := x2 - Eps"},
     {Rule::SlopeSmall, "|J'(u)| <= Eps", "|f'(u)| <= Eps"},
     {Rule::NewtonStep, "u' := u - J'(u) / J''(u)", "u' := u - f'(u) / f''(u)"},
+    {Rule::BrentParabola, "парабола", "парабола"},
+    {Rule::BrentGolden, "золотое сечение", "золотое сечение"},
 };
 
 TEST(TeachingWordsTest, RulesAreSaidOfTheFunctionThatRan) {
