@@ -36,6 +36,8 @@ std::string PhaseText(const RecordedStep& step) {
         return "шаг " + std::to_string(step.number);
     case Phase::StopTest:
         return "остановка";
+    case Phase::StopCheck:
+        return "проверка остановки";
     }
     return "";
 }
@@ -103,6 +105,19 @@ std::string_view JRuleText(Rule rule) {
         return "u - a <= Eps";
     case Rule::NewtonStep:
         return "u' := u - J'(u) / J''(u)";
+    case Rule::SlopeSmallConfirmed:
+        return "|J'(u)| <= Eps, J'(u - Eps/2) <= 0 <= J'(u + Eps/2): минимум подтверждён";
+    case Rule::SlopeSmallUnconfirmed:
+        return "|J'(u)| <= Eps, но J'(u - Eps/2) > 0 или J'(u + Eps/2) < 0: не минимум, сдвиг "
+               "[lo; hi]";
+    case Rule::BracketMidpoint:
+        return "J'' <= 0 или шаг за [lo; hi]: середина";
+    case Rule::BracketShort:
+        return "hi - lo < Eps: u := (lo + hi)/2";
+    case Rule::BracketAtLeftEnd:
+        return "hi - lo < Eps, lo = a, J'(hi) > 0: u := a";
+    case Rule::BracketAtRightEnd:
+        return "hi - lo < Eps, hi = b, J'(lo) < 0: u := b";
     }
     return "";
 }
@@ -150,6 +165,14 @@ std::string_view JRoleText(ValueRole role) {
         return "x2'";
     case ValueRole::Level:
         return "m";
+    case ValueRole::SlopeLeft:
+        return "J'(u-Eps/2)";
+    case ValueRole::SlopeRight:
+        return "J'(u+Eps/2)";
+    case ValueRole::BracketLow:
+        return "lo";
+    case ValueRole::BracketHigh:
+        return "hi";
     }
     return "";
 }
