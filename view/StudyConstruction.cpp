@@ -316,11 +316,16 @@ private:
                 Point(kNewtonNextName, *next, std::nullopt, ConstructionRole::Next));
         if (atU && slope && curvature && *curvature != 0) {
             StudyQuadratic model;
-            model.vertex = next.value_or(*u);
+            // the model's own vertex, which Newton's step takes; on a student's function the
+            // bracket's midpoint replaces it where f'' <= 0 or it lies outside [lo; hi]
+            model.vertex =
+                record.rule == Rule::NewtonStep && next
+                    ? *next
+                    : static_cast<double>(*u - static_cast<long double>(*slope) / *curvature);
             model.halfCurvature = *curvature / 2;
             model.atVertex = static_cast<double>(*atU - static_cast<long double>(*slope) * *slope /
                                                             (2.0L * *curvature));
-            if (std::isfinite(model.atVertex))
+            if (std::isfinite(model.atVertex) && std::isfinite(model.vertex))
                 construction.model = model;
         }
         std::array<double, 2> focus{*u, *u};
