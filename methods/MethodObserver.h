@@ -24,14 +24,15 @@ enum class Phase {
     StartUpSkip, // start-up moves made without a test, since none of them could pass it
     Step,        // one counted step
     StopTest,    // the test that ended Newton's iteration
+    StopCheck,   // Newton's stop test on a student's function that the slopes beside u refuted
 };
 
 enum class MethodEnd {
-    ShorterThanEps,      // the segment, or x3 - x1, is shorter than Eps
+    ShorterThanEps,      // the segment, x3 - x1, or Newton's bracket hi - lo is shorter than Eps
     SegmentUnchanged,    // a halving step, or a golden-section step on f, kept the same segment;
                          // Brent's method found no double left to step to
     NeighboursNotLower,  // no neighbour of x2 at distance Eps is lower
-    PointsUnchanged,     // a parabola step moved no point
+    PointsUnchanged,     // a parabola step moved no point, or a Newton step left u as it was
     StepLimit,           // the parabola method's backstop
     SlopeSmall,          // |J'(u)| <= Eps
     NearRightEnd,        // b - u <= Eps
@@ -39,6 +40,7 @@ enum class MethodEnd {
     EvaluationLimit,     // a student's function used up its budget of evaluations
     TrialPointsCoincide, // halving's trial points are one double: delta is below its unit there
     LevelsDone,          // the Fibonacci method made its steps down to level 2
+    MinimumAtSegmentEnd, // the minimum lies at a or b, where the function falls out of [a, b]
 };
 
 // The rule by which a step changed what the method holds (or ended the method); the teaching
@@ -76,6 +78,13 @@ enum class Rule {
     // Brent's method
     BrentParabola, // u is the vertex of the parabola through x, w and v
     BrentGolden,   // u is the golden point in the longer part of [a, b]
+    // Newton's iteration on a student's function, held in its bracket [lo, hi]
+    SlopeSmallConfirmed,   // |J'(u)| <= Eps, J'(u - Eps/2) <= 0 <= J'(u + Eps/2): the method ends
+    SlopeSmallUnconfirmed, // |J'(u)| <= Eps, but a slope beside u moves lo or hi
+    BracketMidpoint,       // J''(u) <= 0 or the step leaves (lo, hi): u := (lo + hi)/2
+    BracketShort,          // hi - lo < Eps: u := (lo + hi)/2
+    BracketAtLeftEnd,      // hi - lo < Eps, lo = a and J'(hi) > 0: u := a
+    BracketAtRightEnd,     // hi - lo < Eps, hi = b and J'(lo) < 0: u := b
 };
 
 // What a recorded value is; the teaching text has the words for each.
@@ -109,6 +118,10 @@ enum class ValueRole {
     FBrentX,         // at x
     FBrentW,         // at w
     FBrentV,         // at v
+    SlopeLeft,       // the first derivative at u - Eps/2 (at a where that lies left of it)
+    SlopeRight,      // at u + Eps/2 (at b where that lies right of it)
+    BracketLow,      // the left end lo of Newton's bracket
+    BracketHigh,     // its right end hi
 };
 
 struct RoleValue {

@@ -455,8 +455,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
         return;
 
     if (step->kept) {
-        // Newton's iteration keeps no segment of its own: the reduced one only bounds it
-        const bool bounds = method.column == 4 && (made->model || made->slope);
+        // J's Newton iteration keeps no segment of its own: the reduced one only bounds it
+        const bool bounds = method.column == 4 && !made->bracketed && (made->model || made->slope);
         QColor shade = colour;
         shade.setAlpha(bounds ? 12 : 45);
         Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade),

@@ -31,6 +31,9 @@ constexpr EndWords kParabolaEnds[] = {{MethodEnd::ShorterThanEps, "x3 - x1 < Eps
 constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
                                     {MethodEnd::NearRightEnd, "b - u <= Eps"},
                                     {MethodEnd::NearLeftEnd, "u - a <= Eps"},
+                                    {MethodEnd::ShorterThanEps, "hi - lo < Eps"},
+                                    {MethodEnd::MinimumAtSegmentEnd, "минимум на конце отрезка"},
+                                    {MethodEnd::PointsUnchanged, "шаг не изменил u"},
                                     {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 constexpr EndWords kFibonacciEnds[] = {{MethodEnd::LevelsDone, "пройдены все уровни до m = 2"},
                                        {MethodEnd::ShorterThanEps, "b - a < Eps"},

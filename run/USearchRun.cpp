@@ -116,7 +116,8 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
     try {
         // Only our own arithmetic may end the run: forget what the table's code raised.
         platform::ClearFloatingPointFaults();
-        if (params) {
+        // J with its own Eps and delta, however given, is J's own run
+        if (params && (params->eps != Eps || params->delta != 0.001)) {
             JObjective objective(kMethodBudget);
             DetailObserver observer(result.trace, detail);
             u = method.variant(steps, segment.a, segment.b, objective, *params,

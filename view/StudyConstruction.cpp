@@ -79,7 +79,8 @@ public:
                          const std::optional<std::array<double, 2>>& kept,
                          const StudyConstruction* previousConstruction) {
         StudyConstruction construction;
-        if (column_ == 4 && (record.phase == Phase::Step || record.phase == Phase::StopTest)) {
+        if (column_ == 4 && (record.phase == Phase::Step || record.phase == Phase::StopTest ||
+                             record.phase == Phase::StopCheck)) {
             Newton(record, kept, previousConstruction, construction);
         } else {
             if (column_ == 3)
@@ -260,8 +261,22 @@ private:
         return parabola;
     }
 
+    // What Newton's method held before a record: its bracket on a student's function, or the
+    // reduced segment that the last reduction left.
+    static std::optional<std::array<double, 2>> HeldBefore(const RecordedStep& before) {
+        for (const auto& [left, right] : {std::pair{ValueRole::BracketLow, ValueRole::BracketHigh},
+                                          std::pair{ValueRole::A, ValueRole::B}}) {
+            const std::optional<double> lo = ValueOf(before, left);
+            const std::optional<double> hi = ValueOf(before, right);
+            if (lo && hi)
+                return Ordered(*lo, *hi);
+        }
+        return std::nullopt;
+    }
+
     // Newton's iteration: the quadratic model at the iterate, whose vertex is the new iterate;
-    // the stop test's slope.
+    // the stop test's slope. On a student's function, the bracket before the step and the parts
+    // of it that the step dropped.
     void Newton(const RecordedStep& record, const std::optional<std::array<double, 2>>& kept,
                 const StudyConstruction* previous, StudyConstruction& construction) {
         const std::optional<double> u = ValueOf(record, ValueRole::Iterate);
@@ -269,13 +284,23 @@ private:
             return;
         const std::optional<double> atU = values_(*u);
         construction.before = kept;
+        const std::optional<double> lo = ValueOf(record, ValueRole::BracketLow);
+        const std::optional<double> hi = ValueOf(record, ValueRole::BracketHigh);
+        if (lo && hi && previous_) {
+            construction.bracketed = true;
+            construction.before = HeldBefore(*previous_);
+            if (construction.before)
+                construction.dropped = Dropped(*construction.before, Ordered(*lo, *hi));
+        }
         construction.points.push_back(Point(kNewtonIterateName, *u, atU, ConstructionRole::Used));
-        if (record.phase == Phase::StopTest) {
+        if (record.phase != Phase::Step) {
             construction.slope = ValueOf(record, ValueRole::Slope);
             std::array<double, 2> focus = previous && previous->focus[0] < previous->focus[1]
                                               ? previous->focus
                                               : std::array{*u, *u};
             Widen(focus, *u);
+            // the end that a closed bracket returns
+            Widen(focus, record.estimate);
             if (kept && record.rule == Rule::NearLeftEnd)
                 Widen(focus, (*kept)[0]);
             if (kept && record.rule == Rule::NearRightEnd)
@@ -291,11 +316,16 @@ private:
                 Point(kNewtonNextName, *next, std::nullopt, ConstructionRole::Next));
         if (atU && slope && curvature && *curvature != 0) {
             StudyQuadratic model;
-            model.vertex = next.value_or(*u);
+            // the model's own vertex, which Newton's step takes; on a student's function the
+            // bracket's midpoint replaces it where f'' <= 0 or it lies outside [lo; hi]
+            model.vertex =
+                record.rule == Rule::NewtonStep && next
+                    ? *next
+                    : static_cast<double>(*u - static_cast<long double>(*slope) / *curvature);
             model.halfCurvature = *curvature / 2;
             model.atVertex = static_cast<double>(*atU - static_cast<long double>(*slope) * *slope /
                                                             (2.0L * *curvature));
-            if (std::isfinite(model.atVertex))
+            if (std::isfinite(model.atVertex) && std::isfinite(model.vertex))
                 construction.model = model;
         }
         std::array<double, 2> focus{*u, *u};

@@ -79,10 +79,14 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     const RecordedValue* b = Find(record, ValueRole::B);
     const RecordedValue* x1 = Find(record, ValueRole::X1);
     const RecordedValue* x3 = Find(record, ValueRole::X3);
+    const RecordedValue* lo = Find(record, ValueRole::BracketLow);
+    const RecordedValue* hi = Find(record, ValueRole::BracketHigh);
     if (a && b)
         step.kept = std::array<double, 2>{a->value, b->value};
     else if (x1 && x3)
         step.kept = std::array<double, 2>{x1->value, x3->value};
+    else if (lo && hi)
+        step.kept = std::array<double, 2>{lo->value, hi->value};
     for (const PlotPoint& point : kPlotPoints) {
         const RecordedValue* value = Find(record, point.role);
         const ValueRole role = value ? point.role : point.alsoAs;
@@ -139,10 +143,12 @@ constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
 constexpr ValueRole kFibonacciRoles[] = {ValueRole::Level, ValueRole::A,   ValueRole::B,
                                          ValueRole::X1,    ValueRole::FX1, ValueRole::X2,
                                          ValueRole::FX2};
-constexpr ValueRole kNewtonRoles[] = {ValueRole::A,          ValueRole::B,     ValueRole::X1,
-                                      ValueRole::FX1,        ValueRole::X2,    ValueRole::FX2,
-                                      ValueRole::Iterate,    ValueRole::Slope, ValueRole::Curvature,
-                                      ValueRole::NextIterate};
+// On a student's function, the slopes beside uₖ of a stop test and the bracket after the step.
+constexpr ValueRole kNewtonRoles[] = {
+    ValueRole::A,           ValueRole::B,          ValueRole::X1,        ValueRole::FX1,
+    ValueRole::X2,          ValueRole::FX2,        ValueRole::Iterate,   ValueRole::Slope,
+    ValueRole::SlopeLeft,   ValueRole::SlopeRight, ValueRole::Curvature, ValueRole::BracketLow,
+    ValueRole::BracketHigh, ValueRole::NextIterate};
 
 std::span<const ValueRole> MethodRoles(int column) {
     switch (column) {
@@ -196,6 +202,13 @@ std::string RoleTip(ValueRole role, int column) {
         return "uₖ — итерация, с которой шаг начался";
     case ValueRole::NextIterate:
         return "uₖ₊₁ = uₖ − J′(uₖ) / J″(uₖ) — новая итерация";
+    case ValueRole::SlopeLeft:
+    case ValueRole::SlopeRight:
+        return "наклон рядом с uₖ, которым проверяется остановка |J′(uₖ)| ≤ Eps";
+    case ValueRole::BracketLow:
+    case ValueRole::BracketHigh:
+        return "[lo; hi] — отрезок, в котором лежит минимум: J′(lo) < 0, J′(hi) > 0 там, где "
+               "конец сдвинут";
     default:
         return "";
     }
@@ -228,8 +241,15 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, cons
                                WithFunctionSymbol(RoleTip(all[i], column), symbol), ""});
         }
     const bool parabola = column == 3;
-    columns.push_back({parabola ? "L = x3 − x1" : "L = b − a", "L",
+    // Newton's method on a student's function holds a bracket
+    const bool bracket =
+        std::find(roles.begin(), roles.end(), ValueRole::BracketLow) != roles.end();
+    columns.push_back({parabola  ? "L = x3 − x1"
+                       : bracket ? "L = hi − lo"
+                                 : "L = b − a",
+                       "L",
                        parabola ? "L = x3 − x1 после шага"
+                       : bracket ? "L = hi − lo: длина отрезка [lo; hi] после шага"
                        : column == 4 ? "L = b − a: длина отрезка после сокращений"
                                      : "L = b − a: длина отрезка",
                        ""});
@@ -362,10 +382,12 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
     for (std::size_t i = 0; i < records.size() && !leftAt; ++i) {
         const RecordedStep& record = records[i];
         const bool step = record.phase == Phase::Step;
-        // where the main loop starts: the segment placed, or Newton's start point
-        const bool start =
-            byOrder ? !step && i + 1 < records.size() && records[i + 1].phase == Phase::Step
-                    : method.column != 3 && record.phase == Phase::Start;
+        // where the main loop starts: the segment placed, or Newton's start point (a refuted
+        // stop test before a step stands where the step before it left u)
+        const bool start = byOrder
+                               ? !step && record.phase != Phase::StopCheck &&
+                                     i + 1 < records.size() && records[i + 1].phase == Phase::Step
+                               : method.column != 3 && record.phase == Phase::Start;
         if (!step && !start)
             continue;
         if (!Inside(record.estimate, searched)) {

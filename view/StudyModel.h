@@ -70,6 +70,9 @@ struct StudyConstruction {
     std::optional<StudyQuadratic> model;
     // the slope that Newton's stop test compared with Eps, at its point
     std::optional<double> slope;
+    // Newton's bracket on a student's function: the step keeps it as a segment method keeps its
+    // segment, where J's iteration is only bounded by the reduced segment
+    bool bracketed = false;
     // what the picture says beside the construction, such as why it draws no parabola
     std::string note;
     // the range of u that the step's picture must show: every point the step uses

@@ -89,6 +89,19 @@ std::string_view JRuleWords(Rule rule) {
         return "парабола";
     case Rule::BrentGolden:
         return "золотое сечение";
+    case Rule::SlopeSmallConfirmed:
+        return "|J′(u)| ≤ Eps, J′(u − Eps/2) ≤ 0 ≤ J′(u + Eps/2): минимум подтверждён";
+    case Rule::SlopeSmallUnconfirmed:
+        return "|J′(u)| ≤ Eps, но J′(u − Eps/2) > 0 или J′(u + Eps/2) < 0: не минимум, сдвиг "
+               "[lo; hi]";
+    case Rule::BracketMidpoint:
+        return "J″ ≤ 0 или шаг за [lo; hi]: середина";
+    case Rule::BracketShort:
+        return "hi − lo < Eps: u := (lo + hi)/2";
+    case Rule::BracketAtLeftEnd:
+        return "hi − lo < Eps, lo = a, J′(hi) > 0: u := a";
+    case Rule::BracketAtRightEnd:
+        return "hi − lo < Eps, hi = b, J′(lo) < 0: u := b";
     }
     return "";
 }
@@ -153,6 +166,14 @@ std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
         return {"J(w)", "J(w)"};
     case ValueRole::FBrentV:
         return {"J(v)", "J(v)"};
+    case ValueRole::SlopeLeft:
+        return {"J′(uₖ − Eps/2)", "J'(u_k-Eps/2)"};
+    case ValueRole::SlopeRight:
+        return {"J′(uₖ + Eps/2)", "J'(u_k+Eps/2)"};
+    case ValueRole::BracketLow:
+        return {"lo", "lo"};
+    case ValueRole::BracketHigh:
+        return {"hi", "hi"};
     }
     return {"", ""};
 }
@@ -215,6 +236,8 @@ std::string StudyPhaseText(Phase phase, std::int64_t number) {
         return "шаг " + count;
     case Phase::StopTest:
         return "остановка";
+    case Phase::StopCheck:
+        return "проверка остановки";
     }
     return "";
 }

@@ -36,6 +36,8 @@ std::string PhaseText(const RecordedStep& step) {
         return "шаг " + std::to_string(step.number);
     case Phase::StopTest:
         return "остановка";
+    case Phase::StopCheck:
+        return "проверка остановки";
     }
     return "";
 }
@@ -107,6 +109,19 @@ std::string_view JRuleText(Rule rule) {
         return "парабола";
     case Rule::BrentGolden:
         return "золотое сечение";
+    case Rule::SlopeSmallConfirmed:
+        return "|J'(u)| <= Eps, J'(u - Eps/2) <= 0 <= J'(u + Eps/2): минимум подтверждён";
+    case Rule::SlopeSmallUnconfirmed:
+        return "|J'(u)| <= Eps, но J'(u - Eps/2) > 0 или J'(u + Eps/2) < 0: не минимум, сдвиг "
+               "[lo; hi]";
+    case Rule::BracketMidpoint:
+        return "J'' <= 0 или шаг за [lo; hi]: середина";
+    case Rule::BracketShort:
+        return "hi - lo < Eps: u := (lo + hi)/2";
+    case Rule::BracketAtLeftEnd:
+        return "hi - lo < Eps, lo = a, J'(hi) > 0: u := a";
+    case Rule::BracketAtRightEnd:
+        return "hi - lo < Eps, hi = b, J'(lo) < 0: u := b";
     }
     return "";
 }
@@ -170,6 +185,14 @@ std::string_view JRoleText(ValueRole role) {
         return "J(w)";
     case ValueRole::FBrentV:
         return "J(v)";
+    case ValueRole::SlopeLeft:
+        return "J'(u-Eps/2)";
+    case ValueRole::SlopeRight:
+        return "J'(u+Eps/2)";
+    case ValueRole::BracketLow:
+        return "lo";
+    case ValueRole::BracketHigh:
+        return "hi";
     }
     return "";
 }

@@ -183,8 +183,12 @@ std::string ReportName(std::string name, bool parabolas, bool formula) {
         {"J(x2 + Eps)", "J(x2 + Eps)"},
         {"x2'", "x2 после сдвигов"},
     };
-    static const std::map<std::string, std::string> kNewton = {
-        {"u", "uₖ"}, {"J'(u)", "J′(uₖ)"}, {"J''(u)", "J″(uₖ)"}, {"u'", "uₖ₊₁"}};
+    static const std::map<std::string, std::string> kNewton = {{"u", "uₖ"},
+                                                               {"J'(u)", "J′(uₖ)"},
+                                                               {"J''(u)", "J″(uₖ)"},
+                                                               {"u'", "uₖ₊₁"},
+                                                               {"J'(u-Eps/2)", "J′(uₖ − Eps/2)"},
+                                                               {"J'(u+Eps/2)", "J′(uₖ + Eps/2)"}};
     if (formula && name.starts_with("f"))
         name[0] = 'J';
     const auto& names = parabolas ? kParabolas : kNewton;
@@ -250,7 +254,10 @@ void CompareRowWithTrace(const Row& headers, const Row& row, const std::string& 
             << name << " in " << row[column];
         ++shown;
     }
-    const int length = ColumnOf(headers, parabolas ? "L = x3 − x1" : "L = b − a");
+    // Newton's method on a variant holds a bracket [lo; hi]
+    const int length = ColumnOf(headers, parabolas                               ? "L = x3 − x1"
+                                         : ColumnOf(headers, "L = hi − lo") >= 0 ? "L = hi − lo"
+                                                                                 : "L = b − a");
     ASSERT_GE(length, 0);
     for (int column = 2; column < length; ++column)
         shown -= row[column].empty() ? 0 : 1;

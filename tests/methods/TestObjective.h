@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "function/UFunction.h"
 #include "methods/Objective.h"
 #include "platform/FloatingPoint.h"
 
@@ -47,23 +46,6 @@ private:
     std::array<Formula, 3> formulas_;
     std::optional<std::int64_t> budget_;
     std::array<std::int64_t, 3> counts_{};
-};
-
-// J itself as a student's function: its own routines, which throw FloatingPointFault, with a
-// budget that bounds the walks that J's own runs end by their step limit.
-class JObjective : public Objective {
-public:
-    explicit JObjective(std::int64_t budget) : left_(budget) {}
-    double F(double u) override { return Spend(), FuncJ(u); }
-    double DF(double u) override { return Spend(), FuncDJ(u); }
-    double D2F(double u) override { return Spend(), FuncD2J(u); }
-
-private:
-    void Spend() {
-        if (left_-- == 0)
-            throw EvaluationLimit{};
-    }
-    std::int64_t left_;
 };
 
 } // namespace korvane

@@ -5,8 +5,10 @@
 #include "methods/UBrent.h"
 
 #include "TestObjective.h"
+#include "function/UFunction.h"
 #include "methods/UGoldenSection.h"
 #include "platform/FloatingPoint.h"
+#include "run/Objectives.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +146,7 @@ TEST_F(BrentTest, OnJItTakesNoMoreValuesThanGslsBrent) {
     EXPECT_EQ(tally.end, MethodEnd::ShorterThanEps);
 
     // J through the variant's entry with J's own Eps: the same run, bit for bit
-    JObjective j(1000);
+    JObjective j({1000, kMethodBudget.instructions});
     StepsObserver variant;
     std::int32_t variantSteps = 0;
     EXPECT_EQ(BrentSearch(variantSteps, 0.44, 3, j, {Eps, 0.001}, &variant), plain);

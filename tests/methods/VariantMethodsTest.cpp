@@ -10,6 +10,7 @@
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
 #include "run/MethodTable.h"
+#include "run/Objectives.h"
 
 #include <gtest/gtest.h>
 
@@ -181,15 +182,16 @@ TEST_P(LabVariants, EvaluationCountsFollowFromTheSteps) {
     EXPECT_EQ(fibonacci.evaluations, 1 + fibonacci.steps);
 }
 
-TEST_P(LabVariants, NewtonEndsWithASmallSlopeOrAtAnEnd) {
+TEST_P(LabVariants, NewtonEndsByAConfirmedSlopeOrItsBracketWithinEps) {
     const LabRun run = RunLab(Newton(), Lab(), Eps());
     ASSERT_TRUE(run.observer.end);
     const MethodEnd end = *run.observer.end;
-    EXPECT_TRUE(end == MethodEnd::SlopeSmall || end == MethodEnd::NearLeftEnd ||
-                end == MethodEnd::NearRightEnd);
+    EXPECT_TRUE(end == MethodEnd::SlopeSmall || end == MethodEnd::ShorterThanEps ||
+                end == MethodEnd::MinimumAtSegmentEnd);
     if (end == MethodEnd::SlopeSmall) {
         EXPECT_LE(std::fabs(static_cast<double>(Lab().df(run.u))), Eps());
     }
+    EXPECT_LE(std::fabs(run.u - Lab().minimiser), Eps());
 }
 
 TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsOrWithItsBudgetAtTheSmallestEps) {
@@ -302,7 +304,7 @@ Outcome PlainOutcome(const MethodDescription& method, double a, double b) {
 
 Outcome VariantOutcome(const MethodDescription& method, double a, double b) {
     platform::ResetFloatingPoint();
-    JObjective j(200'000);
+    JObjective j({200'000, kMethodBudget.instructions});
     RecordingObserver observer;
     Outcome outcome;
     try {
@@ -370,7 +372,25 @@ const SegmentKind kKinds[] = {
      }},
 };
 
-TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
+// Newton's method on a variant is held in a bracket: it ends in [a, b] and, where J is unimodal
+// there, within Eps of its minimiser, or where the doubles are further apart than Eps, within two
+// of them. J' = (5u^2 + 3)(u^2 - 1): J rises up to -1, falls to 1 and rises after it.
+void ExpectNewtonWithinEpsOfJsMinimiser(const Outcome& own, const Outcome& variant, double a,
+                                        double b) {
+    EXPECT_EQ(variant.faulted, own.faulted) << a << " " << b;
+    if (variant.faulted || variant.end == MethodEnd::EvaluationLimit)
+        return;
+    const double u = std::bit_cast<double>(variant.bits);
+    EXPECT_LE(a, u) << a << " " << b;
+    EXPECT_LE(u, b) << a << " " << b;
+    if (a < -1 && b > -1)
+        return;
+    const double minimiser = b <= -1 ? a : a > 1 ? a : b < 1 ? b : 1;
+    const double spacing = std::nextafter(minimiser, HUGE_VAL) - minimiser;
+    EXPECT_LE(std::fabs(u - minimiser), std::fmax(0.01, 2 * spacing)) << a << " " << b;
+}
+
+TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinimiser) {
     std::mt19937_64 random(20261224);
     for (const SegmentKind& kind : kKinds) {
         for (const MethodDescription& method : RunMethods(true)) {
@@ -380,6 +400,12 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
                 const auto [a, b] = kind.draw(random);
                 const Outcome own = PlainOutcome(method, a, b);
                 const Outcome variant = VariantOutcome(method, a, b);
+                if (method.column == 4) {
+                    ExpectNewtonWithinEpsOfJsMinimiser(own, variant, a, b);
+                    ++compared;
+                    faulted += own.faulted;
+                    continue;
+                }
                 if (!variant.faulted && VariantOnlyEnd(method, variant.end))
                     continue;
                 ++compared;
@@ -539,14 +565,21 @@ TEST(VariantMethodsTest, AFaultOfTheMethodsOwnArithmeticEndsItAtTheStore) {
     EXPECT_THROW(Parabolas(steps, 0, 3, constant, MethodParams{1e-2L, 1e-3}, nullptr),
                  platform::FloatingPointFault);
     EXPECT_EQ(steps, 1);
-    // a line has no curvature: Newton's step divides by zero
+    platform::ResetFloatingPoint();
+}
+
+TEST(VariantMethodsTest, NewtonsMethodDoesNotDivideByALinesZeroCurvature) {
+    // it halves its bracket down to the lower end instead
     TestObjective line([](long double u) { return u; }, [](long double) { return 1.0L; },
                        [](long double) { return 0.0L; });
     platform::ResetFloatingPoint();
-    steps = 0;
-    EXPECT_THROW(NewtonMethod(steps, 0, 3, line, MethodParams{1e-2L, 1e-3}, nullptr),
-                 platform::FloatingPointFault);
-    EXPECT_EQ(steps, 0);
+    RecordingObserver observer;
+    std::int32_t steps = 0;
+    EXPECT_EQ(NewtonMethod(steps, 0, 3, line, MethodParams{1e-2L, 1e-3}, &observer), 0.0);
+    EXPECT_EQ(observer.end, MethodEnd::MinimumAtSegmentEnd);
+    EXPECT_EQ(observer.Count(Rule::NewtonStep), 0);
+    EXPECT_EQ(observer.Count(Rule::BracketMidpoint), steps);
+    EXPECT_GT(steps, 0);
     platform::ResetFloatingPoint();
 }
 

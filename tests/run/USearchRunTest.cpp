@@ -173,7 +173,10 @@ TEST_F(SearchRunTest, ATracedRunKeepsWhatEachMethodToldAndTheSameNumbers) {
               "x3 - x1 < Eps");
     EXPECT_EQ(std::string(EndText(*traced.columns[0].method, MethodEnd::ShorterThanEps)),
               "b - a < Eps");
-    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::ShorterThanEps)), "");
+    // Newton's bracket on a variant, which J's own run does not hold
+    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::ShorterThanEps)),
+              "hi - lo < Eps");
+    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::LevelsDone)), "");
 }
 
 TEST_F(SearchRunTest, ThePointSeparatorWhereTheRegionalSettingsSaySo) {

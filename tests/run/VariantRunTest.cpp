@@ -371,16 +371,24 @@ TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
     EXPECT_EQ(parabolas.trace->end, MethodEnd::ShorterThanEps);
 }
 
-// Newton's start point on [-1; 3] is 1, where f'' = 12(x - 1)^2 is 0: its step divides by zero,
-// and the method ends alone with the fault, the others with their results.
-TEST_F(VariantRunTest, NewtonsDivisionByAZeroCurvatureEndsNewtonAlone) {
+// Newton's start point on [-1; 3] is 1, where f'' = 12(x - 1)^2 is 0: the method takes the
+// midpoint of its bracket instead of dividing by it, and finds the minimiser 1 - 0,025^(1/3)
+// (0,70759822617871339 by mpmath) within Eps.
+TEST_F(VariantRunTest, NewtonAtAZeroCurvatureTakesTheMidpointInsteadOfDividing) {
     const RunResult run = Run("-1", "3", Function("(x - 1)^4 + x/10"), true);
     ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
-    for (std::size_t column = 0; column < 3; ++column)
+    for (std::size_t column = 0; column < 4; ++column)
         EXPECT_TRUE(run.columns[column].u) << column;
     const ColumnResult& newton = run.columns[3];
-    EXPECT_EQ(newton.failedAt, FailedAt::Method);
-    EXPECT_EQ(newton.fault, platform::FaultKind::DivisionByZero);
+    EXPECT_FALSE(newton.failedAt);
+    ASSERT_TRUE(newton.trace);
+    const auto first =
+        std::find_if(newton.trace->records.begin(), newton.trace->records.end(),
+                     [](const RecordedStep& record) { return record.phase == Phase::Step; });
+    ASSERT_NE(first, newton.trace->records.end());
+    EXPECT_EQ(first->rule, Rule::BracketMidpoint);
+    EXPECT_LE(std::fabs(*newton.u - 0.70759822617871339), 0.01);
+    EXPECT_EQ(newton.trace->end, MethodEnd::SlopeSmall);
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -449,7 +449,7 @@ private slots:
             QStringLiteral("b − a < Eps"),
             QStringLiteral("b − a < Eps"),
             QStringLiteral("сбой: недопустимая операция при u = -0.0066666666666668883"),
-            QStringLiteral("b − u ≤ Eps"),
+            QStringLiteral("минимум на конце отрезка"),
         };
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(Result(study, method, 4), normal[method]);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,42 @@ TEST(StudyConstructionTest, NewtonsModelTouchesTheFunctionAndHasTheNewIterateAsV
     // the stop test: the slope at the last iterate
     const StudyConstruction& stop = model.methods[3].steps.back().construction;
     EXPECT_EQ(stop.slope, 0.0095746206321198155);
+}
+
+TEST(StudyConstructionTest, NewtonsBracketOnAVariantIsKeptAndWhatEachStepDroppedIsShown) {
+    const StudyModel model = ModelOf("0", "5", {std::string("exp(-u)"), "", "", false});
+    const StudyMethod& newton = model.methods[3];
+    // начало, three reductions, шаг 1: f′ < 0 at uₖ sets lo := uₖ, then the midpoint
+    const StudyStep& first = newton.steps[4];
+    const StudyConstruction& made = first.construction;
+    EXPECT_TRUE(made.bracketed);
+    ASSERT_TRUE(made.before);
+    EXPECT_EQ(*made.before, (std::array<double, 2>{3.8196601125010519, 5}));
+    ASSERT_EQ(made.dropped.size(), 1u);
+    EXPECT_EQ(made.dropped[0], (std::array<double, 2>{3.8196601125010519, 4.4098300562505255}));
+    EXPECT_EQ(first.kept, (std::array<double, 2>{4.4098300562505255, 5}));
+    EXPECT_EQ(first.rule, "f″ ≤ 0 или шаг за [lo; hi]: середина");
+    // the model still touches f at uₖ, its vertex uₖ + 1 beyond the bracket (f′ = -f″ = -f)
+    const double u = 4.4098300562505255;
+    ASSERT_TRUE(made.model);
+    EXPECT_DOUBLE_EQ(made.model->vertex, u + 1);
+    EXPECT_NEAR(At(*made.model, u), std::exp(-u), 1e-15);
+    // the refuted stop test after it moved lo by Eps/2 past uₖ
+    EXPECT_EQ(newton.steps[5].phase, "проверка остановки");
+    EXPECT_EQ(newton.steps[5].construction.dropped.size(), 1u);
+    // the bracket closed on b, which the last row returns and its view holds
+    const StudyStep& last = newton.steps.back();
+    EXPECT_EQ(last.rule, "hi − lo < Eps, hi = b, f′(lo) < 0: u := b");
+    EXPECT_EQ(last.estimate, 5.0);
+    EXPECT_EQ(last.construction.focus[1], 5.0);
+    EXPECT_EQ(newton.endText, "минимум на конце отрезка");
+    std::vector<std::string> headers;
+    for (const StepColumn& column : newton.columns)
+        headers.push_back(column.header);
+    for (const char* header : {"lo", "hi", "f′(uₖ − Eps/2)", "f′(uₖ + Eps/2)", "L = hi − lo"})
+        EXPECT_NE(std::find(headers.begin(), headers.end(), header), headers.end()) << header;
+    // J's own iteration is only bounded by the reduced segment
+    EXPECT_FALSE(ModelOf("0", "3").methods[3].steps[4].construction.bracketed);
 }
 
 TEST(StudyConstructionTest, TheSegmentAsTypedAndThePartTheCheckCutOff) {
