@@ -23,6 +23,11 @@ struct Traced {
     ReportRun report;
 };
 
+// The four, and with fibonacci the Fibonacci method after them.
+MethodSet Methods(bool fibonacci) {
+    return fibonacci ? kWindowMethods.With(MethodId::Fibonacci) : kWindowMethods;
+}
+
 // The traced run of the texts with the separator, as korvane-table makes it, or with the
 // Fibonacci method as the study window does.
 Traced TracedRun(const std::string& a, const std::string& b, char separator,
@@ -32,11 +37,11 @@ Traced TracedRun(const std::string& a, const std::string& b, char separator,
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, separator, true};
-    io.fibonacci = fibonacci;
+    io.methods = Methods(fibonacci);
     Traced run;
     run.result = VariantRun(io, variant);
     run.model = StudyFromRun(run.result, separator, ValuesOf(variant.function, separator));
-    run.report = ReportRunOf(run.result, variant.function, a, b, separator, fibonacci);
+    run.report = ReportRunOf(run.result, variant.function, a, b, separator, Methods(fibonacci));
     return run;
 }
 

@@ -17,6 +17,9 @@ namespace korvane {
 
 namespace {
 
+// the Fibonacci method's column, beside the grid
+const int kFibonacciColumn = MethodCard(MethodId::Fibonacci).column;
+
 const char* const kBadData = "Ошибка! Данные некорректны. Повторите ввод.";
 
 class VariantRunTest : public ::testing::Test {
@@ -187,8 +190,8 @@ TEST_F(VariantRunTest, AMethodThatFaultsEndsAlone) {
     EXPECT_EQ(halving.faultAt, -0.0005);
     EXPECT_EQ(table.Cell(1, 1), "");
     EXPECT_EQ(table.Cell(1, 3), "");
-    for (int column : {2, 3, 4})
-        EXPECT_EQ(run.columns[static_cast<std::size_t>(column - 1)].method->column, column);
+    for (const MethodId id : {MethodId::Golden, MethodId::Parabola, MethodId::Newton})
+        EXPECT_EQ(run.columns[static_cast<std::size_t>(MethodCard(id).column - 1)].method->id, id);
 }
 
 // A formula's run asked for the Fibonacci method: it ends alone on its fault as the others do,
@@ -198,7 +201,7 @@ TEST_F(VariantRunTest, TheFibonacciMethodRunsOnTheVariantWhenAsked) {
         inputs.a = a;
         inputs.b = b;
         SearchRunIO io{inputs, table, report, messages, ',', true};
-        io.fibonacci = true;
+        io.methods = kWindowMethods.With(MethodId::Fibonacci);
         return VariantRun(io, variant);
     };
     const RunResult faulted = run("-1", "1", {"sqrt(u)", "", "", true});

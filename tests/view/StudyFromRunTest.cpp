@@ -24,7 +24,7 @@ RunResult Traced(const std::string& a, const std::string& b, const VariantTexts&
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.fibonacci = true;
+    io.methods = kWindowMethods.With(MethodId::Fibonacci);
     return VariantRun(io, texts);
 }
 
