@@ -175,7 +175,8 @@ TEST(ReportTextTest, TheFibonacciMethodWhereTheRunComputesIt) {
         if (!fibonacci)
             continue;
         EXPECT_EQ(report.methods[4].heading, "Метод Фибоначчи");
-        EXPECT_EQ(report.methods[4].steps.rows.size(), run.model.methods[4].steps.size());
+        EXPECT_EQ(report.methods[4].steps.rows.size(),
+                  run.model.methods[StudyIndex(MethodId::Fibonacci)].steps.size());
         // N = 13 on [0,44; 3] with Eps 0,01: 13 evaluations, fewer than the golden section's 14
         EXPECT_EQ(report.results.rows[4].cells[0], "Метод Фибоначчи");
         EXPECT_EQ(report.results.rows[4].cells[4], "13, 0, 0");
@@ -231,12 +232,13 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     const Traced leftOut = TracedRun("0,9", "1,2", ',');
     const ReportContent start = MakeReport(leftOut.model, leftOut.report, {});
     const ReportTable& parabolas = start.methods[2].steps;
-    ASSERT_EQ(parabolas.rows.size(), leftOut.model.methods[2].steps.size());
+    ASSERT_EQ(parabolas.rows.size(),
+              leftOut.model.methods[StudyIndex(MethodId::Parabola)].steps.size());
     EXPECT_TRUE(parabolas.rows[4].gap);
     EXPECT_EQ(parabolas.rows[4].cells, std::vector<std::string>{"… ещё 16 сдвигов x2 на Eps …"});
 
     const Traced guard = TracedRun("144276194791376,03", "144276194791376,06", ',');
-    const std::vector<StudyStep>& steps = guard.model.methods[2].steps;
+    const std::vector<StudyStep>& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
     ASSERT_EQ(steps.size(), 10002u);
     const ReportContent report = MakeReport(guard.model, guard.report, {});
     const ReportMethod& method = report.methods[2];
