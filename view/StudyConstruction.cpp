@@ -225,9 +225,10 @@ private:
             construction.dropped = Dropped(*construction.before, {*x1_, *x3_});
         for (const auto& [name, x] :
              {std::pair{"x1", x1_}, std::pair{"x2", x2_}, std::pair{"x3", x3_}}) {
-            const bool shown =
-                std::any_of(construction.points.begin(), construction.points.end(),
-                            [&](const ConstructionPoint& point) { return x && point.x == *x; });
+            const bool shown = std::any_of(
+                construction.points.begin(), construction.points.end(),
+                // the binding by a name of its own: clang 14 captures none
+                [&at = x](const ConstructionPoint& point) { return at && point.x == *at; });
             if (x && !shown)
                 construction.points.push_back(
                     Point(name, *x, std::nullopt, ConstructionRole::Held));
