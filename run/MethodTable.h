@@ -40,12 +40,12 @@ public:
         more.bits_ |= Bit(id);
         return more;
     }
-    constexpr bool Holds(MethodSet other) const { return (bits_ & other.bits_) == other.bits_; }
     constexpr bool operator==(const MethodSet&) const = default;
 
 private:
     static constexpr std::uint32_t Bit(MethodId id) { return 1u << static_cast<unsigned>(id); }
     std::uint32_t bits_ = 0;
+    static_assert(kMethodCount <= 32, "a bit per method");
 };
 
 // The methods of the main window, and of a run that is asked for no other.

@@ -101,8 +101,6 @@ TEST(MethodTableTest, ASetHoldsItsIdsAndNoOthers) {
     EXPECT_EQ(two, MethodSet{MethodId::Golden}.With(MethodId::Fibonacci));
     EXPECT_NE(two, MethodSet{MethodId::Golden});
     EXPECT_EQ(two.With(MethodId::Golden), two);
-    EXPECT_TRUE(kStudyWindowMethods.Holds(kWindowMethods));
-    EXPECT_FALSE(kWindowMethods.Holds(two));
 }
 
 // Whatever order a set is written in, a run calls its methods in the order of their cards.
