@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/CompareEps.h"
+#include "RunColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,9 @@ TEST(CompareEpsTest, RunsInTheOrderOfTheList) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(comparison.runs[i].epsText, list[i]);
         ASSERT_EQ(comparison.runs[i].result.columns.size(), 4u);
-        EXPECT_EQ(AllEvaluations(comparison.runs[i].result.columns[0]), halving[i]) << list[i];
+        EXPECT_EQ(AllEvaluations(ColumnOf(comparison.runs[i].result, MethodId::Halving)),
+                  halving[i])
+            << list[i];
     }
 }
 
@@ -160,9 +163,10 @@ TEST(CompareEpsTest, AFaultEndsJsRunAtItsColumn) {
         EXPECT_EQ(run.result.end, RunEnd::FailedInColumn);
         EXPECT_EQ(run.result.message, kBadData);
         ASSERT_EQ(run.result.columns.size(), 3u);
-        EXPECT_EQ(run.result.columns[2].failedAt, FailedAt::Method);
-        EXPECT_FALSE(run.Error(run.result.columns[2]));
-        EXPECT_EQ(run.Error(run.result.columns[0]), *run.result.columns[0].u - 1);
+        EXPECT_EQ(ColumnOf(run.result, MethodId::Parabola).failedAt, FailedAt::Method);
+        EXPECT_FALSE(run.Error(ColumnOf(run.result, MethodId::Parabola)));
+        EXPECT_EQ(run.Error(ColumnOf(run.result, MethodId::Halving)),
+                  *ColumnOf(run.result, MethodId::Halving).u - 1);
     }
 }
 
@@ -180,7 +184,7 @@ TEST(CompareEpsTest, AStudentsFunctionAtEachEps) {
         ASSERT_EQ(run.result.columns.size(), 4u);
     }
     // the row of `korvane-table --csv --eps 0.001 --function '(u - 2)^2' -- -2 20`
-    const ColumnResult& halving = comparison.runs[1].result.columns[0];
+    const ColumnResult& halving = ColumnOf(comparison.runs[1].result, MethodId::Halving);
     EXPECT_EQ(halving.u, 1.9998181961059569);
     EXPECT_EQ(halving.steps, 15);
     EXPECT_EQ(AllEvaluations(halving), 30);

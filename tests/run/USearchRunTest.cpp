@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/USearchRun.h"
+#include "RunColumns.h"
 
 #include "platform/FloatingPoint.h"
 
@@ -172,11 +173,15 @@ TEST_F(SearchRunTest, ATracedRunKeepsWhatEachMethodToldAndTheSameNumbers) {
         EXPECT_EQ(Bits(*column.u), Bits(*plain.columns[i].u));
         EXPECT_EQ(Bits(*column.valueAtU), Bits(*plain.columns[i].valueAtU));
     }
-    EXPECT_EQ(std::string(EndText(*traced.columns[2].method, MethodEnd::ShorterThanEps)),
+    EXPECT_EQ(std::string(
+                  EndText(*ColumnOf(traced, MethodId::Parabola).method, MethodEnd::ShorterThanEps)),
               "x3 - x1 < Eps");
-    EXPECT_EQ(std::string(EndText(*traced.columns[0].method, MethodEnd::ShorterThanEps)),
+    EXPECT_EQ(std::string(
+                  EndText(*ColumnOf(traced, MethodId::Halving).method, MethodEnd::ShorterThanEps)),
               "b - a < Eps");
-    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::ShorterThanEps)), "");
+    EXPECT_EQ(
+        std::string(EndText(*ColumnOf(traced, MethodId::Newton).method, MethodEnd::ShorterThanEps)),
+        "");
 }
 
 TEST_F(SearchRunTest, ThePointSeparatorWhereTheRegionalSettingsSaySo) {
@@ -296,7 +301,7 @@ TEST_F(SearchRunTest, AfterAFailureTheNextRunWorks) {
 TEST_F(SearchRunTest, AFailureInAMethodLeavesItsNumbersAbsent) {
     const RunResult result = Run("1", "2", ',', true);
     ASSERT_EQ(result.columns.size(), 3u);
-    const ColumnResult& parabolas = result.columns[2];
+    const ColumnResult& parabolas = ColumnOf(result, MethodId::Parabola);
     EXPECT_EQ(parabolas.failedAt, FailedAt::Method);
     EXPECT_FALSE(parabolas.u);
     EXPECT_FALSE(parabolas.valueAtU);
@@ -451,7 +456,7 @@ TEST_F(SearchRunTest, TheFibonacciMethodIsAFifthColumnOnlyWhenAsked) {
     }
     EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
     ExpectColumn(kFibonacciColumn, "1,00", "3,33", "12");
-    const ColumnResult& fibonacci = five.columns[4];
+    const ColumnResult& fibonacci = ColumnOf(five, MethodId::Fibonacci);
     EXPECT_EQ(fibonacci.method->column, 5);
     EXPECT_EQ(Bits(*fibonacci.u), Bits(1.0002122015915118));
     EXPECT_EQ(fibonacci.trace->evaluations.j, 13);
@@ -478,8 +483,8 @@ TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
         ASSERT_EQ(added.columns.size(), 5u);
         ASSERT_EQ(asked.columns.size(), 5u);
         EXPECT_EQ(added.end, RunEnd::AllMethodsDone);
-        const ColumnResult& one = added.columns[4];
-        const ColumnResult& other = asked.columns[4];
+        const ColumnResult& one = ColumnOf(added, MethodId::Fibonacci);
+        const ColumnResult& other = ColumnOf(asked, MethodId::Fibonacci);
         EXPECT_EQ(Bits(*one.u), Bits(*other.u)) << b;
         EXPECT_EQ(*one.steps, *other.steps) << b;
         EXPECT_EQ(one.trace->records.size(), other.trace->records.size()) << b;
@@ -751,13 +756,13 @@ TEST_F(SearchRunTest, ACountedRunOfAFaultKeepsTheEvaluationsUpToIt) {
     io.counted = true;
     const RunResult run = SearchRun(io);
     ASSERT_EQ(run.columns.size(), 3u);
-    const ColumnResult& parabolas = run.columns[2];
+    const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
     EXPECT_EQ(parabolas.failedAt, FailedAt::Method);
     ASSERT_TRUE(parabolas.trace);
     EXPECT_EQ(parabolas.trace->evaluations.j, 3);
     EXPECT_FALSE(parabolas.trace->end);
-    EXPECT_EQ(run.columns[1].trace->evaluations.j, 12);
-    EXPECT_EQ(run.columns[1].trace->end, MethodEnd::ShorterThanEps);
+    EXPECT_EQ(ColumnOf(run, MethodId::Golden).trace->evaluations.j, 12);
+    EXPECT_EQ(ColumnOf(run, MethodId::Golden).trace->end, MethodEnd::ShorterThanEps);
 }
 
 } // namespace
