@@ -37,7 +37,7 @@ TEST(MethodTableTest, EachIdHasItsOwnCardInTheOrderOfTheIds) {
     }
 }
 
-// The main window's columns hold the four in the specified order; the others lie beside them.
+// The main window's columns hold the four in their order; the others lie beside them.
 TEST(MethodTableTest, TheWindowsFourFillItsColumnsAndTheOthersLieBeside) {
     struct Case {
         MethodId id;
