@@ -19,11 +19,11 @@ const std::vector<std::string> kSevenEps(kDefaultComparisonEps.begin(),
                                          kDefaultComparisonEps.end());
 
 void BM_CompareAcrossEps(benchmark::State& state, const VariantTexts& variant, SegmentTexts segment,
-                         bool fibonacci = false) {
+                         MethodSet methods = kWindowMethods) {
     std::size_t rows = 0;
     for (auto _ : state) {
         const EpsComparison comparison =
-            CompareAcrossEps(variant, segment, kSevenEps, ',', {}, fibonacci);
+            CompareAcrossEps(variant, segment, kSevenEps, ',', {}, methods);
         const platform::StringList csv = CompareCsvRows(comparison);
         const CompareModel model = CompareFromRun(comparison, ',');
         rows = csv.size();
@@ -36,7 +36,7 @@ BENCHMARK_CAPTURE(BM_CompareAcrossEps, J_0_44_3, VariantTexts{}, SegmentTexts{"0
     ->Unit(benchmark::kMillisecond);
 // the study window's five methods
 BENCHMARK_CAPTURE(BM_CompareAcrossEps, FiveMethods_J_0_44_3, VariantTexts{},
-                  SegmentTexts{"0,44", "3"}, true)
+                  SegmentTexts{"0,44", "3"}, kStudyWindowMethods)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CompareAcrossEps, J_0_44_1e6, VariantTexts{}, SegmentTexts{"0,44", "1E6"})
     ->Unit(benchmark::kMillisecond);

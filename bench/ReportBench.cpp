@@ -37,7 +37,7 @@ RunResult TracesOf(const Texts& texts) {
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.fibonacci = true;
+    io.methods = kStudyWindowMethods;
     return SearchRun(io);
 }
 
@@ -47,13 +47,13 @@ void Report(benchmark::State& state, ReportFormat format) {
     const RunResult run = TracesOf(texts);
     StudyModel model = StudyFromRun(run, ',', JWhereDefined);
     SetTypedSegment(model, texts.a, texts.b);
-    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', true);
+    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', kStudyWindowMethods);
     const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
     for (auto _ : state) {
         const EpsComparison comparison = CompareAcrossEps(
             {}, {texts.a, texts.b},
             std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
-            ',', {}, true);
+            ',', {}, kStudyWindowMethods);
         QString error;
         const QByteArray bytes = ReportBytes(MakeReport(model, of, student, &comparison), model,
                                              JWhereDefined, format, error);

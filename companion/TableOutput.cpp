@@ -12,13 +12,13 @@ namespace {
 
 SegmentRun RunSegment(const std::string& textA, const std::string& textB,
                       const VariantTexts& variant, char separator, bool traced, bool counted,
-                      bool fibonacci) {
+                      MethodSet methods) {
     SegmentRun run;
     const PlainInputTexts inputs(textA, textB);
     FillHeaders(run.table);
     SearchRunIO io{inputs, run.table, run.report, run.messages, separator, traced};
     io.counted = counted;
-    io.fibonacci = fibonacci;
+    io.methods = methods;
     run.result = VariantRun(io, variant);
     return run;
 }
@@ -39,17 +39,14 @@ PlainResultTable ExactTable(const SegmentRun& run) {
 }
 
 void PrintTable(std::ostream& out, const SegmentRun& run, const PlainResultTable& table,
-                bool fibonacci) {
+                MethodSet methods) {
     if (run.report.shown)
         for (const std::string& line : run.report.lines)
             out << line << '\n';
-    const int columns = fibonacci ? kFibonacciColumn + 1 : kGridColumns;
     for (int row = 0; row < kGridRows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            if (column > 0)
-                out << '\t';
-            out << table.Cell(column, row);
-        }
+        out << table.Cell(0, row);
+        for (const MethodDescription& method : RunMethods(methods))
+            out << '\t' << table.Cell(method.column, row);
         out << '\n';
     }
 }
@@ -77,12 +74,12 @@ void PrintLineMessage(std::ostream& out, std::int64_t number, const std::string&
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator) {
     SegmentRun run = RunSegment(textA, textB, outputs.variant, separator,
-                                outputs.trace || outputs.plot, outputs.csv, outputs.fibonacci);
+                                outputs.trace || outputs.plot, outputs.csv, outputs.methods);
     if (outputs.csv) {
         out << CsvHeader() << '\n';
         PrintCsvRows(out, 1, textA, textB, outputs.variant, run.result);
     } else {
-        PrintTable(out, run, outputs.exact ? ExactTable(run) : run.table, outputs.fibonacci);
+        PrintTable(out, run, outputs.exact ? ExactTable(run) : run.table, outputs.methods);
     }
     if (outputs.trace)
         for (const ColumnResult& column : run.result.columns) {
@@ -130,7 +127,7 @@ SweepLine SplitSweepLine(const std::string& line) {
 }
 
 void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
-                    const VariantTexts& defaults, char separator, bool fibonacci) {
+                    const VariantTexts& defaults, char separator, MethodSet methods) {
     const SweepLine split = SplitSweepLine(line);
     const std::vector<std::string>& texts = split.texts;
     if (texts.size() != 2) {
@@ -143,7 +140,7 @@ void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& l
     if (split.function)
         variant.function = split.function;
     PrintCsvRows(out, number, texts[0], texts[1], variant,
-                 RunSegment(texts[0], texts[1], variant, separator, false, true, fibonacci).result);
+                 RunSegment(texts[0], texts[1], variant, separator, false, true, methods).result);
 }
 
 void PrintOverlongSweepLine(std::ostream& out, std::int64_t number) {

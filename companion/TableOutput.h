@@ -30,14 +30,14 @@ struct TableOutputs {
     bool csv = false;       // CSV lines in place of the table
     bool plot = false;      // the traces are kept for a plot
     VariantTexts variant{}; // the student's function, Eps and δ, where given
-    bool fibonacci =
-        false; // the Fibonacci method after the four: a sixth cell a row, and its lines
+    // the methods run: those beyond the four add a cell a row each, and their lines
+    MethodSet methods = kWindowMethods;
 };
 
 // Runs the search once on the texts, as the window would with this separator, and prints to out
 // what the outputs ask for: the report's lines when it is shown and the table, its cells joined
-// by TAB, or the CSV table; then the traces. With the Fibonacci method, each row of the table
-// ends in its cell.
+// by TAB, or the CSV table; then the traces. Each row of the table holds a cell per method run,
+// in the order of their cards.
 SegmentRun PrintSegment(std::ostream& out, const std::string& textA, const std::string& textB,
                         const TableOutputs& outputs, char separator);
 
@@ -54,10 +54,10 @@ struct SweepLine {
 SweepLine SplitSweepLine(const std::string& line);
 
 // The CSV rows of one line's run, its fields in place of the defaults' Eps and function; or a
-// row that says that the line does not hold two texts. With fibonacci, the run computes the
-// Fibonacci method too.
+// row that says that the line does not hold two texts. The run computes the methods given.
 void PrintSweepLine(std::ostream& out, std::int64_t number, const std::string& line,
-                    const VariantTexts& defaults, char separator, bool fibonacci = false);
+                    const VariantTexts& defaults, char separator,
+                    MethodSet methods = kWindowMethods);
 
 // The longest line of a sweep, its end of line excluded: room for the texts, an Eps and a formula
 // many times over, and a bound on what one line costs.

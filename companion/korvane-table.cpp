@@ -182,6 +182,13 @@ std::string VersionText() {
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
+// The options that add a method after the four, and the method each adds.
+struct MethodOption {
+    std::string_view name;
+    MethodId method;
+};
+constexpr MethodOption kMethodOptions[] = {{"--fibonacci", MethodId::Fibonacci}};
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -202,7 +209,8 @@ struct Options {
     std::optional<std::string> compareEps;
     std::optional<std::string> plotCompare;
     bool anyway = false;
-    bool fibonacci = false;
+    // per one of kMethodOptions, whether it was given
+    bool addedMethods[std::size(kMethodOptions)] = {};
     PlotKind plotKind = PlotKind::Svg;
     PlotKind convergenceKind = PlotKind::Svg;
     ReportFormat reportFormat = ReportFormat::Html;
@@ -211,7 +219,24 @@ struct Options {
     std::vector<std::string> compareList;
     std::optional<PlotSize> size;
     std::vector<std::string> texts;
+
+    // The four, and those the options add.
+    MethodSet Methods() const {
+        MethodSet methods = kWindowMethods;
+        for (std::size_t i = 0; i < std::size(kMethodOptions); ++i)
+            if (addedMethods[i])
+                methods = methods.With(kMethodOptions[i].method);
+        return methods;
+    }
 };
+
+// The flag of an option that adds a method, or null.
+bool* MethodFlag(Options& options, std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kMethodOptions); ++i)
+        if (kMethodOptions[i].name == name)
+            return &options.addedMethods[i];
+    return nullptr;
+}
 
 std::optional<int> Dimension(std::string_view& text) {
     int value = 0;
@@ -300,14 +325,13 @@ std::optional<Options> ParseArguments(int argc, char** argv, std::string& error)
             break;
         const std::size_t equals = argument.find('=');
         const std::string name(argument.substr(0, equals));
-        bool* flag = name == "--help"        ? &options.help
-                     : name == "--version"   ? &options.version
-                     : name == "--exact"     ? &options.exact
-                     : name == "--trace"     ? &options.trace
-                     : name == "--csv"       ? &options.csv
-                     : name == "--anyway"    ? &options.anyway
-                     : name == "--fibonacci" ? &options.fibonacci
-                                             : nullptr;
+        bool* flag = name == "--help"      ? &options.help
+                     : name == "--version" ? &options.version
+                     : name == "--exact"   ? &options.exact
+                     : name == "--trace"   ? &options.trace
+                     : name == "--csv"     ? &options.csv
+                     : name == "--anyway"  ? &options.anyway
+                                           : MethodFlag(options, name);
         std::optional<std::string>* value = name == "--sweep"  ? &options.sweep
                                             : name == "--plot" ? &options.plot
                                             : name == "--plot-convergence"
@@ -626,7 +650,7 @@ struct ClosedAtEnd {
     }
 };
 
-int Sweep(const std::string& path, const VariantTexts& variant, char separator, bool fibonacci) {
+int Sweep(const std::string& path, const VariantTexts& variant, char separator, MethodSet methods) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : path;
     const int descriptor = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -648,7 +672,7 @@ int Sweep(const std::string& path, const VariantTexts& variant, char separator, 
             PrintOverlongSweepLine(std::cout, number);
             std::cout.flush();
         } else if (!line.empty() && line.front() != '#') {
-            PrintSweepLine(std::cout, number, line, variant, separator, fibonacci);
+            PrintSweepLine(std::cout, number, line, variant, separator, methods);
         }
     }
     return read == SweepReader::Read::Failed ? CannotRead(name, reader.Error()) : kDone;
@@ -713,7 +737,7 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
         if (options.report) {
             report = MakeReport(model,
                                 ReportRunOf(*run, options.function, options.texts[0],
-                                            options.texts[1], separator, options.fibonacci),
+                                            options.texts[1], separator, options.Methods()),
                                 {options.student.value_or(""), options.group.value_or(""),
                                  options.variantNumber.value_or("")},
                                 comparison);
@@ -758,7 +782,7 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
 int CompareEps(const Options& options, const VariantTexts& variant, char separator) {
     const EpsComparison comparison =
         CompareAcrossEps(variant, {options.texts[0], options.texts[1]}, options.compareList,
-                         separator, {}, options.fibonacci);
+                         separator, {}, options.Methods());
     std::cout << CompareCsvHeader() << '\n';
     for (const std::string& row : CompareCsvRows(comparison))
         std::cout << row << '\n';
@@ -769,7 +793,7 @@ int CompareEps(const Options& options, const VariantTexts& variant, char separat
     std::ostringstream unprinted;
     const SegmentRun run =
         PrintSegment(unprinted, options.texts[0], options.texts[1],
-                     {false, false, false, true, variant, options.fibonacci}, separator);
+                     {false, false, false, true, variant, options.Methods()}, separator);
     const int status = std::max(run.messages.shown.empty() ? kDone : kRunMessage,
                                 WritePlots(&run.result, &comparison, options, separator));
     for (const std::string& message : run.messages.shown)
@@ -797,14 +821,14 @@ int Run(int argc, char** argv, StandardOutput& output) {
     const VariantTexts variant{options->function, options->eps.value_or(""),
                                options->delta.value_or(""), options->anyway};
     if (options->sweep)
-        return Finish(output, Sweep(*options->sweep, variant, separator, options->fibonacci));
+        return Finish(output, Sweep(*options->sweep, variant, separator, options->Methods()));
     if (options->compareEps)
         return Finish(output, CompareEps(*options, variant, separator));
 
     const bool plots = options->plot || options->plotConvergence || options->report;
     const SegmentRun run = PrintSegment(
         std::cout, options->texts[0], options->texts[1],
-        {options->exact, options->trace, options->csv, plots, variant, options->fibonacci},
+        {options->exact, options->trace, options->csv, plots, variant, options->Methods()},
         separator);
     std::cout.flush();
     int status = run.messages.shown.empty() ? 0 : 1;
@@ -814,7 +838,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
         comparison = CompareAcrossEps(
             variant, {options->texts[0], options->texts[1]},
             std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
-            separator, {}, options->fibonacci);
+            separator, {}, options->Methods());
     if (plots)
         status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
                                              *options, separator));

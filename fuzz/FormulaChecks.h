@@ -86,7 +86,7 @@ inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std:
         problems.push_back("an impossible sign check");
     // A short run of every method: it ends, by its own test, a fault or the budget.
     constexpr EvaluationBudget kShortBudget{10'000, 2'000'000};
-    for (const MethodDescription& method : Methods()) {
+    for (const MethodDescription& method : RunMethods(kWindowMethods)) {
         FormulaObjective objective(f, kShortBudget);
         std::int32_t steps = 0;
         try {

@@ -126,10 +126,10 @@ void CheckResultNumbers(const RunRecord& record, char separator,
     if (!methodsRan && (result.searched || !result.columns.empty()))
         problems.push_back(std::string("a searched segment or columns after ") +
                            EndName(result.end));
-    const std::size_t expected = result.end == RunEnd::AllMethodsDone ? Methods().size()
-                                 : result.end == RunEnd::FailedInColumn
-                                     ? static_cast<std::size_t>(result.FailedColumn())
-                                     : 0;
+    const std::size_t expected =
+        result.end == RunEnd::AllMethodsDone   ? RunMethods(kWindowMethods).size()
+        : result.end == RunEnd::FailedInColumn ? static_cast<std::size_t>(result.FailedColumn())
+                                               : 0;
     if (result.columns.size() != expected)
         problems.push_back("the result has " + std::to_string(result.columns.size()) +
                            " columns after " + EndName(result.end));

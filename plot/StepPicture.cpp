@@ -410,7 +410,7 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (!model.searched)
         return;
     const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
-    const QColor colour = MethodColour(method.column);
+    const QColor colour = MethodColour(method);
     const QChar separator = QChar::fromLatin1(model.separator);
     const StudyStep* step = stepIndex < method.steps.size() ? &method.steps[stepIndex] : nullptr;
     const StudyConstruction* made = step ? &step->construction : nullptr;
@@ -455,8 +455,9 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
         return;
 
     if (step->kept) {
-        // J's Newton iteration keeps no segment of its own: the reduced one only bounds it
-        const bool bounds = method.column == 4 && !made->bracketed && (made->model || made->slope);
+        // a segment that only bounds the iterates is drawn faint while the step draws its model;
+        // Newton's bracket on a variant is a segment of its own
+        const bool bounds = method.segmentBounds && !made->bracketed && (made->model || made->slope);
         QColor shade = colour;
         shade.setAlpha(bounds ? 12 : 45);
         Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade),
@@ -474,11 +475,7 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (made->model && parabola) {
         const StudyQuadratic& q = *made->model;
         const double side = q.vertex + 0.3 * xRange.size() * (q.vertex < xRange.center() ? 1 : -1);
-        // the parabola method keeps the differences of its start-up through its main loop
-        const QString name = method.column == 4
-                                 ? QStringLiteral("модель Ньютона")
-                                 : QStringLiteral("парабола по d1, d2 начального поиска");
-        labels.Add(name, Darker(colour),
+        labels.Add(Utf8(method.modelName), Darker(colour),
                    {LabelAnchor::Point, plot.axisRect(), side, Quadratic(q, side), 0}, kModelRank);
     }
     std::vector<const ConstructionPoint*> compared;

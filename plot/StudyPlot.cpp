@@ -164,11 +164,8 @@ QCPGraph* PointGraph(QCustomPlot& plot, QCPAxisRect* rect, const QColor& colour,
     return graph;
 }
 
-QColor MethodColour(int column) {
-    static const QColor colours[] = {QColor(31, 119, 180), QColor(255, 127, 14),
-                                     QColor(44, 160, 44), QColor(214, 39, 40),
-                                     QColor(148, 103, 189)};
-    return colours[std::clamp(column, 1, kStudyMethods) - 1];
+QColor MethodColour(const StudyMethod& method) {
+    return QColor(method.red, method.green, method.blue);
 }
 
 void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValues& values) {
@@ -180,7 +177,7 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValu
     for (const StudyMethod& method : model.methods) {
         if (!method.ran)
             continue;
-        const QColor colour = MethodColour(method.column);
+        const QColor colour = MethodColour(method);
         QCPGraph* iterates =
             PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDisc, 6, QBrush(colour));
         iterates->addToLegend();
@@ -236,7 +233,7 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
     for (const StudyMethod& method : model.methods) {
         if (!method.ran)
             continue;
-        const QColor colour = MethodColour(method.column);
+        const QColor colour = MethodColour(method);
         QCPGraph* graph = plot.addGraph();
         graph->setName(Utf8(method.header) + QStringLiteral(": ") + RateText(method));
         graph->setPen(QPen(colour, 2));
@@ -272,7 +269,7 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
         if (!method.ran)
             continue;
         QCPGraph* length = plot.addGraph();
-        length->setPen(QPen(MethodColour(method.column), 1.5, Qt::DashLine));
+        length->setPen(QPen(MethodColour(method), 1.5, Qt::DashLine));
         length->removeFromLegend();
         for (const LengthPoint& point : method.lengths)
             length->addData(point.evaluations, point.length);

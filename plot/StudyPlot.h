@@ -19,7 +19,7 @@ namespace korvane {
 // of a run that never reached the methods draws empty axes. The same code draws into the study
 // window's plots and, off screen, into PNG or SVG files (a QApplication must exist).
 
-QColor MethodColour(int column);
+QColor MethodColour(const StudyMethod& method);
 
 // The function's values come from the caller (FunctionValues), so that the plots hold none of the
 // program's arithmetic and can be drawn where the core is not linked.

@@ -45,9 +45,8 @@ struct ReportRun {
     std::vector<std::string> reportLines;
     std::string message;
     std::vector<ReportResult> results; // of the methods that ran
-    // the methods the run computes, the first of the columns: the four, or five with the
-    // Fibonacci method
-    int methods = 4;
+    // the columns of the methods the run computes, in their order
+    std::vector<int> methods;
 };
 
 // A table as the report sets it: its headers and rows of cells. A gap row stands for rows left

@@ -74,6 +74,11 @@ std::string Cell(const std::optional<double>& number, char separator) {
     return number ? ShortNumber(*number, separator) : std::string();
 }
 
+// Whether the run computes the method of the model's column.
+bool Computes(const ReportRun& run, const StudyMethod& method) {
+    return std::find(run.methods.begin(), run.methods.end(), method.column) != run.methods.end();
+}
+
 const ReportResult* ResultOf(const ReportRun& run, int column) {
     for (const ReportResult& result : run.results)
         if (result.column == column)
@@ -102,7 +107,7 @@ ReportTable ResultsTable(const StudyModel& model, const ReportRun& run) {
                      "Примечание"};
     table.numeric = {false, true, true, true, true, true, false, false};
     for (const StudyMethod& method : model.methods) {
-        if (method.column > run.methods)
+        if (!Computes(run, method))
             continue;
         const ReportResult* result = ResultOf(run, method.column);
         ReportRow row;
@@ -132,7 +137,7 @@ ReportTable RatesTable(const StudyModel& model, const ReportRun& run) {
     table.headers = {"Метод", "Скорость", "Теория"};
     table.numeric = {false, false, false};
     for (const StudyMethod& method : model.methods)
-        if (method.column <= run.methods)
+        if (Computes(run, method))
             table.rows.push_back(
                 {{method.header, method.ran ? method.rateText : "", method.theoryText}, false});
     return table;
@@ -277,9 +282,10 @@ std::optional<ReportFormat> ReportFormatOfName(const std::string& path) {
 
 ReportRun ReportRunOf(const RunResult& run, const std::optional<std::string>& function,
                       const std::string& textA, const std::string& textB, char separator,
-                      bool fibonacci) {
+                      MethodSet methods) {
     ReportRun report;
-    report.methods = static_cast<int>(RunMethods(fibonacci).size());
+    for (const MethodDescription& method : RunMethods(methods))
+        report.methods.push_back(method.column);
     const bool formula = run.symbol == FunctionSymbol::F;
     const std::string name = formula ? "f" : "J";
     const auto parsed = Formula::Parse(formula ? function.value_or("") : kJText, separator);
@@ -361,7 +367,7 @@ ReportContent MakeReport(const StudyModel& model, const ReportRun& run,
                                 ", " + model.functionName + "′ и " + model.functionName + "″";
     report.convergenceNote = model.convergenceNote;
     for (const StudyMethod& method : model.methods)
-        if (method.column <= run.methods)
+        if (Computes(run, method))
             report.methods.push_back(MethodSection(model, method));
     if (comparison)
         report.comparison = ComparisonOf(*comparison, model);

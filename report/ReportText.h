@@ -19,11 +19,11 @@ namespace korvane {
 // HTML for a name ending in .html or .htm, PDF for .pdf, in any case; nothing for any other name.
 std::optional<ReportFormat> ReportFormatOfName(const std::string& path);
 
-// The run of the texts a and b, with the function as typed (none for J's own run), and with the
-// Fibonacci method where it computes it.
+// The run of the texts a and b, with the function as typed (none for J's own run), computing
+// the methods given.
 ReportRun ReportRunOf(const RunResult& run, const std::optional<std::string>& function,
                       const std::string& textA, const std::string& textB, char separator,
-                      bool fibonacci);
+                      MethodSet methods);
 
 // Longer steps tables are shortened to their first and last rows, so that a report stays
 // printable: a table of 80 rows fills two pages.

@@ -5,9 +5,7 @@
 #include "formula/ReferenceMinimiser.h"
 #include "run/Objectives.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <variant>
 
@@ -23,7 +21,7 @@ std::optional<double> FormulaMinimiser(const std::string& text, char separator, 
 }
 
 RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, const std::string& eps,
-                   char separator, bool fibonacci) {
+                   char separator, MethodSet methods) {
     const PlainInputTexts inputs(segment.a, segment.b);
     PlainResultTable table;
     PlainReport report;
@@ -34,7 +32,7 @@ RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, con
     SearchRunIO io{inputs, table, report, messages, separator};
     // the evaluations and the ends, without the steps
     io.counted = true;
-    io.fibonacci = fibonacci;
+    io.methods = methods;
     return VariantRun(io, atEps);
 }
 
@@ -59,7 +57,7 @@ std::optional<double> EpsRun::Error(const ColumnResult& column) const {
 
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
-                               const ComparisonProgress& progress, bool fibonacci) {
+                               const ComparisonProgress& progress, MethodSet methods) {
     const NormalArithmetic arithmetic;
     EpsComparison comparison;
     std::optional<double> formulaMinimiser;
@@ -67,7 +65,7 @@ EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& 
     for (const std::string& eps : epsTexts) {
         EpsRun& run = comparison.runs.emplace_back();
         run.epsText = eps;
-        run.result = RunAtEps(variant, segment, eps, separator, fibonacci);
+        run.result = RunAtEps(variant, segment, eps, separator, methods);
         if (const std::optional<Segment> searched = run.result.searched) {
             if (variant.function && !formulaMinimiserSought) {
                 formulaMinimiser = FormulaMinimiser(*variant.function, separator, *searched);
@@ -83,38 +81,6 @@ EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& 
         }
     }
     return comparison;
-}
-
-const EvaluationTheory* TheoryOfEvaluations(int column) {
-    static const EvaluationTheory kTheories[] = {
-        // two evaluations a step, each taking L − δ to its half, down to Eps − δ
-        {"2·log₂((L − δ)/(Eps − δ))",
-         [](double length, double eps, double delta) {
-             return 2 * std::max(0.0, std::log2((length - delta) / (eps - delta)));
-         }},
-        // two at the start, then one a step, each taking L to L/φ
-        {"2 + log_φ(L/Eps)",
-         [](double length, double eps, double) {
-             return 2 + std::max(0.0, std::log(length / eps) / std::log(std::numbers::phi));
-         }},
-        // one a step, N of them for the least N with F_N·(Eps − δ) ≥ L, where F_N ≈ φ^(N+1)/√5
-        {"log_φ(√5·L/(Eps − δ)) − 1",
-         [](double length, double eps, double delta) {
-             return std::max(0.0, std::log(std::sqrt(5.0) * length / (eps - delta)) /
-                                          std::log(std::numbers::phi) -
-                                      1);
-         }},
-    };
-    switch (column) {
-    case 1:
-        return &kTheories[0];
-    case 2:
-        return &kTheories[1];
-    case 5:
-        return &kTheories[2];
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace korvane

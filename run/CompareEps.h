@@ -54,20 +54,10 @@ using ComparisonProgress = std::function<bool(std::size_t done, std::size_t tota
 
 // Runs the variant's function (and whether to run it anyway) on the segment once per Eps of the
 // list, each Eps read as a run's Eps is, with the separator; the variant's own Eps and δ are
-// not used. Whichever methods the run computes are compared: the four, and with fibonacci the
-// Fibonacci method after them.
+// not used. Whichever methods the run computes are compared, in the order of their cards.
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
-                               const ComparisonProgress& progress = {}, bool fibonacci = false);
-
-// The evaluations (f, f′ and f″ together) that a method needs in theory to bring a segment of
-// the length below eps, with halving's trial points delta apart: continuous in eps, where the
-// method's own count is the next whole number of steps. Halving, the golden section and the
-// Fibonacci method (the fifth column) have one; the others' counts the theory does not fix.
-struct EvaluationTheory {
-    const char* formula; // "2·log₂((L − δ)/(Eps − δ))"
-    double (*evaluations)(double length, double eps, double delta);
-};
-const EvaluationTheory* TheoryOfEvaluations(int column);
+                               const ComparisonProgress& progress = {},
+                               MethodSet methods = kWindowMethods);
 
 } // namespace korvane

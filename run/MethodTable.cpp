@@ -7,7 +7,11 @@
 #include "methods/UParabolas.h"
 #include "methods/USegmentDivision.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 
 namespace korvane {
 
@@ -39,55 +43,238 @@ constexpr EndWords kFibonacciEnds[] = {{MethodEnd::LevelsDone, "пройдены
                                        {MethodEnd::ShorterThanEps, "b - a < Eps"},
                                        {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 
-// the window's four, then the fifth
-const std::array<MethodDescription, 5> kMethods = {{
-    {1,
-     "Метод деления отрезка пополам",
-     SegmentDivision,
-     SegmentDivision,
-     SegmentDivision,
-     SegmentDivision,
-     kHalvingEnds,
-     {31, 119, 180}},
-    {2,
-     "Метод \"золотого сечения\"",
-     GoldenSection,
-     GoldenSection,
-     GoldenSection,
-     GoldenSection,
-     kGoldenEnds,
-     {255, 127, 14}},
-    {3, "Метод парабол", Parabolas, Parabolas, Parabolas, Parabolas, kParabolaEnds, {44, 160, 44}},
-    {4,
-     "Метод Ньютона",
-     NewtonMethod,
-     NewtonMethod,
-     NewtonMethod,
-     NewtonMethod,
-     kNewtonEnds,
-     {214, 39, 40}},
-    {5,
-     "Метод Фибоначчи",
-     FibonacciSearch,
-     FibonacciSearch,
-     FibonacciSearch,
-     FibonacciSearch,
-     kFibonacciEnds,
-     {148, 103, 189}},
-}};
+// The values a method holds, in the order of the study window's columns; a role that a method
+// has beyond its list gets a column after them.
+constexpr ValueRole kSegmentRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
+                                       ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
+// A parabola step compares the function at the points it started from, then moves them: the
+// values come first and the points after the step last, in the order the step has them.
+constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
+                                        ValueRole::FX2,
+                                        ValueRole::FX3,
+                                        ValueRole::D1,
+                                        ValueRole::D2,
+                                        ValueRole::Vertex,
+                                        ValueRole::FVertex,
+                                        ValueRole::FLeftNeighbour,
+                                        ValueRole::FRightNeighbour,
+                                        ValueRole::X1,
+                                        ValueRole::X2,
+                                        ValueRole::X3,
+                                        ValueRole::SkipTo};
+// The Fibonacci method's level first: the fractions of its trial points follow from it.
+constexpr ValueRole kFibonacciRoles[] = {ValueRole::Level, ValueRole::A,   ValueRole::B,
+                                         ValueRole::X1,    ValueRole::FX1, ValueRole::X2,
+                                         ValueRole::FX2};
+// On a student's function, the slopes beside uₖ of a stop test and the bracket after the step.
+constexpr ValueRole kNewtonRoles[] = {
+    ValueRole::A,           ValueRole::B,          ValueRole::X1,        ValueRole::FX1,
+    ValueRole::X2,          ValueRole::FX2,        ValueRole::Iterate,   ValueRole::Slope,
+    ValueRole::SlopeLeft,   ValueRole::SlopeRight, ValueRole::Curvature, ValueRole::BracketLow,
+    ValueRole::BracketHigh, ValueRole::NextIterate};
+
+constexpr const char* kParabolaValueTip =
+    "J в точке, с которой шаг начался; точки после шага — в столбцах x1, x2, x3";
+constexpr const char* kParabolaPointTip = "точка после шага";
+constexpr RoleWords kParabolaTips[] = {
+    {ValueRole::FX1, kParabolaValueTip},
+    {ValueRole::FX2, kParabolaValueTip},
+    {ValueRole::FX3, kParabolaValueTip},
+    {ValueRole::X1, kParabolaPointTip},
+    {ValueRole::X2, kParabolaPointTip},
+    {ValueRole::X3, kParabolaPointTip},
+    {ValueRole::D1, "d1 = J(x1) − J(x2) последней проверки начального поиска; в основном цикле не "
+                    "меняется"},
+    {ValueRole::D2, "d2 = J(x3) − J(x2) последней проверки начального поиска; в основном цикле не "
+                    "меняется"},
+    {ValueRole::Vertex, "v — вершина параболы по x1, x2, x3 с d1, d2 начального поиска"},
+    {ValueRole::SkipTo, "x2 после сдвигов без проверки"}};
+
+constexpr const char* kSegmentLength = "L = b − a";
+constexpr const char* kSegmentLengthTip = "L = b − a: длина отрезка";
+
+// two evaluations a step, each taking L − δ to its half, down to Eps − δ
+double HalvingEvaluations(double length, double eps, double delta) {
+    return 2 * std::max(0.0, std::log2((length - delta) / (eps - delta)));
+}
+
+// two at the start, then one a step, each taking L to L/φ
+double GoldenEvaluations(double length, double eps, double) {
+    return 2 + std::max(0.0, std::log(length / eps) / std::log(std::numbers::phi));
+}
+
+// one a step, N of them for the least N with F_N·(Eps − δ) ≥ L, where F_N ≈ φ^(N+1)/√5
+double FibonacciEvaluations(double length, double eps, double delta) {
+    return std::max(
+        0.0, std::log(std::sqrt(5.0) * length / (eps - delta)) / std::log(std::numbers::phi) - 1);
+}
+
+// The theories as the program runs the methods. Halving makes two evaluations a step and takes
+// L to (L + δ)/2; the golden section one evaluation a step, L to βL; the parabola method, once
+// x2 = x3, halves x3 - x1 every step and has no order of its error; Newton's method has order 2
+// near a simple minimum; the Fibonacci method's N steps take L to L/F_N.
+const std::array<MethodDescription, kMethodCount>& Cards() {
+    static const std::array<MethodDescription, kMethodCount> kCards = {{
+        {MethodId::Halving,
+         1,
+         "Метод деления отрезка пополам",
+         "деление-пополам",
+         SegmentDivision,
+         SegmentDivision,
+         SegmentDivision,
+         SegmentDivision,
+         kHalvingEnds,
+         {31, 119, 180},
+         kSegmentRoles,
+         {},
+         kSegmentLength,
+         kSegmentLengthTip,
+         RateMeasure::LengthPerEvaluation,
+         "1/√2 ≈ ",
+         1 / std::sqrt(2.0),
+         false,
+         {"2·log₂((L − δ)/(Eps − δ))", HalvingEvaluations},
+         StepDrawing::OwnTrialPoints,
+         "",
+         false},
+        {MethodId::Golden,
+         2,
+         "Метод \"золотого сечения\"",
+         "золотое-сечение",
+         GoldenSection,
+         GoldenSection,
+         GoldenSection,
+         GoldenSection,
+         kGoldenEnds,
+         {255, 127, 14},
+         kSegmentRoles,
+         {},
+         kSegmentLength,
+         kSegmentLengthTip,
+         RateMeasure::LengthPerEvaluation,
+         "(√5 − 1)/2 ≈ ",
+         (std::sqrt(5.0) - 1) / 2,
+         false,
+         {"2 + log_φ(L/Eps)", GoldenEvaluations},
+         StepDrawing::ComparedPoints,
+         "",
+         false},
+        {MethodId::Parabola,
+         3,
+         "Метод парабол",
+         "параболы",
+         Parabolas,
+         Parabolas,
+         Parabolas,
+         Parabolas,
+         kParabolaEnds,
+         {44, 160, 44},
+         kParabolaRoles,
+         kParabolaTips,
+         "L = x3 − x1",
+         "L = x3 − x1 после шага",
+         RateMeasure::LengthPerStepAtX2EqX3,
+         "1/2 за шаг при x2 = x3",
+         0,
+         false,
+         {nullptr, nullptr},
+         StepDrawing::Parabola,
+         // the parabola method keeps the differences of its start-up through its main loop
+         "парабола по d1, d2 начального поиска",
+         false},
+        {MethodId::Newton,
+         4,
+         "Метод Ньютона",
+         "ньютон",
+         NewtonMethod,
+         NewtonMethod,
+         NewtonMethod,
+         NewtonMethod,
+         kNewtonEnds,
+         {214, 39, 40},
+         kNewtonRoles,
+         {},
+         kSegmentLength,
+         "L = b − a: длина отрезка после сокращений",
+         RateMeasure::ErrorOrder,
+         "порядок 2 у простого минимума",
+         0,
+         false,
+         {nullptr, nullptr},
+         StepDrawing::Newton,
+         "модель Ньютона",
+         // Newton's iteration keeps no segment of its own: the reduced one only bounds it
+         true},
+        {MethodId::Fibonacci,
+         5,
+         "Метод Фибоначчи",
+         "фибоначчи",
+         FibonacciSearch,
+         FibonacciSearch,
+         FibonacciSearch,
+         FibonacciSearch,
+         kFibonacciEnds,
+         {148, 103, 189},
+         kFibonacciRoles,
+         {},
+         kSegmentLength,
+         kSegmentLengthTip,
+         RateMeasure::LengthOverRun,
+         "1/F_N за прогон (+ δ/L)",
+         0,
+         true,
+         {"log_φ(√5·L/(Eps − δ)) − 1", FibonacciEvaluations},
+         StepDrawing::KeptOrPlacedPoints,
+         "",
+         false},
+    }};
+    return kCards;
+}
 
 } // namespace
 
-std::span<const MethodDescription, 4> Methods() {
-    return std::span(kMethods).first<4>();
+std::string MethodDescription::TheoryText(char separator) const {
+    std::string text = theory;
+    if (theoryFactor != 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", theoryFactor);
+        for (char* c = buffer; *c != 0; ++c)
+            text += *c == '.' ? separator : *c;
+    }
+    return text;
 }
 
-const MethodDescription& FibonacciMethod() {
-    return kMethods[4];
+std::span<const MethodDescription, kMethodCount> AllMethods() {
+    return Cards();
 }
 
-std::span<const MethodDescription> RunMethods(bool fibonacci) {
-    return std::span(kMethods).first(fibonacci ? 5 : 4);
+const MethodDescription& MethodCard(MethodId id) {
+    return Cards()[static_cast<std::size_t>(id)];
+}
+
+MethodRange::Iterator MethodRange::begin() const {
+    const auto& cards = Cards();
+    return {cards.data(), cards.data() + cards.size(), set_};
+}
+
+MethodRange::Iterator MethodRange::end() const {
+    const auto& cards = Cards();
+    return {cards.data() + cards.size(), cards.data() + cards.size(), set_};
+}
+
+std::size_t MethodRange::size() const {
+    return static_cast<std::size_t>(std::distance(begin(), end()));
+}
+
+const MethodDescription& MethodRange::back() const {
+    const MethodDescription* last = nullptr;
+    for (const MethodDescription& method : *this)
+        last = &method;
+    return *last;
+}
+
+MethodRange RunMethods(MethodSet methods) {
+    return MethodRange(methods);
 }
 
 const char* EndText(const MethodDescription& method, MethodEnd end) {

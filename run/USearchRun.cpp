@@ -86,7 +86,7 @@ void FillHeaders(ResultTable& table) {
     table.SetCell(0, 1, "Точка минимума (u):");
     table.SetCell(0, 2, "Минимум (J(u)):");
     table.SetCell(0, 3, "Число шагов:");
-    for (const MethodDescription& method : Methods())
+    for (const MethodDescription& method : RunMethods(kWindowMethods))
         table.SetCell(method.column, 0, method.header);
 }
 
@@ -104,8 +104,9 @@ void ClearOutput(ResultTable& table, Report& report) {
 
 void ClearRunOutput(const SearchRunIO& io) {
     ClearOutput(io.table, io.report);
-    if (io.fibonacci)
-        io.table.SetCell(kFibonacciColumn, 0, FibonacciMethod().header);
+    for (const MethodDescription& method : RunMethods(io.methods))
+        if (!kWindowMethods.Has(method.id))
+            io.table.SetCell(method.column, 0, method.header);
 }
 
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
@@ -189,7 +190,7 @@ RunResult SearchRun(const SearchRunIO& io) {
             } else {
                 result.searched = Segment{a, b};
                 result.end = RunEnd::AllMethodsDone;
-                for (const MethodDescription& method : RunMethods(io.fibonacci)) {
+                for (const MethodDescription& method : RunMethods(io.methods)) {
                     result.columns.push_back(RunMethod(io.table, method, *result.searched,
                                                        io.separator, DetailOf(io),
                                                        io.paramsGiven ? &io.params : nullptr));
@@ -212,16 +213,24 @@ RunResult SearchRun(const SearchRunIO& io) {
     return result;
 }
 
-void AddFibonacci(RunResult& run, char separator, MethodDetail detail) {
-    if (run.end != RunEnd::AllMethodsDone || run.columns.back().method == &FibonacciMethod())
+void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail) {
+    if (run.end != RunEnd::AllMethodsDone)
         return;
+    MethodSet held;
+    for (const ColumnResult& column : run.columns)
+        held = held.With(column.method->id);
     const NormalArithmetic arithmetic;
     PlainResultTable table;
-    run.columns.push_back(RunMethod(table, FibonacciMethod(), *run.searched, separator, detail,
-                                    run.variant ? &run.params : nullptr));
-    if (run.columns.back().failedAt) {
-        run.end = RunEnd::FailedInColumn;
-        run.message = kMessageBadData;
+    for (const MethodDescription& method : RunMethods(methods)) {
+        if (held.Has(method.id))
+            continue;
+        run.columns.push_back(RunMethod(table, method, *run.searched, separator, detail,
+                                        run.variant ? &run.params : nullptr));
+        if (run.columns.back().failedAt) {
+            run.end = RunEnd::FailedInColumn;
+            run.message = kMessageBadData;
+            return;
+        }
     }
 }
 

@@ -22,9 +22,6 @@ namespace korvane {
 
 inline constexpr int kGridColumns = 5;
 inline constexpr int kGridRows = 4;
-// The Fibonacci method's column, beside the grid: only a run asked for it writes it, into a
-// table that has room for it (PlainResultTable).
-inline constexpr int kFibonacciColumn = kGridColumns;
 
 inline constexpr const char* kMessageBadData = "Ошибка! Данные некорректны. Повторите ввод.";
 inline constexpr const char* kMessageShortSegment =
@@ -38,7 +35,8 @@ public:
 };
 
 // 5 columns by 4 rows of text cells, addressed (column, row); column 0 and row 0 are headers. A
-// run asked for the Fibonacci method also writes the cells of kFibonacciColumn.
+// run asked for a method beyond the window's four also writes the cells of its card's column,
+// beside the grid, into a table that has room for it (PlainResultTable).
 class ResultTable {
 public:
     virtual ~ResultTable() = default;
@@ -78,8 +76,8 @@ struct SearchRunIO {
     // untraced, whether the result's traces still hold each method's evaluations and end (all
     // that the CSV rows print), without its steps
     bool counted = false;
-    // whether the run computes the Fibonacci method after the four, into kFibonacciColumn
-    bool fibonacci = false;
+    // the methods the run computes, each into its card's column
+    MethodSet methods = kWindowMethods;
 };
 
 // What a run keeps of each method's work beside its result: nothing more, the evaluations by kind
@@ -198,7 +196,7 @@ enum class FailedAt { Method, ValueAtU };
 
 // One method's numbers, as its column got them.
 struct ColumnResult {
-    // the method's description, one of Methods(); never null in a run's result
+    // the method's card, one of AllMethods(); never null in a run's result
     const MethodDescription* method;
     // the point the method returned; absent when it failed
     std::optional<double> u;
@@ -260,7 +258,7 @@ struct RunResult {
 void FillHeaders(ResultTable& table);
 void ClearGrid(ResultTable& table);
 void ClearOutput(ResultTable& table, Report& report);
-// ClearOutput, and the header of the Fibonacci method's column where the run computes it.
+// ClearOutput, and the headers of the columns beside the grid of the methods the run computes.
 void ClearRunOutput(const SearchRunIO& io);
 
 // Runs the method on the segment and writes u, J(u) and the steps into its column, in this
@@ -278,11 +276,10 @@ MethodDetail DetailOf(const SearchRunIO& io);
 // written when its number has been computed, and the result holds the same numbers.
 RunResult SearchRun(const SearchRunIO& io);
 
-// Adds the Fibonacci method to a run of J's own made without it, as SearchRun with fibonacci
-// would have made it after the four methods, keeping the detail asked for: nothing where the run
-// did not get through them or already holds it. A fault in it ends the run with the message,
-// which is not shown.
-void AddFibonacci(RunResult& run, char separator, MethodDetail detail);
+// Adds the methods of the set that a run of J's own does not hold, as SearchRun asked for them
+// would have made them after its own, keeping the detail asked for: nothing where the run did not
+// get through its own. A fault in one ends the run with the message, which is not shown.
+void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail);
 
 // Plain holders of the four things, for the companion program and the tests.
 
@@ -295,9 +292,9 @@ struct PlainInputTexts : InputTexts {
     std::string TextB() const override { return b; }
 };
 
-// The grid and the Fibonacci method's column.
+// The grid and the columns beside it: the headers' and one per method.
 struct PlainResultTable : ResultTable {
-    std::array<std::array<std::string, kGridRows>, kGridColumns + 1> cells;
+    std::array<std::array<std::string, kGridRows>, kMethodCount + 1> cells;
     int RowCount() const override { return kGridRows; }
     void SetCell(int column, int row, const std::string& text) override;
     void ClearRow(int row) override;

@@ -141,7 +141,7 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
         result.reference = ReferenceMinimiser(formula, segment.a, segment.b);
         platform::ClearFloatingPointFaults();
     }
-    for (const MethodDescription& method : RunMethods(io.fibonacci))
+    for (const MethodDescription& method : RunMethods(io.methods))
         result.columns.push_back(RunFormulaMethod(io.table, method, formula, segment, result.params,
                                                   io.separator, DetailOf(io), result.reference));
     return finish(RunEnd::AllMethodsDone, std::nullopt);

@@ -138,7 +138,7 @@ void ComparePanel::Compare() {
                 QMetaObject::invokeMethod(this, &ComparePanel::ShowProgress, Qt::QueuedConnection);
                 return !cancel_;
             },
-            true);
+            kStudyWindowMethods);
     });
     worker_->setParent(this);
     // a worker joined already (at a close) may still have its end on the way

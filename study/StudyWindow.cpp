@@ -484,10 +484,10 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
                                  QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
-    // the main window's run with the Fibonacci method, which the main window does not show
-    RunResult withFibonacci = run;
-    AddFibonacci(withFibonacci, separator, MethodDetail::Steps);
-    ShowVariant(withFibonacci, std::nullopt);
+    // the main window's run with the methods that the main window does not show
+    RunResult withAll = run;
+    AddMethods(withAll, kStudyWindowMethods, separator, MethodDetail::Steps);
+    ShowVariant(withAll, std::nullopt);
 }
 
 void StudyWindow::Search() {
@@ -515,7 +515,7 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, separator_, true};
-    io.fibonacci = true;
+    io.methods = kStudyWindowMethods;
     const RunResult run = VariantRun(io, texts);
     lastA_ = a;
     lastB_ = b;
@@ -725,7 +725,7 @@ void StudyWindow::FillResults() {
                                    note};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            item->setForeground(column == 0 ? QBrush(MethodColour(method.column)) : QBrush());
+            item->setForeground(column == 0 ? QBrush(MethodColour(method)) : QBrush());
             item->setToolTip(Utf8(method.closingLine));
             resultsTable->setItem(row, column, item);
         }
@@ -781,12 +781,8 @@ QString StudyWindow::ConvergenceTitle() const {
 }
 
 QString StudyWindow::ProposedName(const QPushButton* button) const {
-    // short names that a file can carry, in the order of the columns
-    static const char* const kShortNames[kStudyMethods] = {"деление-пополам", "золотое-сечение",
-                                                           "параболы", "ньютон", "фибоначчи"};
     const StudyMethod& method = model_.methods[static_cast<std::size_t>(method_)];
-    const QString name =
-        QString::fromUtf8(kShortNames[std::clamp(method.column, 1, kStudyMethods) - 1]);
+    const QString name = Utf8(method.shortName);
     const QString segment = Number(model_.a, separator_) + '_' + Number(model_.b, separator_);
     if (button == saveConvergenceButton)
         return QStringLiteral("сходимость_") + segment;
@@ -1248,9 +1244,8 @@ QPushButton* StudyWindow::BuildReport() {
 }
 
 void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
-    // the window's run computes the Fibonacci method too
-    reportRun_ =
-        ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_, true);
+    reportRun_ = ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_,
+                             kStudyWindowMethods);
     EnableReport();
 }
 
@@ -1268,8 +1263,9 @@ QString StudyWindow::ExportReport(const QString& path) const {
     std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
     if (list.empty())
         list.assign(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end());
-    const EpsComparison comparison = CompareAcrossEps(
-        lastTexts_, {lastA_.toStdString(), lastB_.toStdString()}, list, separator_, {}, true);
+    const EpsComparison comparison =
+        CompareAcrossEps(lastTexts_, {lastA_.toStdString(), lastB_.toStdString()}, list, separator_,
+                         {}, kStudyWindowMethods);
     const ReportContent content =
         MakeReport(model_, reportRun_,
                    {reportDialog->studentEdit->text().toStdString(),

@@ -28,9 +28,9 @@ CompareModel CompareFromRun(const EpsComparison& comparison, char separator) {
     model.separator = separator;
     if (!comparison.runs.empty() && comparison.runs.front().result.symbol == FunctionSymbol::F)
         model.functionName = "f";
-    // by column, so that the lines come in the columns' order whichever Eps ran which method
-    std::map<int, CompareLine> measured;
-    std::map<int, const MethodDescription*> methods;
+    // by id, so that the lines come in the cards' order whichever Eps ran which method
+    std::map<MethodId, CompareLine> measured;
+    std::map<MethodId, const MethodDescription*> methods;
     std::optional<Segment> searched;
     double lowest = 0;
     double highest = 0;
@@ -43,7 +43,7 @@ CompareModel CompareFromRun(const EpsComparison& comparison, char separator) {
         highest = searched ? std::max(highest, lgEps) : lgEps;
         searched = result.searched;
         for (const ColumnResult& column : result.columns) {
-            const int at = column.method->column;
+            const MethodId at = column.method->id;
             methods.emplace(at, column.method);
             CompareLine& line = measured.try_emplace(at, LineOf(*column.method)).first->second;
             if (column.u && column.trace) {
@@ -63,11 +63,11 @@ CompareModel CompareFromRun(const EpsComparison& comparison, char separator) {
         return model;
     const double length = static_cast<double>(static_cast<long double>(searched->b) - searched->a);
     for (const auto& [at, method] : methods) {
-        const EvaluationTheory* theory = TheoryOfEvaluations(at);
-        if (!theory)
+        const EvaluationTheory& theory = method->evaluations;
+        if (!theory.formula)
             continue;
         CompareLine line = LineOf(*method);
-        line.name += ", теория: " + std::string(theory->formula);
+        line.name += ", теория: " + std::string(theory.formula);
         line.theory = true;
         const int samples = highest > lowest ? kTheorySamples : 1;
         for (int i = 0; i < samples; ++i) {
@@ -75,7 +75,7 @@ CompareModel CompareFromRun(const EpsComparison& comparison, char separator) {
                 samples > 1 ? lowest + (highest - lowest) * i / (samples - 1) : lowest;
             // δ = Eps/10, as every run of the comparison takes it
             const double eps = std::pow(10.0, lgEps);
-            line.points.push_back({lgEps, theory->evaluations(length, eps, eps / 10)});
+            line.points.push_back({lgEps, theory.evaluations(length, eps, eps / 10)});
         }
         model.lines.push_back(std::move(line));
     }

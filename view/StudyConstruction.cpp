@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/StudyConstruction.h"
 
+#include "view/StudyFromRun.h"
+
 #include "platform/FloatingPoint.h"
 #include "platform/NumberText.h"
 #include "words/TeachingText.h"
@@ -72,18 +74,19 @@ void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double
 // What one method's records make of their steps' pictures.
 class Constructor {
 public:
-    Constructor(int column, const FunctionValues& values, long double eps)
-        : column_(column), values_(values), eps_(eps) {}
+    Constructor(StepDrawing drawing, const FunctionValues& values, long double eps)
+        : drawing_(drawing), values_(values), eps_(eps) {}
 
     StudyConstruction Of(const RecordedStep& record,
                          const std::optional<std::array<double, 2>>& kept,
                          const StudyConstruction* previousConstruction) {
         StudyConstruction construction;
-        if (column_ == 4 && (record.phase == Phase::Step || record.phase == Phase::StopTest ||
-                             record.phase == Phase::StopCheck)) {
+        if (drawing_ == StepDrawing::Newton &&
+            (record.phase == Phase::Step || record.phase == Phase::StopTest ||
+             record.phase == Phase::StopCheck)) {
             Newton(record, kept, previousConstruction, construction);
         } else {
-            if (column_ == 3)
+            if (drawing_ == StepDrawing::Parabola)
                 Parabola(record, construction);
             else
                 Segment(record, construction);
@@ -117,20 +120,19 @@ private:
         }
         construction.before = Ordered(*a0, *b0);
         construction.dropped = Dropped(*construction.before, Ordered(*a, *b));
-        if (column_ == 1 || column_ == 5) {
+        const bool own = drawing_ == StepDrawing::OwnTrialPoints;
+        if (own || drawing_ == StepDrawing::KeptOrPlacedPoints) {
             // halving's and the Fibonacci method's trial points are the step's own; the
             // Fibonacci method placed anew those it did not keep from the step before
             const auto kept = [&](double x) {
-                return column_ == 5 && (ValueOf(*before, ValueRole::X1) == x ||
-                                        ValueOf(*before, ValueRole::X2) == x);
+                return ValueOf(*before, ValueRole::X1) == x || ValueOf(*before, ValueRole::X2) == x;
             };
             if (x1 && x2)
                 for (const auto& [name, x, f] :
                      {std::tuple{"x1", *x1, f1}, std::tuple{"x2", *x2, f2}})
                     construction.points.push_back(Point(
                         name, x, f,
-                        column_ == 1 || kept(x) ? ConstructionRole::Used : ConstructionRole::Placed,
-                        true));
+                        own || kept(x) ? ConstructionRole::Used : ConstructionRole::Placed, true));
             return;
         }
         // the golden section compared the inner points it held, and placed one or two anew
@@ -224,9 +226,10 @@ private:
             construction.dropped = Dropped(*construction.before, {*x1_, *x3_});
         for (const auto& [name, x] :
              {std::pair{"x1", x1_}, std::pair{"x2", x2_}, std::pair{"x3", x3_}}) {
-            const bool shown =
-                std::any_of(construction.points.begin(), construction.points.end(),
-                            [&](const ConstructionPoint& point) { return x && point.x == *x; });
+            const bool shown = std::any_of(
+                construction.points.begin(), construction.points.end(),
+                // the binding by a name of its own: clang 14 captures none
+                [&at = x](const ConstructionPoint& point) { return at && point.x == *at; });
             if (x && !shown)
                 construction.points.push_back(
                     Point(name, *x, std::nullopt, ConstructionRole::Held));
@@ -334,7 +337,7 @@ private:
         construction.focus = focus;
     }
 
-    int column_;
+    StepDrawing drawing_;
     const FunctionValues& values_;
     long double eps_;
     const RecordedStep* previous_ = nullptr;
@@ -352,11 +355,11 @@ void AddConstructions(StudyModel& model, const RunResult& run, const FunctionVal
     for (const ColumnResult& column : run.columns) {
         if (!column.trace)
             continue;
-        StudyMethod& method = model.methods[static_cast<std::size_t>(column.method->column - 1)];
+        StudyMethod& method = model.methods[StudyIndex(column.method->id)];
         const std::vector<TraceEntry> entries = TraceEntries(*column.trace);
         if (entries.size() != method.steps.size())
             continue;
-        Constructor constructor(column.method->column, values, run.params.eps);
+        Constructor constructor(column.method->drawing, values, run.params.eps);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             StudyStep& step = method.steps[i];
             step.construction = constructor.Of(column.trace->records[entries[i].record], step.kept,

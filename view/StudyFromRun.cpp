@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <span>
 #include <utility>
 #include <variant>
 
@@ -120,80 +119,16 @@ bool EndedByGuard(const MethodTrace& trace) {
            *trace.end == MethodEnd::TrialPointsCoincide;
 }
 
-// The values a method holds, in the order of its columns; a role that a method has beyond its
-// list gets a column after them.
-constexpr ValueRole kSegmentRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
-                                       ValueRole::FX1, ValueRole::X2, ValueRole::FX2};
-// A parabola step compares the function at the points it started from, then moves them: the
-// values come first and the points after the step last, in the order the step has them.
-constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
-                                        ValueRole::FX2,
-                                        ValueRole::FX3,
-                                        ValueRole::D1,
-                                        ValueRole::D2,
-                                        ValueRole::Vertex,
-                                        ValueRole::FVertex,
-                                        ValueRole::FLeftNeighbour,
-                                        ValueRole::FRightNeighbour,
-                                        ValueRole::X1,
-                                        ValueRole::X2,
-                                        ValueRole::X3,
-                                        ValueRole::SkipTo};
-// The Fibonacci method's level first: the fractions of its trial points follow from it.
-constexpr ValueRole kFibonacciRoles[] = {ValueRole::Level, ValueRole::A,   ValueRole::B,
-                                         ValueRole::X1,    ValueRole::FX1, ValueRole::X2,
-                                         ValueRole::FX2};
-// On a student's function, the slopes beside uₖ of a stop test and the bracket after the step.
-constexpr ValueRole kNewtonRoles[] = {
-    ValueRole::A,           ValueRole::B,          ValueRole::X1,        ValueRole::FX1,
-    ValueRole::X2,          ValueRole::FX2,        ValueRole::Iterate,   ValueRole::Slope,
-    ValueRole::SlopeLeft,   ValueRole::SlopeRight, ValueRole::Curvature, ValueRole::BracketLow,
-    ValueRole::BracketHigh, ValueRole::NextIterate};
-
-std::span<const ValueRole> MethodRoles(int column) {
-    switch (column) {
-    case 3:
-        return kParabolaRoles;
-    case 4:
-        return kNewtonRoles;
-    case 5:
-        return kFibonacciRoles;
-    default:
-        return kSegmentRoles;
-    }
-}
-
 // The column of a role; a start-up skip's x2 is the column of x2.
 ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
-// What a value is, for its column's tooltip, in J's words.
-std::string RoleTip(ValueRole role, int column) {
-    if (column == 3) {
-        switch (role) {
-        case ValueRole::FX1:
-        case ValueRole::FX2:
-        case ValueRole::FX3:
-            return "J в точке, с которой шаг начался; точки после шага — в столбцах x1, x2, x3";
-        case ValueRole::X1:
-        case ValueRole::X2:
-        case ValueRole::X3:
-            return "точка после шага";
-        case ValueRole::D1:
-            return "d1 = J(x1) − J(x2) последней проверки начального поиска; в основном цикле не "
-                   "меняется";
-        case ValueRole::D2:
-            return "d2 = J(x3) − J(x2) последней проверки начального поиска; в основном цикле не "
-                   "меняется";
-        case ValueRole::Vertex:
-            return "v — вершина параболы по x1, x2, x3 с d1, d2 начального поиска";
-        case ValueRole::SkipTo:
-            return "x2 после сдвигов без проверки";
-        default:
-            break;
-        }
-    }
+// What a value is, for its column's tooltip, in J's words: the method's own, else the role's.
+std::string RoleTip(ValueRole role, const MethodDescription& card) {
+    for (const RoleWords& words : card.roleTips)
+        if (words.role == role)
+            return words.text;
     switch (role) {
     case ValueRole::Level:
         return "m — уровень шага: точки x1, x2 на долях F(m−2)/F(m) и F(m−1)/F(m) отрезка, "
@@ -216,9 +151,9 @@ std::string RoleTip(ValueRole role, int column) {
 
 // The columns of a method's steps: its values (their roles in roles), then L and its ratio, u,
 // the error and its ratios.
-std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, const StudyModel& model,
-                                      std::vector<ValueRole>& roles) {
-    std::vector<ValueRole> all(MethodRoles(column).begin(), MethodRoles(column).end());
+std::vector<StepColumn> MethodColumns(const MethodTrace& trace, const MethodDescription& card,
+                                      const StudyModel& model, std::vector<ValueRole>& roles) {
+    std::vector<ValueRole> all(card.stepRoles.begin(), card.stepRoles.end());
     std::vector<bool> present(all.size(), false);
     for (const RecordedStep& record : trace.records)
         for (const RecordedValue& value : record.values) {
@@ -238,20 +173,13 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, cons
         if (present[i]) {
             roles.push_back(all[i]);
             columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
-                               WithFunctionSymbol(RoleTip(all[i], column), symbol), ""});
+                               WithFunctionSymbol(RoleTip(all[i], card), symbol), ""});
         }
-    const bool parabola = column == 3;
     // Newton's method on a student's function holds a bracket
     const bool bracket =
         std::find(roles.begin(), roles.end(), ValueRole::BracketLow) != roles.end();
-    columns.push_back({parabola  ? "L = x3 − x1"
-                       : bracket ? "L = hi − lo"
-                                 : "L = b − a",
-                       "L",
-                       parabola ? "L = x3 − x1 после шага"
-                       : bracket ? "L = hi − lo: длина отрезка [lo; hi] после шага"
-                       : column == 4 ? "L = b − a: длина отрезка после сокращений"
-                                     : "L = b − a: длина отрезка",
+    columns.push_back({bracket ? "L = hi − lo" : card.lengthHeader, "L",
+                       bracket ? "L = hi − lo: длина отрезка [lo; hi] после шага" : card.lengthTip,
                        ""});
     columns.push_back({"Lₖ₊₁/Lₖ", "L(k+1)/L(k)", "во сколько раз шаг изменил L", ""});
     columns.push_back({"u", "u", "u — точка, которую метод вернул бы сейчас", ""});
@@ -360,8 +288,8 @@ std::string NoRate(const std::string& why) {
 // point on; the Fibonacci method, whose steps shrink L each by a factor of its own, by L over
 // the whole run. Only main-loop iterates count, up to the first outside the segment; a guard's
 // end or a fault gives none.
-void Measure(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
-             char separator, StudyMethod& method) {
+void Measure(const MethodTrace& trace, const MethodDescription& card, Segment searched,
+             std::optional<double> minimiser, char separator, StudyMethod& method) {
     if (!method.fault.empty()) {
         method.rateText = NoRate(method.fault);
         return;
@@ -370,7 +298,8 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         method.rateText = NoRate("остановлен защитой: " + method.endText);
         return;
     }
-    const bool byOrder = method.column == 4;
+    const bool byOrder = card.rate == RateMeasure::ErrorOrder;
+    const bool atX2EqX3 = card.rate == RateMeasure::LengthPerStepAtX2EqX3;
     if (byOrder && !minimiser) {
         method.rateText = NoRate("u* не найдена");
         return;
@@ -387,7 +316,7 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         const bool start = byOrder
                                ? !step && record.phase != Phase::StopCheck &&
                                      i + 1 < records.size() && records[i + 1].phase == Phase::Step
-                               : method.column != 3 && record.phase == Phase::Start;
+                               : !atX2EqX3 && record.phase == Phase::Start;
         if (!step && !start)
             continue;
         if (!Inside(record.estimate, searched)) {
@@ -398,7 +327,7 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         const auto evaluations = static_cast<double>(record.evaluationsSoFar);
         if (byOrder) {
             values.push_back({evaluations, std::fabs(record.estimate - *minimiser)});
-        } else if (method.column == 3) {
+        } else if (atX2EqX3) {
             const RecordedValue* x2 = Find(record, ValueRole::X2);
             const RecordedValue* x3 = Find(record, ValueRole::X3);
             values.push_back({evaluations, x2 && x3 && x2->value == x3->value
@@ -413,13 +342,13 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         method.rateText = leftAt && iterates < 3
                               ? NoRate("u вне отрезка с шага " + std::to_string(*leftAt))
                           : iterates < 3 ? NoRate("меньше трёх итераций основного цикла")
-                          : method.column == 3 ? NoRate("меньше трёх итераций подряд с x2 = x3")
+                          : atX2EqX3 ? NoRate("меньше трёх итераций подряд с x2 = x3")
                           : byOrder ? NoRate("ошибка не убывает на трёх итерациях подряд")
                                     : NoRate("L не убывает на трёх итерациях подряд");
         return;
     }
     const auto [first, last] = *run;
-    if (method.column == 5) {
+    if (card.rate == RateMeasure::LengthOverRun) {
         if (first != 0 || last + 1 != values.size()) {
             method.rateText = NoRate("L убывает не на каждом шаге");
             return;
@@ -442,37 +371,26 @@ void Measure(const MethodTrace& trace, Segment searched, std::optional<double> m
         method.rateText = "порядок: " + Decimal(order, 2, separator);
         return;
     }
-    const double moves = method.column == 3 ? static_cast<double>(last - first)
-                                            : values[last].evaluations - values[first].evaluations;
+    const double moves = atX2EqX3 ? static_cast<double>(last - first)
+                                  : values[last].evaluations - values[first].evaluations;
     const double factor = std::pow(values[last].value / values[first].value, 1 / moves);
     method.observedRate = factor;
-    method.rateText = (method.column == 3 ? "сжатие x3 − x1 за шаг при x2 = x3: "
-                                          : "сжатие отрезка за вычисление: ") +
-                      Decimal(factor, 3, separator);
+    method.rateText =
+        (atX2EqX3 ? "сжатие x3 − x1 за шаг при x2 = x3: " : "сжатие отрезка за вычисление: ") +
+        Decimal(factor, 3, separator);
 }
 
-// The theory of each method as the program runs it. Halving makes two evaluations a step and
-// takes L to (L + δ)/2; the golden section one evaluation a step, L to βL; the parabola method,
-// once x2 = x3, halves x3 - x1 every step and has no order of its error; Newton's method has
-// order 2 near a simple minimum.
-void SetTheory(StudyMethod& method, char separator) {
-    switch (method.column) {
-    case 1:
-        method.theoryText = "1/√2 ≈ " + Decimal(1 / std::sqrt(2.0), 3, separator);
-        break;
-    case 2:
-        method.theoryText = "(√5 − 1)/2 ≈ " + Decimal((std::sqrt(5.0) - 1) / 2, 3, separator);
-        break;
-    case 3:
-        method.theoryText = "1/2 за шаг при x2 = x3";
-        break;
-    case 5:
-        method.theoryText = "1/F_N за прогон (+ δ/L)";
-        break;
-    default:
-        method.theoryText = "порядок 2 у простого минимума";
-        break;
-    }
+// What the model says of a method before it runs, from its card.
+void Describe(const MethodDescription& card, char separator, StudyMethod& method) {
+    method.column = card.column;
+    method.header = card.header;
+    method.shortName = card.shortName;
+    method.red = card.colour.red;
+    method.green = card.colour.green;
+    method.blue = card.colour.blue;
+    method.modelName = card.modelName;
+    method.segmentBounds = card.segmentBounds;
+    method.theoryText = card.TheoryText(separator);
 }
 
 // The digits of a number as subscripts: "₁₃".
@@ -484,11 +402,10 @@ std::string Subscript(int number) {
     return text;
 }
 
-// The Fibonacci method's theory for its run: N steps shrink the segment L to L/F_N, and a last
-// step that keeps the part with the point δ to the right of the middle by δ more, to
-// L/F_N + δ. "1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"
-void SetFibonacciTheory(const MethodTrace& trace, double delta, char separator,
-                        StudyMethod& method) {
+// The theory of a run from the level N of its start, as the Fibonacci method's: N steps shrink
+// the segment L to L/F_N, and a last step that keeps the part with the point δ to the right of
+// the middle by δ more, to L/F_N + δ. "1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"
+void SetLevelTheory(const MethodTrace& trace, double delta, char separator, StudyMethod& method) {
     if (trace.records.empty() || trace.records.front().phase != Phase::Start)
         return;
     const RecordedStep& start = trace.records.front();
@@ -536,15 +453,14 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
                           const FunctionValues& values, const StudyModel& model, double delta) {
     const MethodTrace& trace = *column.trace;
     const std::optional<double> minimiser = model.minimiser;
+    const MethodDescription& card = *column.method;
     StudyMethod method;
-    method.column = column.method->column;
-    method.header = column.method->header;
+    Describe(card, separator, method);
     method.ran = true;
-    SetTheory(method, separator);
-    if (method.column == 5)
-        SetFibonacciTheory(trace, delta, separator, method);
+    if (card.theoryOfLevel)
+        SetLevelTheory(trace, delta, separator, method);
     std::vector<ValueRole> roles;
-    method.columns = MethodColumns(trace, method.column, model, roles);
+    method.columns = MethodColumns(trace, card, model, roles);
 
     const std::string of = " из " + std::to_string(trace.steps) + ": ";
     std::int64_t stepsSoFar = 0;
@@ -603,7 +519,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     if (column.failedAt)
         method.fault = "сбой " + FaultPlace(column, model.functionName) + ": " +
                        (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
-    Measure(trace, searched, minimiser, separator, method);
+    Measure(trace, card, searched, minimiser, separator, method);
     return method;
 }
 
@@ -668,17 +584,15 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
                                   ? at + ": левый конец отрезка, J на нём возрастает"
                                   : at + ": правый конец отрезка, J на нём убывает";
     }
-    for (const MethodDescription& description : RunMethods(true)) {
-        StudyMethod& method = model.methods[static_cast<std::size_t>(description.column - 1)];
-        method.column = description.column;
-        method.header = description.header;
-        SetTheory(method, separator);
+    for (const MethodDescription& card : AllMethods()) {
+        StudyMethod& method = model.methods[StudyIndex(card.id)];
+        Describe(card, separator, method);
         method.rateText = NoRate("не выполнялся");
     }
     if (!run.searched)
         return model;
     for (const ColumnResult& column : run.columns)
-        model.methods[static_cast<std::size_t>(column.method->column - 1)] =
+        model.methods[StudyIndex(column.method->id)] =
             MethodFromRun(column, *run.searched, separator, values, model, run.params.delta);
     AddConstructions(model, run, values);
     return model;

@@ -4,11 +4,24 @@
 #include "run/USearchRun.h"
 #include "view/StudyModel.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korvane {
+
+static_assert(kStudyMethods == kMethodCount, "the study window lists every method");
+
+// Where the model lists the method: by its card's place.
+inline std::size_t StudyIndex(MethodId id) {
+    return static_cast<std::size_t>(id);
+}
+
+// The model's entry of the method.
+inline const StudyMethod& StudyMethodOf(const StudyModel& model, MethodId id) {
+    return model.methods[StudyIndex(id)];
+}
 
 // J at u, or none where computing it faults; leaves the arithmetic in its normal mode.
 std::optional<double> JWhereDefined(double u);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ namespace korvane {
 // What the study window shows of one run: per method the lines of its trace as table rows, the
 // points it holds at each step, its convergence and its result. Plain data, ready to show.
 
-// the window's four and the Fibonacci method
+// every method, in the order of their cards: the window's four and those beside them
 inline constexpr int kStudyMethods = 5;
 
 // The function a run minimised at u, or none where it cannot be computed there. The pictures get
@@ -117,8 +118,17 @@ struct LengthPoint {
 };
 
 struct StudyMethod {
-    int column = 0;
+    int column = 0; // its column in the result table
     std::string header;
+    std::string shortName; // in the names of files: "золотое-сечение"
+    // its colour in the pictures
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    // the quadratic model of its step as the picture names it, where it has one
+    std::string modelName;
+    // the segment it keeps only bounds its iterates, while a step draws its model
+    bool segmentBounds = false;
     bool ran = false; // the run got to this method
     std::vector<StudyStep> steps;
     std::vector<ConvergencePoint> convergence;

@@ -6,6 +6,7 @@
 #include "run/USearchRun.h"
 #include "study/AccessibleWindow.h"
 #include "study/StudyWindow.h"
+#include "view/StudyFromRun.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +35,15 @@ namespace korvane {
 TMainForm* MainForm = nullptr;
 
 namespace {
+
+// The study window's method of a column of the grid: the window's method that fills it.
+int StudyMethodOfColumn(int column) {
+    const int at = std::clamp(column, 1, kGridColumns - 1);
+    for (const MethodDescription& method : RunMethods(kWindowMethods))
+        if (method.column == at)
+            return static_cast<int>(StudyIndex(method.id));
+    return 0;
+}
 
 using namespace layout;
 
@@ -638,7 +648,7 @@ void TMainForm::OpenStudyWindow(int column) {
         studyWindow_->PlaceBeside(*this);
     }
     studyWindow_->OpenRun(*lastRun_, edt_a->text(), edt_b->text(), decimalSeparator_,
-                          std::clamp(column, 1, kGridColumns - 1) - 1);
+                          StudyMethodOfColumn(column));
     studyWindow_->show();
     studyWindow_->raise();
     studyWindow_->activateWindow();

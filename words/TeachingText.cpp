@@ -400,7 +400,7 @@ namespace {
 // Appends the method's name as a CSV field; those of the methods, which every row names, are
 // made once.
 void AppendCsvName(std::string& row, const MethodDescription& method) {
-    const std::span<const MethodDescription> all = RunMethods(true);
+    const std::span<const MethodDescription> all = AllMethods();
     static const std::vector<std::string> names = [all] {
         std::vector<std::string> made;
         for (const MethodDescription& each : all)

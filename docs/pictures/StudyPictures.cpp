@@ -10,6 +10,7 @@
 // --as-placed keeps the size and place that the window takes on the screen, to look at its
 // layout there; without it the window is drawn at the size the README shows.
 #include "study/StudyWindow.h"
+#include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
 
 #include <QApplication>
@@ -21,12 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-// the columns of the main table
-constexpr int kGolden = 2;
-constexpr int kParabolas = 3;
-// the study window's fifth method, beside the main table's four
-constexpr int kFibonacci = 5;
 
 bool Said(const QString& path, const QString& error) {
     std::printf("%s %s%s\n", error.isEmpty() ? "wrote" : "could not write", qPrintable(path),
@@ -44,7 +39,7 @@ int main(int argc, char** argv) {
     korvane::MainForm = &form;
     form.show();
     form.btnRun->click();
-    form.OpenStudyWindow(kGolden);
+    form.OpenStudyWindow(korvane::MethodCard(korvane::MethodId::Golden).column);
     korvane::StudyWindow& study = *form.StudyWindowShown();
     if (!(argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--as-placed")))
         study.resize(1240, 860);
@@ -54,12 +49,12 @@ int main(int argc, char** argv) {
     bool saved = Said(window, study.grab().save(window, "PNG") ? QString() : QStringLiteral("PNG"));
     const QString convergence = folder + QStringLiteral("/convergence.png");
     saved = Said(convergence, study.ExportConvergence(convergence)) && saved;
-    study.SelectMethod(kParabolas - 1);
+    study.SelectMethod(static_cast<int>(korvane::StudyIndex(korvane::MethodId::Parabola)));
     study.GoToStep(2);
     QApplication::processEvents();
     const QString parabola = folder + QStringLiteral("/parabola.png");
     saved = Said(parabola, study.ExportPlot(parabola)) && saved;
-    study.SelectMethod(kFibonacci - 1);
+    study.SelectMethod(static_cast<int>(korvane::StudyIndex(korvane::MethodId::Fibonacci)));
     study.GoToStep(12);
     QApplication::processEvents();
     const QString fibonacci = folder + QStringLiteral("/fibonacci.png");

@@ -171,12 +171,15 @@ TEST(PlainAndObservedFormsTest, TheLengthTestTakesEpsAtExtendedPrecision) {
     for (const auto& [method, name] :
          {std::pair{kBothForms[0], "halving"}, std::pair{kBothForms[1], "golden"}}) {
         for (const auto& [b, steps] : {std::pair{0.01, 1}, std::pair{shorter, 0}}) {
-            const Outcome plain =
-                OutcomeOf([&](std::int32_t& counter) { return method.plain(counter, 0, b); });
+            const Outcome plain = OutcomeOf([&method = method, b = b](std::int32_t& counter) {
+                return method.plain(counter, 0, b);
+            });
             EXPECT_EQ(plain.steps, 5 + steps) << name << " " << b;
             SilentObserver observer;
-            const Outcome observed = OutcomeOf(
-                [&](std::int32_t& counter) { return method.observed(counter, 0, b, observer); });
+            const Outcome observed =
+                OutcomeOf([&method = method, b = b, &observer](std::int32_t& counter) {
+                    return method.observed(counter, 0, b, observer);
+                });
             EXPECT_EQ(observed.steps, 5 + steps) << name << " " << b;
         }
     }
@@ -228,8 +231,8 @@ TEST(PlainAndObservedFormsTest, TheTableHoldsFaultsAtTheStartAndAfterSteps) {
     }
     // the golden section's points move left until J overflows at one of them
     for (const auto& [a, b, steps] : {std::tuple{-6e61, 4e61, 6}, std::tuple{-5e61, 1e61, 8}}) {
-        const Outcome outcome =
-            OutcomeOf([&](std::int32_t& counter) { return GoldenSection(counter, a, b); });
+        const Outcome outcome = OutcomeOf(
+            [a = a, b = b](std::int32_t& counter) { return GoldenSection(counter, a, b); });
         EXPECT_TRUE(outcome.faulted) << a;
         EXPECT_EQ(outcome.steps, steps) << a;
     }

@@ -63,19 +63,19 @@ std::optional<double> ValueOf(const RecordingObserver::Copy& copy, ValueRole rol
 }
 
 const MethodDescription& Halving() {
-    return Methods()[0];
+    return MethodCard(MethodId::Halving);
 }
 const MethodDescription& Golden() {
-    return Methods()[1];
+    return MethodCard(MethodId::Golden);
 }
 const MethodDescription& Parabola() {
-    return Methods()[2];
+    return MethodCard(MethodId::Parabola);
 }
 const MethodDescription& Newton() {
-    return Methods()[3];
+    return MethodCard(MethodId::Newton);
 }
 const MethodDescription& Fibonacci() {
-    return FibonacciMethod();
+    return MethodCard(MethodId::Fibonacci);
 }
 
 // One function of the lab variants, its segment and its minimiser there, worked out apart from
@@ -216,11 +216,17 @@ constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, Value
                                            ValueRole::FX2, ValueRole::X3,  ValueRole::FX3,
                                            ValueRole::D1,  ValueRole::D2};
 
+// Halving, the golden section and Fibonacci keep a segment [a; b].
+bool KeepsSegment(const MethodDescription& method) {
+    return method.id == MethodId::Halving || method.id == MethodId::Golden ||
+           method.id == MethodId::Fibonacci;
+}
+
 // The roles that every step record of the method holds.
 std::span<const ValueRole> StepRoles(const MethodDescription& method) {
-    if (method.column <= 2 || method.column == 5)
+    if (KeepsSegment(method))
         return kSegmentStepRoles;
-    if (method.column == 3)
+    if (method.id == MethodId::Parabola)
         return kParabolaStepRoles;
     return kNewtonStepRoles;
 }
@@ -239,7 +245,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
         for (const ValueRole role : roles) {
             EXPECT_TRUE(ValueOf(copy, role)) << method.header;
         }
-        if (method.column <= 2 || method.column == 5) {
+        if (KeepsSegment(method)) {
             const auto a = ValueOf(copy, ValueRole::A);
             const auto b = ValueOf(copy, ValueRole::B);
             ASSERT_TRUE(a && b) << method.header;
@@ -253,7 +259,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
 }
 
 TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
-    for (const MethodDescription& method : RunMethods(true))
+    for (const MethodDescription& method : AllMethods())
         ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
 }
 
@@ -261,7 +267,7 @@ TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
     for (const auto& [a, b] :
          {std::pair{0.44, 3.0}, std::pair{2.0, 3.0}, std::pair{0.9, 1.1}, std::pair{0.44, 10.0},
           std::pair{0.44, 1e6}, std::pair{5000.0, 6000.0}})
-        for (const MethodDescription& method : RunMethods(true)) {
+        for (const MethodDescription& method : AllMethods()) {
             platform::ResetFloatingPoint();
             RecordingObserver observer;
             std::int32_t steps = 0;
@@ -322,7 +328,7 @@ Outcome VariantOutcome(const MethodDescription& method, double a, double b) {
 // The ends that a student's function has and J's own path does not.
 bool VariantOnlyEnd(const MethodDescription& method, std::optional<MethodEnd> end) {
     return end == MethodEnd::TrialPointsCoincide || end == MethodEnd::EvaluationLimit ||
-           (method.column == 2 && end == MethodEnd::SegmentUnchanged);
+           (method.id == MethodId::Golden && end == MethodEnd::SegmentUnchanged);
 }
 
 struct SegmentKind {
@@ -393,7 +399,7 @@ void ExpectNewtonWithinEpsOfJsMinimiser(const Outcome& own, const Outcome& varia
 TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinimiser) {
     std::mt19937_64 random(20261224);
     for (const SegmentKind& kind : kKinds) {
-        for (const MethodDescription& method : RunMethods(true)) {
+        for (const MethodDescription& method : AllMethods()) {
             int compared = 0;
             int faulted = 0;
             for (int i = 0; i < kind.count; ++i) {
@@ -418,7 +424,7 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinim
             // overflows
             const bool farOut =
                 std::string(kind.name) == "far out" || std::string(kind.name) == "J overflows";
-            const int least = farOut && method.column == 1 ? 0 : kind.count * 9 / 10;
+            const int least = farOut && method.id == MethodId::Halving ? 0 : kind.count * 9 / 10;
             EXPECT_GE(compared, least) << kind.name << " " << method.header;
             if (std::string(kind.name) == "J overflows") {
                 EXPECT_EQ(faulted, compared) << method.header;
@@ -475,31 +481,31 @@ TEST(VariantMethodsTest, GoldenSectionThatCannotShrinkItsSegmentSaysSo) {
 
 struct BudgetCase {
     const char* name;
-    std::size_t method;
+    MethodId method;
     std::size_t lab;
     std::int64_t budget;
     std::int32_t steps;
 };
 
 const BudgetCase kBudgetCases[] = {
-    {"halving", 0, 0, 10, 5},
-    {"halving_odd", 0, 0, 11, 5},
-    {"golden", 1, 0, 10, 8},
-    {"golden_start", 1, 0, 1, 0},
-    {"parabolas", 2, 0, 7, 1},
-    {"parabolas_start_up", 2, 3, 40, 0},
-    {"newton", 3, 4, 8, 1},
-    {"newton_reductions", 3, 4, 4, 0},
+    {"halving", MethodId::Halving, 0, 10, 5},
+    {"halving_odd", MethodId::Halving, 0, 11, 5},
+    {"golden", MethodId::Golden, 0, 10, 8},
+    {"golden_start", MethodId::Golden, 0, 1, 0},
+    {"parabolas", MethodId::Parabola, 0, 7, 1},
+    {"parabolas_start_up", MethodId::Parabola, 3, 40, 0},
+    {"newton", MethodId::Newton, 4, 8, 1},
+    {"newton_reductions", MethodId::Newton, 4, 4, 0},
     // two evaluations at the first step, one at each after it
-    {"fibonacci", 4, 0, 10, 9},
-    {"fibonacci_first_step", 4, 0, 1, 0},
+    {"fibonacci", MethodId::Fibonacci, 0, 10, 9},
+    {"fibonacci_first_step", MethodId::Fibonacci, 0, 1, 0},
 };
 
 class EvaluationBudget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(EvaluationBudget, EndsAfterExactlyNEvaluationsAtTheCurrentPoint) {
     const BudgetCase& c = GetParam();
-    const MethodDescription& method = RunMethods(true)[c.method];
+    const MethodDescription& method = MethodCard(c.method);
     const LabFunction& lab = kLab[c.lab];
     platform::ResetFloatingPoint();
     TestObjective f(lab.f, lab.df, lab.d2f, c.budget);
@@ -541,7 +547,7 @@ TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
     TestObjective f([](long double u) { return std::log10(u - 2); },
                     [](long double u) { return 1 / ((u - 2) * kLn10); },
                     [](long double u) { return -1 / ((u - 2) * (u - 2) * kLn10); });
-    for (const MethodDescription& method : RunMethods(true)) {
+    for (const MethodDescription& method : AllMethods()) {
         platform::ResetFloatingPoint();
         std::int32_t steps = 0;
         try {

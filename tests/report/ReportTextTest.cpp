@@ -23,6 +23,11 @@ struct Traced {
     ReportRun report;
 };
 
+// The four, and with fibonacci the Fibonacci method after them.
+MethodSet Methods(bool fibonacci) {
+    return fibonacci ? kWindowMethods.With(MethodId::Fibonacci) : kWindowMethods;
+}
+
 // The traced run of the texts with the separator, as korvane-table makes it, or with the
 // Fibonacci method as the study window does.
 Traced TracedRun(const std::string& a, const std::string& b, char separator,
@@ -32,11 +37,11 @@ Traced TracedRun(const std::string& a, const std::string& b, char separator,
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, separator, true};
-    io.fibonacci = fibonacci;
+    io.methods = Methods(fibonacci);
     Traced run;
     run.result = VariantRun(io, variant);
     run.model = StudyFromRun(run.result, separator, ValuesOf(variant.function, separator));
-    run.report = ReportRunOf(run.result, variant.function, a, b, separator, fibonacci);
+    run.report = ReportRunOf(run.result, variant.function, a, b, separator, Methods(fibonacci));
     return run;
 }
 
@@ -170,7 +175,8 @@ TEST(ReportTextTest, TheFibonacciMethodWhereTheRunComputesIt) {
         if (!fibonacci)
             continue;
         EXPECT_EQ(report.methods[4].heading, "Метод Фибоначчи");
-        EXPECT_EQ(report.methods[4].steps.rows.size(), run.model.methods[4].steps.size());
+        EXPECT_EQ(report.methods[4].steps.rows.size(),
+                  run.model.methods[StudyIndex(MethodId::Fibonacci)].steps.size());
         // N = 13 on [0,44; 3] with Eps 0,01: 13 evaluations, fewer than the golden section's 14
         EXPECT_EQ(report.results.rows[4].cells[0], "Метод Фибоначчи");
         EXPECT_EQ(report.results.rows[4].cells[4], "13, 0, 0");
@@ -226,12 +232,13 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     const Traced leftOut = TracedRun("0,9", "1,2", ',');
     const ReportContent start = MakeReport(leftOut.model, leftOut.report, {});
     const ReportTable& parabolas = start.methods[2].steps;
-    ASSERT_EQ(parabolas.rows.size(), leftOut.model.methods[2].steps.size());
+    ASSERT_EQ(parabolas.rows.size(),
+              leftOut.model.methods[StudyIndex(MethodId::Parabola)].steps.size());
     EXPECT_TRUE(parabolas.rows[4].gap);
     EXPECT_EQ(parabolas.rows[4].cells, std::vector<std::string>{"… ещё 16 сдвигов x2 на Eps …"});
 
     const Traced guard = TracedRun("144276194791376,03", "144276194791376,06", ',');
-    const std::vector<StudyStep>& steps = guard.model.methods[2].steps;
+    const std::vector<StudyStep>& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
     ASSERT_EQ(steps.size(), 10002u);
     const ReportContent report = MakeReport(guard.model, guard.report, {});
     const ReportMethod& method = report.methods[2];

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/CompareEps.h"
+#include "RunColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,9 @@ TEST(CompareEpsTest, RunsInTheOrderOfTheList) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(comparison.runs[i].epsText, list[i]);
         ASSERT_EQ(comparison.runs[i].result.columns.size(), 4u);
-        EXPECT_EQ(AllEvaluations(comparison.runs[i].result.columns[0]), halving[i]) << list[i];
+        EXPECT_EQ(AllEvaluations(ColumnOf(comparison.runs[i].result, MethodId::Halving)),
+                  halving[i])
+            << list[i];
     }
 }
 
@@ -160,9 +163,10 @@ TEST(CompareEpsTest, AFaultEndsJsRunAtItsColumn) {
         EXPECT_EQ(run.result.end, RunEnd::FailedInColumn);
         EXPECT_EQ(run.result.message, kBadData);
         ASSERT_EQ(run.result.columns.size(), 3u);
-        EXPECT_EQ(run.result.columns[2].failedAt, FailedAt::Method);
-        EXPECT_FALSE(run.Error(run.result.columns[2]));
-        EXPECT_EQ(run.Error(run.result.columns[0]), *run.result.columns[0].u - 1);
+        EXPECT_EQ(ColumnOf(run.result, MethodId::Parabola).failedAt, FailedAt::Method);
+        EXPECT_FALSE(run.Error(ColumnOf(run.result, MethodId::Parabola)));
+        EXPECT_EQ(run.Error(ColumnOf(run.result, MethodId::Halving)),
+                  *ColumnOf(run.result, MethodId::Halving).u - 1);
     }
 }
 
@@ -180,7 +184,7 @@ TEST(CompareEpsTest, AStudentsFunctionAtEachEps) {
         ASSERT_EQ(run.result.columns.size(), 4u);
     }
     // the row of `korvane-table --csv --eps 0.001 --function '(u - 2)^2' -- -2 20`
-    const ColumnResult& halving = comparison.runs[1].result.columns[0];
+    const ColumnResult& halving = ColumnOf(comparison.runs[1].result, MethodId::Halving);
     EXPECT_EQ(halving.u, 1.9998181961059569);
     EXPECT_EQ(halving.steps, 15);
     EXPECT_EQ(AllEvaluations(halving), 30);
@@ -283,28 +287,28 @@ TEST(CompareEpsTest, TheDefaultListReadsWithEitherSeparator) {
 // needs 40. Each theory is continuous, the count its next whole number of steps.
 TEST(CompareEpsTest, TheTheoryOfEachMethodThatHasOne) {
     struct Case {
-        int column;
+        MethodId method;
         double length;
         double eps;
         double theory;
         int steps;
     };
-    const Case cases[] = {{1, 2.56, 0.01, 16.302878861194, 9},
-                          {2, 2.56, 0.01, 13.523360723300, 12},
-                          {5, 2.56, 0.01, 12.414584971088, 13},
-                          {5, 1e6 - 0.44, 0.01, 39.170999067683, 40}};
+    const Case cases[] = {{MethodId::Halving, 2.56, 0.01, 16.302878861194, 9},
+                          {MethodId::Golden, 2.56, 0.01, 13.523360723300, 12},
+                          {MethodId::Fibonacci, 2.56, 0.01, 12.414584971088, 13},
+                          {MethodId::Fibonacci, 1e6 - 0.44, 0.01, 39.170999067683, 40}};
     for (const Case& c : cases) {
-        const EvaluationTheory* theory = TheoryOfEvaluations(c.column);
-        ASSERT_NE(theory, nullptr) << c.column;
-        const double evaluations = theory->evaluations(c.length, c.eps, c.eps / 10);
-        EXPECT_NEAR(evaluations, c.theory, 1e-9) << c.column;
-        const double perStep = c.column == 1 ? 2 : 1;
-        const double start = c.column == 2 ? 2 : 0;
-        EXPECT_EQ(std::floor((evaluations - start) / perStep) + 1, c.steps) << c.column;
+        const MethodDescription& card = MethodCard(c.method);
+        ASSERT_NE(card.evaluations.formula, nullptr) << card.header;
+        const double evaluations = card.evaluations.evaluations(c.length, c.eps, c.eps / 10);
+        EXPECT_NEAR(evaluations, c.theory, 1e-9) << card.header;
+        const double perStep = c.method == MethodId::Halving ? 2 : 1;
+        const double start = c.method == MethodId::Golden ? 2 : 0;
+        EXPECT_EQ(std::floor((evaluations - start) / perStep) + 1, c.steps) << card.header;
     }
-    EXPECT_STREQ(TheoryOfEvaluations(1)->formula, "2·log₂((L − δ)/(Eps − δ))");
-    EXPECT_EQ(TheoryOfEvaluations(3), nullptr);
-    EXPECT_EQ(TheoryOfEvaluations(4), nullptr);
+    EXPECT_STREQ(MethodCard(MethodId::Halving).evaluations.formula, "2·log₂((L − δ)/(Eps − δ))");
+    EXPECT_EQ(MethodCard(MethodId::Parabola).evaluations.formula, nullptr);
+    EXPECT_EQ(MethodCard(MethodId::Newton).evaluations.formula, nullptr);
 }
 
 // On J over the seven Eps, halving and the golden section make the theory's count.
@@ -312,14 +316,16 @@ TEST(CompareEpsTest, HalvingAndTheGoldenSectionMakeTheTheorysCount) {
     const EpsComparison comparison = CompareAcrossEps({}, {"0,44", "3"}, kSevenEps, ',');
     for (const EpsRun& run : comparison.runs) {
         const double eps = static_cast<double>(run.result.params.eps);
-        for (int column : {1, 2}) {
-            const ColumnResult& made = run.result.columns.at(static_cast<std::size_t>(column - 1));
-            const double theory =
-                TheoryOfEvaluations(column)->evaluations(2.56, eps, run.result.params.delta);
-            const double perStep = column == 1 ? 2 : 1;
-            const double start = column == 2 ? 2 : 0;
+        for (const MethodId id : {MethodId::Halving, MethodId::Golden}) {
+            const MethodDescription& card = MethodCard(id);
+            const ColumnResult& made =
+                run.result.columns.at(static_cast<std::size_t>(card.column - 1));
+            ASSERT_EQ(made.method->id, id);
+            const double theory = card.evaluations.evaluations(2.56, eps, run.result.params.delta);
+            const double perStep = id == MethodId::Halving ? 2 : 1;
+            const double start = id == MethodId::Golden ? 2 : 0;
             EXPECT_EQ(*made.steps, std::floor((theory - start) / perStep) + 1)
-                << run.epsText << " " << column;
+                << run.epsText << " " << card.header;
         }
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/USearchRun.h"
+#include "RunColumns.h"
 
 #include "platform/FloatingPoint.h"
 
@@ -21,6 +22,9 @@
 namespace korvane {
 
 namespace {
+
+// the Fibonacci method's column, beside the grid
+const int kFibonacciColumn = MethodCard(MethodId::Fibonacci).column;
 
 const char* const kDescription = "Функция J(u) = u^5 - (2/3)u^3 - 3u +6 унимодальна при u > "
                                  "sqrt(1/5). Точное решение: u=1";
@@ -169,14 +173,19 @@ TEST_F(SearchRunTest, ATracedRunKeepsWhatEachMethodToldAndTheSameNumbers) {
         EXPECT_EQ(Bits(*column.u), Bits(*plain.columns[i].u));
         EXPECT_EQ(Bits(*column.valueAtU), Bits(*plain.columns[i].valueAtU));
     }
-    EXPECT_EQ(std::string(EndText(*traced.columns[2].method, MethodEnd::ShorterThanEps)),
+    EXPECT_EQ(std::string(
+                  EndText(*ColumnOf(traced, MethodId::Parabola).method, MethodEnd::ShorterThanEps)),
               "x3 - x1 < Eps");
-    EXPECT_EQ(std::string(EndText(*traced.columns[0].method, MethodEnd::ShorterThanEps)),
+    EXPECT_EQ(std::string(
+                  EndText(*ColumnOf(traced, MethodId::Halving).method, MethodEnd::ShorterThanEps)),
               "b - a < Eps");
     // Newton's bracket on a variant, which J's own run does not hold
-    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::ShorterThanEps)),
-              "hi - lo < Eps");
-    EXPECT_EQ(std::string(EndText(*traced.columns[3].method, MethodEnd::LevelsDone)), "");
+    EXPECT_EQ(
+        std::string(EndText(*ColumnOf(traced, MethodId::Newton).method, MethodEnd::ShorterThanEps)),
+        "hi - lo < Eps");
+    EXPECT_EQ(
+        std::string(EndText(*ColumnOf(traced, MethodId::Newton).method, MethodEnd::LevelsDone)),
+        "");
 }
 
 TEST_F(SearchRunTest, ThePointSeparatorWhereTheRegionalSettingsSaySo) {
@@ -296,7 +305,7 @@ TEST_F(SearchRunTest, AfterAFailureTheNextRunWorks) {
 TEST_F(SearchRunTest, AFailureInAMethodLeavesItsNumbersAbsent) {
     const RunResult result = Run("1", "2", ',', true);
     ASSERT_EQ(result.columns.size(), 3u);
-    const ColumnResult& parabolas = result.columns[2];
+    const ColumnResult& parabolas = ColumnOf(result, MethodId::Parabola);
     EXPECT_EQ(parabolas.failedAt, FailedAt::Method);
     EXPECT_FALSE(parabolas.u);
     EXPECT_FALSE(parabolas.valueAtU);
@@ -389,8 +398,16 @@ double ThrowingMethod(std::int32_t&, double, double, platform::FlagsCleared) {
     throw std::runtime_error("any failure");
 }
 
+// A card of the window's with a routine of its own in its plain form, into the column.
+MethodDescription CardWith(MethodId id, const char* header, MethodRoutine plain) {
+    MethodDescription card = MethodCard(id);
+    card.header = header;
+    card.plain = plain;
+    return card;
+}
+
 TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
-    const MethodDescription far{2, "far", FarPointMethod, nullptr, nullptr, nullptr, {}, {}};
+    const MethodDescription far = CardWith(MethodId::Golden, "far", FarPointMethod);
     const ColumnResult atU = RunMethod(table, far, {0.44, 3}, ',', MethodDetail::Result);
     EXPECT_EQ(table.Cell(2, 1), "1,00000000000000004E62");
     EXPECT_EQ(table.Cell(2, 2), "");
@@ -403,8 +420,7 @@ TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
     EXPECT_TRUE(platform::FloatingPointFaultPending());
     platform::ResetFloatingPoint();
 
-    const MethodDescription throwing{3,  "throwing", ThrowingMethod, nullptr, nullptr, nullptr,
-                                     {}, {}};
+    const MethodDescription throwing = CardWith(MethodId::Parabola, "throwing", ThrowingMethod);
     const ColumnResult inMethod = RunMethod(table, throwing, {0.44, 3}, ',', MethodDetail::Result);
     EXPECT_EQ(table.Cell(3, 1), "");
     EXPECT_EQ(inMethod.failedAt, FailedAt::Method);
@@ -413,7 +429,8 @@ TEST_F(SearchRunTest, AnOverflowOfJAtTheResultLeavesOnlyTheCellOfU) {
 }
 
 TEST_F(SearchRunTest, RunMethodWritesTheMethodsOwnResult) {
-    const ColumnResult result = RunMethod(table, Methods()[0], {1, 2}, ',', MethodDetail::Result);
+    const ColumnResult result =
+        RunMethod(table, MethodCard(MethodId::Halving), {1, 2}, ',', MethodDetail::Result);
     ExpectColumn(1, "1,00", "3,33", "7");
     EXPECT_EQ(result.steps, 7);
     EXPECT_FALSE(result.failedAt);
@@ -429,7 +446,7 @@ TEST_F(SearchRunTest, TheFibonacciMethodIsAFifthColumnOnlyWhenAsked) {
     for (int row = 0; row < kGridRows; ++row)
         EXPECT_EQ(table.Cell(kFibonacciColumn, row), "") << row;
     SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.fibonacci = true;
+    io.methods = kWindowMethods.With(MethodId::Fibonacci);
     const RunResult five = SearchRun(io);
     EXPECT_EQ(five.end, RunEnd::AllMethodsDone);
     EXPECT_TRUE(messages.shown.empty());
@@ -443,7 +460,7 @@ TEST_F(SearchRunTest, TheFibonacciMethodIsAFifthColumnOnlyWhenAsked) {
     }
     EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
     ExpectColumn(kFibonacciColumn, "1,00", "3,33", "12");
-    const ColumnResult& fibonacci = five.columns[4];
+    const ColumnResult& fibonacci = ColumnOf(five, MethodId::Fibonacci);
     EXPECT_EQ(fibonacci.method->column, 5);
     EXPECT_EQ(Bits(*fibonacci.u), Bits(1.0002122015915118));
     EXPECT_EQ(fibonacci.trace->evaluations.j, 13);
@@ -463,21 +480,21 @@ TEST_F(SearchRunTest, TheFibonacciMethodIsAFifthColumnOnlyWhenAsked) {
 TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
     for (const auto& [a, b] : {std::pair{"0", "3"}, std::pair{"0", "1000000"}}) {
         RunResult added = Run(a, b, ',', true);
-        AddFibonacci(added, ',', MethodDetail::Steps);
+        AddMethods(added, kWindowMethods.With(MethodId::Fibonacci), ',', MethodDetail::Steps);
         SearchRunIO io{inputs, table, report, messages, ',', true};
-        io.fibonacci = true;
+        io.methods = kWindowMethods.With(MethodId::Fibonacci);
         const RunResult asked = SearchRun(io);
         ASSERT_EQ(added.columns.size(), 5u);
         ASSERT_EQ(asked.columns.size(), 5u);
         EXPECT_EQ(added.end, RunEnd::AllMethodsDone);
-        const ColumnResult& one = added.columns[4];
-        const ColumnResult& other = asked.columns[4];
+        const ColumnResult& one = ColumnOf(added, MethodId::Fibonacci);
+        const ColumnResult& other = ColumnOf(asked, MethodId::Fibonacci);
         EXPECT_EQ(Bits(*one.u), Bits(*other.u)) << b;
         EXPECT_EQ(*one.steps, *other.steps) << b;
         EXPECT_EQ(one.trace->records.size(), other.trace->records.size()) << b;
         EXPECT_EQ(one.trace->evaluations.j, other.trace->evaluations.j) << b;
         // once
-        AddFibonacci(added, ',', MethodDetail::Steps);
+        AddMethods(added, kWindowMethods.With(MethodId::Fibonacci), ',', MethodDetail::Steps);
         EXPECT_EQ(added.columns.size(), 5u);
     }
     EXPECT_EQ(Run("0", "1000000", ',', true).columns.size(), 4u);
@@ -487,7 +504,7 @@ TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
           std::tuple{kFar, kFarther, RunEnd::FailedInColumn}}) {
         RunResult run = Run(a, b, ',', true);
         const std::size_t columns = run.columns.size();
-        AddFibonacci(run, ',', MethodDetail::Steps);
+        AddMethods(run, kWindowMethods.With(MethodId::Fibonacci), ',', MethodDetail::Steps);
         EXPECT_EQ(run.end, end);
         EXPECT_EQ(run.columns.size(), columns);
     }
@@ -496,7 +513,7 @@ TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
 // The Fibonacci method's own fault is its column's, as any other's: J beyond the doubles.
 TEST_F(SearchRunTest, AFaultInTheFibonacciMethodIsOfItsColumn) {
     const ColumnResult result =
-        RunMethod(table, FibonacciMethod(), {1e62, 2e62}, ',', MethodDetail::Counts);
+        RunMethod(table, MethodCard(MethodId::Fibonacci), {1e62, 2e62}, ',', MethodDetail::Counts);
     EXPECT_EQ(result.failedAt, FailedAt::Method);
     EXPECT_EQ(result.fault, platform::FaultKind::Overflow);
     EXPECT_FALSE(result.u);
@@ -504,7 +521,7 @@ TEST_F(SearchRunTest, AFaultInTheFibonacciMethodIsOfItsColumn) {
         EXPECT_EQ(table.Cell(kFibonacciColumn, row), "") << row;
     // J's run of that segment ends in its first column, before the fifth
     SearchRunIO io{inputs, table, report, messages, ',', false};
-    io.fibonacci = true;
+    io.methods = kWindowMethods.With(MethodId::Fibonacci);
     inputs.a = kFar;
     inputs.b = kFarther;
     const RunResult run = SearchRun(io);
@@ -633,7 +650,7 @@ class MethodInvariants : public ::testing::TestWithParam<SegmentFamily> {};
 // segment methods stay in [a, b], and the evaluations stay within the method's bound.
 TEST_P(MethodInvariants, HoldForEveryMethod) {
     for (const Segment segment : GetParam().segments) {
-        for (const MethodDescription& method : Methods()) {
+        for (const MethodDescription& method : RunMethods(kWindowMethods)) {
             PlainResultTable table;
             platform::ResetFloatingPoint();
             const ColumnResult plain = RunMethod(table, method, segment, ',', MethodDetail::Result);
@@ -743,13 +760,13 @@ TEST_F(SearchRunTest, ACountedRunOfAFaultKeepsTheEvaluationsUpToIt) {
     io.counted = true;
     const RunResult run = SearchRun(io);
     ASSERT_EQ(run.columns.size(), 3u);
-    const ColumnResult& parabolas = run.columns[2];
+    const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
     EXPECT_EQ(parabolas.failedAt, FailedAt::Method);
     ASSERT_TRUE(parabolas.trace);
     EXPECT_EQ(parabolas.trace->evaluations.j, 3);
     EXPECT_FALSE(parabolas.trace->end);
-    EXPECT_EQ(run.columns[1].trace->evaluations.j, 12);
-    EXPECT_EQ(run.columns[1].trace->end, MethodEnd::ShorterThanEps);
+    EXPECT_EQ(ColumnOf(run, MethodId::Golden).trace->evaluations.j, 12);
+    EXPECT_EQ(ColumnOf(run, MethodId::Golden).trace->end, MethodEnd::ShorterThanEps);
 }
 
 } // namespace

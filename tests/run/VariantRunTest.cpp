@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/VariantRun.h"
+#include "RunColumns.h"
 
 #include "formula/Formula.h"
 #include "run/Objectives.h"
@@ -16,6 +17,9 @@
 namespace korvane {
 
 namespace {
+
+// the Fibonacci method's column, beside the grid
+const int kFibonacciColumn = MethodCard(MethodId::Fibonacci).column;
 
 const char* const kBadData = "Ошибка! Данные некорректны. Повторите ввод.";
 
@@ -251,14 +255,14 @@ TEST_F(VariantRunTest, AMethodThatFaultsEndsAlone) {
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(run.columns.size(), 4u);
     // halving's first trial point, (0 − 0.001)/2, lies left of 0
-    const ColumnResult& halving = run.columns[0];
+    const ColumnResult& halving = ColumnOf(run, MethodId::Halving);
     EXPECT_EQ(halving.failedAt, FailedAt::Method);
     EXPECT_EQ(halving.fault, platform::FaultKind::InvalidOperation);
     EXPECT_EQ(halving.faultAt, -0.0005);
     EXPECT_EQ(table.Cell(1, 1), "");
     EXPECT_EQ(table.Cell(1, 3), "");
-    for (int column : {2, 3, 4})
-        EXPECT_EQ(run.columns[static_cast<std::size_t>(column - 1)].method->column, column);
+    for (const MethodId id : {MethodId::Golden, MethodId::Parabola, MethodId::Newton})
+        EXPECT_EQ(run.columns[static_cast<std::size_t>(MethodCard(id).column - 1)].method->id, id);
 }
 
 // A formula's run asked for the Fibonacci method: it ends alone on its fault as the others do,
@@ -268,14 +272,14 @@ TEST_F(VariantRunTest, TheFibonacciMethodRunsOnTheVariantWhenAsked) {
         inputs.a = a;
         inputs.b = b;
         SearchRunIO io{inputs, table, report, messages, ',', true};
-        io.fibonacci = true;
+        io.methods = kWindowMethods.With(MethodId::Fibonacci);
         return VariantRun(io, variant);
     };
     const RunResult faulted = run("-1", "1", {"sqrt(u)", "", "", true});
     ASSERT_EQ(faulted.end, RunEnd::AllMethodsDone);
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(faulted.columns.size(), 5u);
-    const ColumnResult& fibonacci = faulted.columns[4];
+    const ColumnResult& fibonacci = ColumnOf(faulted, MethodId::Fibonacci);
     EXPECT_EQ(fibonacci.failedAt, FailedAt::Method);
     EXPECT_EQ(fibonacci.fault, platform::FaultKind::InvalidOperation);
     EXPECT_EQ(fibonacci.faultIn, Evaluation::J);
@@ -287,15 +291,15 @@ TEST_F(VariantRunTest, TheFibonacciMethodRunsOnTheVariantWhenAsked) {
     // 22/0.0009 = 24444: F_21 = 17711 < it <= F_22 = 28657
     const RunResult lab = run("-2", "20", Function("(u - 2)^2", "0,001"));
     ASSERT_EQ(lab.columns.size(), 5u);
-    EXPECT_EQ(lab.columns[4].trace->evaluations.j, 22);
-    EXPECT_EQ(lab.columns[4].steps, 21);
+    EXPECT_EQ(ColumnOf(lab, MethodId::Fibonacci).trace->evaluations.j, 22);
+    EXPECT_EQ(ColumnOf(lab, MethodId::Fibonacci).steps, 21);
     EXPECT_EQ(table.Cell(kFibonacciColumn, 1), "2,00");
     EXPECT_EQ(table.Cell(kFibonacciColumn, 2), "0,00");
     // J with an Eps of its own: 2.56/0.0009 = 2844: F_17 = 2584 < it <= F_18 = 4181
     const RunResult j = run("0", "3", {std::nullopt, "0,001", "", false});
     ASSERT_EQ(j.columns.size(), 5u);
     EXPECT_TRUE(j.variant);
-    EXPECT_EQ(j.columns[4].trace->evaluations.j, 18);
+    EXPECT_EQ(ColumnOf(j, MethodId::Fibonacci).trace->evaluations.j, 18);
     EXPECT_EQ(table.Cell(kFibonacciColumn, 1), "1,00");
 }
 
@@ -326,10 +330,10 @@ TEST_P(LabVariantTest, TheMethodsFindTheMinimiserAtEveryEps) {
             ASSERT_TRUE(column.u) << lab.formula << " " << eps << " " << column.method->header;
             ASSERT_TRUE(column.trace->end) << lab.formula << " " << eps;
         }
-        for (std::size_t segmentMethod : {0u, 1u})
-            EXPECT_LE(std::fabs(*run.columns[segmentMethod].u - lab.minimiser), tolerance)
-                << lab.formula << " " << eps << " " << run.columns[segmentMethod].method->header;
-        const ColumnResult& newton = run.columns[3];
+        for (const MethodId segmentMethod : {MethodId::Halving, MethodId::Golden})
+            EXPECT_LE(std::fabs(*ColumnOf(run, segmentMethod).u - lab.minimiser), tolerance)
+                << lab.formula << " " << eps << " " << MethodCard(segmentMethod).header;
+        const ColumnResult& newton = ColumnOf(run, MethodId::Newton);
         const MethodEnd end = *newton.trace->end;
         if (end == MethodEnd::SlopeSmall)
             EXPECT_LE(std::fabs(formula.Slope(*newton.u).slope), run.params.eps)
@@ -357,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 4/2^9 < 0.01, nine more steps, and the result stays 2.
 TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
     const RunResult run = Run("-2", "20", Function("(u - 2)^2"), true);
-    const ColumnResult& parabolas = run.columns.at(2);
+    const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
     ASSERT_TRUE(parabolas.trace);
     std::vector<Rule> rules;
     for (const RecordedStep& record : parabolas.trace->records)
@@ -377,9 +381,9 @@ TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
 TEST_F(VariantRunTest, NewtonAtAZeroCurvatureTakesTheMidpointInsteadOfDividing) {
     const RunResult run = Run("-1", "3", Function("(x - 1)^4 + x/10"), true);
     ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
-    for (std::size_t column = 0; column < 4; ++column)
-        EXPECT_TRUE(run.columns[column].u) << column;
-    const ColumnResult& newton = run.columns[3];
+    for (const MethodId id : {MethodId::Halving, MethodId::Golden, MethodId::Parabola})
+        EXPECT_TRUE(ColumnOf(run, id).u) << MethodCard(id).header;
+    const ColumnResult& newton = ColumnOf(run, MethodId::Newton);
     EXPECT_FALSE(newton.failedAt);
     ASSERT_TRUE(newton.trace);
     const auto first =
@@ -424,7 +428,7 @@ TEST(FormulaObjectiveTest, AFaultSaysWhereAndInWhat) {
 TEST_F(VariantRunTest, EveryMethodEndsWithinTheBudget) {
     const RunResult run = Run("0", "1", {"-u", "1e-12", "", false}, true);
     ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
-    const ColumnResult& parabolas = run.columns.at(2);
+    const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
     ASSERT_TRUE(parabolas.trace);
     EXPECT_EQ(parabolas.trace->evaluations.j, 1'000'000);
     EXPECT_EQ(parabolas.trace->end, MethodEnd::EvaluationLimit);

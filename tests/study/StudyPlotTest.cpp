@@ -133,10 +133,11 @@ private slots:
                                                           << "1e6"
                                                           << "" << method;
         }
-        QTest::newRow("the guard") << kGuardA << kGuardB << "" << 2;
+        const int parabola = static_cast<int>(StudyIndex(MethodId::Parabola));
+        QTest::newRow("the guard") << kGuardA << kGuardB << "" << parabola;
         QTest::newRow("sin(u) on [2; 6]") << "2"
                                           << "6"
-                                          << "sin(u)" << 2;
+                                          << "sin(u)" << parabola;
     }
     void viewFollowsTheStep() {
         QFETCH(QString, a);
@@ -156,7 +157,8 @@ private slots:
             double high = -HUGE_VAL;
             // after its start and three reductions Newton's method holds its iterate; the
             // reduced segment only bounds it
-            const bool iterating = method == 3 && step > 3;
+            const bool iterating =
+                method == static_cast<int>(StudyIndex(MethodId::Newton)) && step > 3;
             if (at.kept && !iterating) {
                 low = (*at.kept)[0];
                 high = (*at.kept)[1];
@@ -406,12 +408,13 @@ private slots:
     void legendShowsTheRateTexts() {
         const auto window = Opened(QStringLiteral("0"), QStringLiteral("3"), 1);
         StudyModel model = window->Model();
-        model.methods[0].rateText = "сжатие отрезка за вычисление: 0,714";
-        model.methods[0].theoryText = "1/√2 ≈ 0,707";
+        model.methods[StudyIndex(MethodId::Halving)].rateText =
+            "сжатие отрезка за вычисление: 0,714";
+        model.methods[StudyIndex(MethodId::Halving)].theoryText = "1/√2 ≈ 0,707";
         window->ShowRun(model, 1);
         QCustomPlot& plot = *window->convergencePlot;
         QCOMPARE(static_cast<QCPPlottableLegendItem*>(plot.legend->item(0))->plottable()->name(),
-                 QString::fromStdString(model.methods[0].header) +
+                 QString::fromStdString(model.methods[StudyIndex(MethodId::Halving)].header) +
                      QStringLiteral(": сжатие отрезка за вычисление: 0,714 (теория: 1/√2 ≈ "
                                     "0,707)"));
     }

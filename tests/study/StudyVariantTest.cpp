@@ -3,6 +3,7 @@
 // main window after its run, then searched anew with a student's own function, Eps and δ.
 
 #include "study/StudyWindow.h"
+#include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
 
 #include <QAccessible>
@@ -453,7 +454,8 @@ private slots:
         };
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(Result(study, method, 4), normal[method]);
-            QCOMPARE(Result(study, method, 1).isEmpty(), method == 2);
+            QCOMPARE(Result(study, method, 1).isEmpty(),
+                     method == static_cast<int>(StudyIndex(MethodId::Parabola)));
         }
     }
 };

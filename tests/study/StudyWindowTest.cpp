@@ -5,6 +5,7 @@
 
 #include "study/StudyWindow.h"
 #include "study/PictureSizeDialog.h"
+#include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
 
 #include <QAccessible>
@@ -634,7 +635,9 @@ private slots:
                 continue;
             QCOMPARE(steps.rowCount(), trace.size() - 1);
             for (int row = 0; row < steps.rowCount(); ++row) {
-                CompareRowWithTrace(steps, row, trace[row], method == 2, minimiser);
+                CompareRowWithTrace(steps, row, trace[row],
+                                    method == static_cast<int>(StudyIndex(MethodId::Parabola)),
+                                    minimiser);
                 if (QTest::currentTestFailed())
                     QFAIL(qPrintable(trace[row]));
             }

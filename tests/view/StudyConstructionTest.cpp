@@ -53,7 +53,8 @@ double At(const StudyQuadratic& q, double u) {
 TEST(StudyConstructionTest, HalvingComparesItsTrialPointsAndDropsAPart) {
     const StudyModel model = ModelOf("0", "3");
     // шаг 5: J(x2) > J(x1), b := x2
-    const StudyConstruction& made = model.methods[0].steps[5].construction;
+    const StudyConstruction& made =
+        model.methods[StudyIndex(MethodId::Halving)].steps[5].construction;
     ASSERT_TRUE(made.before);
     EXPECT_EQ(made.before->at(0), 0.91981249999999992);
     EXPECT_EQ(made.before->at(1), 1.0807499999999999);
@@ -74,7 +75,8 @@ TEST(StudyConstructionTest, HalvingComparesItsTrialPointsAndDropsAPart) {
 TEST(StudyConstructionTest, GoldenSectionComparesTheInnerPointsItHeldAndPlacesANewOne) {
     const StudyModel model = ModelOf("0", "3");
     // шаг 1: J(x1) < J(x2), b := x2, the new x1 placed on [0.44; 2.022…]
-    const StudyConstruction& made = model.methods[1].steps[1].construction;
+    const StudyConstruction& made =
+        model.methods[StudyIndex(MethodId::Golden)].steps[1].construction;
     EXPECT_EQ(ComparedNames(made), (std::vector<std::string>{"x1", "x2"}));
     EXPECT_EQ(Named(made, "x1", ConstructionRole::Used)->x, 1.4178329888002692);
     EXPECT_EQ(Named(made, "x2", ConstructionRole::Used)->value, 28.23396589687783);
@@ -90,7 +92,8 @@ TEST(StudyConstructionTest, GoldenSectionComparesTheInnerPointsItHeldAndPlacesAN
 TEST(StudyConstructionTest, TheParabolaPassesThroughItsPointsWithItsVertex) {
     const StudyModel model = ModelOf("0", "3");
     // шаг 1 (after the start and one start-up test): u < x2, J(u) > J(x2), x1 := u
-    const StudyConstruction& made = model.methods[2].steps[2].construction;
+    const StudyConstruction& made =
+        model.methods[StudyIndex(MethodId::Parabola)].steps[2].construction;
     ASSERT_TRUE(made.model);
     EXPECT_EQ(made.model->vertex, 0.81005275070761229);
     // d1 and d2 of the start-up test are those of these points: the parabola through all three
@@ -110,7 +113,8 @@ TEST(StudyConstructionTest, TheParabolaPassesThroughItsPointsWithItsVertex) {
 TEST(StudyConstructionTest, OnceX2IsX3TheVertexIsAMidpointAndNoParabolaIsDrawn) {
     const StudyModel model = ModelOf("0", "3");
     // шаг 3: x2 = x3 = 1.00796…, the vertex 0.90900… the midpoint of [x1; x2]
-    const StudyConstruction& made = model.methods[2].steps[4].construction;
+    const StudyConstruction& made =
+        model.methods[StudyIndex(MethodId::Parabola)].steps[4].construction;
     EXPECT_FALSE(made.model);
     EXPECT_EQ(made.note, "x2 = x3: вершина v — середина [x1; x2]");
     EXPECT_EQ(Named(made, kVertexName, ConstructionRole::Next)->x, 0.90900669683189683);
@@ -118,7 +122,7 @@ TEST(StudyConstructionTest, OnceX2IsX3TheVertexIsAMidpointAndNoParabolaIsDrawn) 
 
 TEST(StudyConstructionTest, NeighboursOfX2AreItsPointsAtEps) {
     const StudyModel model = ModelOf("144276194791376,03", "144276194791376,06");
-    const StudyMethod& parabolas = model.methods[2];
+    const StudyMethod& parabolas = model.methods[StudyIndex(MethodId::Parabola)];
     ASSERT_EQ(parabolas.steps.size(), 10002u);
     // шаг 1: u >= x2, J(x2 - Eps) < J(x2): x2 moves a unit of the last place left
     const StudyConstruction& made = parabolas.steps[2].construction;
@@ -137,7 +141,8 @@ TEST(StudyConstructionTest, NeighboursOfX2AreItsPointsAtEps) {
 TEST(StudyConstructionTest, NewtonsModelTouchesTheFunctionAndHasTheNewIterateAsVertex) {
     const StudyModel model = ModelOf("0", "3");
     // начало, three reductions, шаг 1
-    const StudyConstruction& made = model.methods[3].steps[4].construction;
+    const StudyConstruction& made =
+        model.methods[StudyIndex(MethodId::Newton)].steps[4].construction;
     ASSERT_TRUE(made.model);
     const double u = 1.1156659776005384;
     EXPECT_EQ(made.model->vertex, 1.0188402428946524);
@@ -149,7 +154,8 @@ TEST(StudyConstructionTest, NewtonsModelTouchesTheFunctionAndHasTheNewIterateAsV
     EXPECT_EQ(made.focus[0], 1.0188402428946524);
     EXPECT_EQ(made.focus[1], u);
     // the stop test: the slope at the last iterate
-    const StudyConstruction& stop = model.methods[3].steps.back().construction;
+    const StudyConstruction& stop =
+        model.methods[StudyIndex(MethodId::Newton)].steps.back().construction;
     EXPECT_EQ(stop.slope, 0.0095746206321198155);
 }
 

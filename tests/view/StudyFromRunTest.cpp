@@ -24,7 +24,7 @@ RunResult Traced(const std::string& a, const std::string& b, const VariantTexts&
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.fibonacci = true;
+    io.methods = kWindowMethods.With(MethodId::Fibonacci);
     return VariantRun(io, texts);
 }
 
@@ -87,7 +87,7 @@ TEST(StudyFromRunTest, AFormulasRunIsShownInItsWords) {
     EXPECT_EQ(model.errorHeader, "|u − u*|");
     EXPECT_EQ(model.errorField, "|u-u*|");
     EXPECT_EQ(model.convergenceNote, "");
-    const StudyMethod& golden = model.methods[1];
+    const StudyMethod& golden = model.methods[StudyIndex(MethodId::Golden)];
     ASSERT_GE(golden.steps.size(), 2u);
     EXPECT_EQ(golden.steps[0].numbers[Column(golden, "|u − u*|")], 7.0);
     EXPECT_EQ(golden.steps[1].rule, "f(x1) < f(x2): b := x2");
@@ -117,23 +117,26 @@ TEST(StudyFromRunTest, AnUnknownMinimiserLeavesTheConvergenceOut) {
     const StudyModel model = StudyFromRun(run, ',', ValuesOf(std::string("sqrt(u)"), ','));
     EXPECT_EQ(model.convergenceNote, "u* не найдена: сходимость не показана");
     EXPECT_EQ(model.minimiserText, "u* не найдена: ошибка не вычисляется");
-    EXPECT_EQ(model.methods[0].columns[Column(model.methods[0], "|u − u*|")].missing, "—");
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Halving)]
+                  .columns[Column(model.methods[StudyIndex(MethodId::Halving)], "|u − u*|")]
+                  .missing,
+              "—");
     for (const StudyMethod& method : model.methods)
         EXPECT_TRUE(method.convergence.empty());
-    EXPECT_EQ(model.methods[0].endText,
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Halving)].endText,
               "сбой: недопустимая операция при u = -0.00050000000000000001");
 }
 
 TEST(StudyFromRunTest, TheCurrentStepLineCountsTheStepsFromZero) {
     const StudyModel model = JStudy("0", "3");
-    const StudyMethod& halving = model.methods[0];
+    const StudyMethod& halving = model.methods[StudyIndex(MethodId::Halving)];
     EXPECT_EQ(halving.steps[0].currentText, "шаг 0 из 9: начало");
     EXPECT_EQ(halving.steps[3].currentText, "шаг 3 из 9: J(x2) < J(x1): a := x1");
-    const StudyMethod& parabolas = model.methods[2];
+    const StudyMethod& parabolas = model.methods[StudyIndex(MethodId::Parabola)];
     EXPECT_EQ(parabolas.steps[1].currentText,
               "шаг 0 из 7: проверка после 0 сдвигов: d1 ≥ 0, d2 ≥ 0: проверка выполнена");
     EXPECT_EQ(parabolas.steps[3].currentText, "шаг 2 из 7: v < x2, J(v) < J(x2): x2 := v, x3 := v");
-    const StudyMethod& newton = model.methods[3];
+    const StudyMethod& newton = model.methods[StudyIndex(MethodId::Newton)];
     EXPECT_EQ(newton.steps[1].currentText, "шаг 0 из 2: сокращение 1: J(x1) < J(x2): b := x2");
     EXPECT_EQ(newton.steps.back().currentText, "шаг 2 из 2: остановка: |J′(u)| ≤ Eps");
 }
@@ -159,7 +162,7 @@ TEST(StudyFromRunTest, EachValueHasItsColumn) {
                                 "x3", "L = x3 − x1"}));
     EXPECT_EQ(headers(3), with({"a", "b", "x1", "J(x1)", "x2", "J(x2)", "uₖ", "J′(uₖ)", "J″(uₖ)",
                                 "uₖ₊₁", "L = b − a"}));
-    const StudyMethod& newton = model.methods[3];
+    const StudyMethod& newton = model.methods[StudyIndex(MethodId::Newton)];
     const StudyStep& first = newton.steps[4];
     EXPECT_EQ(first.phase, "шаг 1");
     EXPECT_EQ(first.rule, "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)");
@@ -167,7 +170,7 @@ TEST(StudyFromRunTest, EachValueHasItsColumn) {
     EXPECT_EQ(first.numbers[Column(newton, "uₖ₊₁")], 1.0188402428946524);
     EXPECT_EQ(first.numbers[Column(newton, "u")], 1.0188402428946524);
     EXPECT_EQ(first.numbers[Column(newton, "a")], std::nullopt);
-    const StudyMethod& parabolas = model.methods[2];
+    const StudyMethod& parabolas = model.methods[StudyIndex(MethodId::Parabola)];
     EXPECT_EQ(parabolas.steps[2].numbers[Column(parabolas, "v")], 0.81005275070761229);
     EXPECT_EQ(parabolas.steps[2].numbers[Column(parabolas, "J(v)")], 3.5642705160293588);
     EXPECT_EQ(parabolas.steps[2].numbers[Column(parabolas, "L = x3 − x1")], 2.1899472492923877);
@@ -177,7 +180,7 @@ TEST(StudyFromRunTest, EachValueHasItsColumn) {
 // x3 - x1; the estimate x2 stays where it was when x1 moves.
 TEST(StudyFromRunTest, TheParabolasHalveTheirLengthOnceX2IsX3) {
     const StudyModel model = JStudy("0", "3");
-    const StudyMethod& parabolas = model.methods[2];
+    const StudyMethod& parabolas = model.methods[StudyIndex(MethodId::Parabola)];
     const std::size_t ratio = Column(parabolas, "Lₖ₊₁/Lₖ");
     ASSERT_EQ(parabolas.steps.size(), 9u);
     // rows: начало, the test, steps 1 to 7; steps 3 to 7 begin with x2 = x3
@@ -229,12 +232,14 @@ TEST(StudyFromRunTest, ARateOnlyWhereTheRunGivesOne) {
             EXPECT_EQ(model.methods[method].rateText, rates.rates[method]) << method;
     }
     const StudyModel model = JStudy("0", "3");
-    EXPECT_EQ(model.methods[0].theoryText, "1/√2 ≈ 0,707");
-    EXPECT_EQ(model.methods[1].theoryText, "(√5 − 1)/2 ≈ 0,618");
-    EXPECT_EQ(model.methods[3].theoryText, "порядок 2 у простого минимума");
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Halving)].theoryText, "1/√2 ≈ 0,707");
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Golden)].theoryText, "(√5 − 1)/2 ≈ 0,618");
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Newton)].theoryText,
+              "порядок 2 у простого минимума");
     const StudyModel point = JStudy("0", "3", '.');
-    EXPECT_EQ(point.methods[0].rateText, "сжатие отрезка за вычисление: 0.714");
-    EXPECT_EQ(point.methods[0].theoryText, "1/√2 ≈ 0.707");
+    EXPECT_EQ(point.methods[StudyIndex(MethodId::Halving)].rateText,
+              "сжатие отрезка за вычисление: 0.714");
+    EXPECT_EQ(point.methods[StudyIndex(MethodId::Halving)].theoryText, "1/√2 ≈ 0.707");
 }
 
 // On [2; 3] J increases: its minimum on the segment is at 2, and the errors are from 2.
@@ -244,19 +249,20 @@ TEST(StudyFromRunTest, TheErrorIsFromTheMinimiserOnTheSegment) {
     EXPECT_EQ(model.errorHeader, "|u − u*|");
     EXPECT_EQ(model.errorField, "|u-u*|");
     EXPECT_EQ(model.minimiserText, "u* = 2: левый конец отрезка, J на нём возрастает");
-    const StudyMethod& halving = model.methods[0];
+    const StudyMethod& halving = model.methods[StudyIndex(MethodId::Halving)];
     // the midpoint 2.5 of the start
     EXPECT_EQ(halving.steps[0].numbers[Column(halving, "|u − u*|")], 0.5);
     EXPECT_EQ(halving.convergence[0].error, 0.5);
-    EXPECT_EQ(model.methods[1].convergence[0].evaluations, 2.0);
-    EXPECT_EQ(model.methods[1].convergence[0].error, 0.5);
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Golden)].convergence[0].evaluations, 2.0);
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Golden)].convergence[0].error, 0.5);
     // Newton's 1.6297572437453438, left of the segment
-    EXPECT_NEAR(model.methods[3].convergence.back().error, 0.3702427562546562, 1e-15);
+    EXPECT_NEAR(model.methods[StudyIndex(MethodId::Newton)].convergence.back().error,
+                0.3702427562546562, 1e-15);
     EXPECT_EQ(halving.closingLine,
               "итог: u = 2,0044023437499998, J(u) = 26,971904673019644, |u − u*| = 0,00440234, "
               "шагов: 7; вычислений J: 14, J′: 0, J″: 0; причина остановки: b − a < Eps");
     EXPECT_EQ(halving.endText, "b − a < Eps");
-    EXPECT_EQ(model.methods[3].endText, "u − a ≤ Eps");
+    EXPECT_EQ(model.methods[StudyIndex(MethodId::Newton)].endText, "u − a ≤ Eps");
     // and from 1 where 1 lies in the segment, from its right end where it lies beyond
     EXPECT_EQ(JStudy("0", "3").minimiser, 1.0);
     const StudyModel left = JStudy("0,5", "0,9");
@@ -266,7 +272,7 @@ TEST(StudyFromRunTest, TheErrorIsFromTheMinimiserOnTheSegment) {
 
 TEST(StudyFromRunTest, LengthsFollowTheEvaluations) {
     const StudyModel model = JStudy("0", "3");
-    const StudyMethod& halving = model.methods[0];
+    const StudyMethod& halving = model.methods[StudyIndex(MethodId::Halving)];
     ASSERT_EQ(halving.lengths.size(), 10u);
     EXPECT_EQ(halving.lengths[0].evaluations, 0.0);
     EXPECT_EQ(halving.lengths[0].length, 2.5600000000000001);
@@ -274,7 +280,7 @@ TEST(StudyFromRunTest, LengthsFollowTheEvaluations) {
     EXPECT_EQ(halving.lengths[9].length, 0.0059980468749999405);
     // x3 - x1 < 0 after the parabolas' step on [2; 3] is left out
     const StudyModel outside = JStudy("2", "3");
-    for (const LengthPoint& point : outside.methods[2].lengths)
+    for (const LengthPoint& point : outside.methods[StudyIndex(MethodId::Parabola)].lengths)
         EXPECT_GT(point.length, 0);
 }
 

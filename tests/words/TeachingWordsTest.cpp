@@ -87,15 +87,16 @@ TEST(TeachingWordsTest, RulesAreSaidOfTheFunctionThatRan) {
 }
 
 TEST(TeachingWordsTest, EndsAreSaidOfTheFunctionThatRan) {
-    const MethodDescription& newton = Methods()[3];
+    const MethodDescription& newton = MethodCard(MethodId::Newton);
     EXPECT_EQ(std::string(EndText(newton, MethodEnd::SlopeSmall)), "|J'(u)| <= Eps");
     EXPECT_EQ(EndText(newton, MethodEnd::SlopeSmall, FunctionSymbol::F), "|f'(u)| <= Eps");
-    for (const MethodDescription& method : Methods())
+    for (const MethodDescription& method : RunMethods(kWindowMethods))
         EXPECT_EQ(EndText(method, MethodEnd::EvaluationLimit, FunctionSymbol::F),
                   "достигнут предел вычислений");
-    EXPECT_EQ(EndText(Methods()[0], MethodEnd::TrialPointsCoincide, FunctionSymbol::F),
-              "δ меньше шага чисел double у середины отрезка");
-    EXPECT_EQ(EndText(Methods()[1], MethodEnd::SegmentUnchanged, FunctionSymbol::F),
+    EXPECT_EQ(
+        EndText(MethodCard(MethodId::Halving), MethodEnd::TrialPointsCoincide, FunctionSymbol::F),
+        "δ меньше шага чисел double у середины отрезка");
+    EXPECT_EQ(EndText(MethodCard(MethodId::Golden), MethodEnd::SegmentUnchanged, FunctionSymbol::F),
               "шаг не изменил отрезок");
 }
 
