@@ -27,7 +27,8 @@ constexpr EndWords kParabolaEnds[] = {{MethodEnd::ShorterThanEps, "x3 - x1 < Eps
                                       {MethodEnd::NeighboursNotLower, "ни один сосед x2 не ниже"},
                                       {MethodEnd::PointsUnchanged, "шаг не сдвинул ни одной точки"},
                                       {MethodEnd::StepLimit, "предел шагов"},
-                                      {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
+                                      {MethodEnd::EvaluationLimit, kEvaluationLimitText},
+                                      {MethodEnd::MinimumAtSegmentEnd, "минимум на конце отрезка"}};
 constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
                                     {MethodEnd::NearRightEnd, "b - u <= Eps"},
                                     {MethodEnd::NearLeftEnd, "u - a <= Eps"},

@@ -44,7 +44,8 @@ const RecordedValue* Find(const RecordedStep& step, ValueRole role) {
 }
 
 bool StartUp(const RecordedStep& step) {
-    return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
+    return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip ||
+           step.phase == Phase::StartUpNarrowing;
 }
 
 // The function at a point, as the record holds it where the value follows the point's own (a
@@ -95,16 +96,20 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
         step.points.push_back({"x2", moved->value, values(moved->value)});
     const RecordedValue* newton = Find(record, ValueRole::NextIterate);
-    const RecordedValue* vertex = Find(record, ValueRole::Vertex);
+    // the golden point, where a variant's parabola step takes it in place of the vertex
+    const RecordedValue* golden = Find(record, ValueRole::Golden);
+    const RecordedValue* vertex = golden ? golden : Find(record, ValueRole::Vertex);
     const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
-    step.points.push_back({newton   ? "uₖ₊₁"
-                           : vertex ? "v"
-                                    : "u",
-                           where,
-                           newton ? values(where)
-                                  : JAt(record, u ? u->role : ValueRole::Iterate,
-                                        ValueRole::FVertex, where, values)});
+    step.points.push_back(
+        {newton   ? "uₖ₊₁"
+         : golden ? "w"
+         : vertex ? "v"
+                  : "u",
+         where,
+         newton ? values(where)
+                : JAt(record, u ? u->role : ValueRole::Iterate,
+                      golden ? ValueRole::FGolden : ValueRole::FVertex, where, values)});
     step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
 }
 
@@ -131,6 +136,10 @@ constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
                                         ValueRole::FVertex,
                                         ValueRole::FLeftNeighbour,
                                         ValueRole::FRightNeighbour,
+                                        ValueRole::Golden,
+                                        ValueRole::FGolden,
+                                        ValueRole::FHalfEpsLeft,
+                                        ValueRole::FHalfEpsRight,
                                         ValueRole::X1,
                                         ValueRole::X2,
                                         ValueRole::X3,
@@ -162,8 +171,24 @@ ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
-// What a value is, for its column's tooltip, in J's words.
-std::string RoleTip(ValueRole role, int column) {
+// What a value is, for its column's tooltip, in J's words; ownPoints where the parabola's
+// steps take d1, d2 of their own points, as on a variant.
+std::string RoleTip(ValueRole role, int column, bool ownPoints) {
+    if (column == 3 && ownPoints) {
+        switch (role) {
+        case ValueRole::D1:
+            return "d1 = J(x1) − J(x2) точек, с которых шаг начался";
+        case ValueRole::D2:
+            return "d2 = J(x3) − J(x2) точек, с которых шаг начался";
+        case ValueRole::Vertex:
+            return "v — вершина параболы через x1, x2, x3";
+        case ValueRole::Golden:
+            return "w — точка золотого сечения большей из частей [x1; x2] и [x2; x3], взятая "
+                   "вместо непригодной вершины";
+        default:
+            break;
+        }
+    }
     if (column == 3) {
         switch (role) {
         case ValueRole::FX1:
@@ -219,13 +244,17 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, int column, cons
             }
         }
     const FunctionSymbol symbol = trace.function;
+    const bool ownPoints =
+        std::any_of(trace.records.begin(), trace.records.end(), [](const RecordedStep& record) {
+            return record.phase == Phase::Step && Find(record, ValueRole::D1);
+        });
     std::vector<StepColumn> columns;
     roles.clear();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (present[i]) {
             roles.push_back(all[i]);
             columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
-                               WithFunctionSymbol(RoleTip(all[i], column), symbol), ""});
+                               WithFunctionSymbol(RoleTip(all[i], column, ownPoints), symbol), ""});
         }
     const bool parabola = column == 3;
     columns.push_back({parabola ? "L = x3 − x1" : "L = b − a", "L",

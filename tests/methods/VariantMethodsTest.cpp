@@ -133,8 +133,7 @@ const LabFunction kLab[] = {
 
 const long double kLabEps[] = {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L};
 
-// A budget far above what the segment methods and Newton need; the parabola method, whose x2
-// moves by Eps at a time, can reach it with the smallest Eps.
+// A budget far above what any method needs.
 constexpr std::int64_t kBackstop = 1'000'000;
 
 struct LabRun {
@@ -192,15 +191,15 @@ TEST_P(LabVariants, NewtonEndsWithASmallSlopeOrAtAnEnd) {
     }
 }
 
-TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsOrWithItsBudgetAtTheSmallestEps) {
+TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsWithinEpsOfTheMinimiser) {
     const LabRun run = RunLab(Parabola(), Lab(), Eps());
     ASSERT_TRUE(run.observer.end);
     const MethodEnd end = *run.observer.end;
-    const bool ownEnd = end == MethodEnd::ShorterThanEps || end == MethodEnd::NeighboursNotLower ||
-                        end == MethodEnd::PointsUnchanged;
-    EXPECT_TRUE(ownEnd || (Eps() < 1e-4L && end == MethodEnd::EvaluationLimit &&
-                           run.evaluations == kBackstop));
-    EXPECT_TRUE(std::isfinite(run.u));
+    EXPECT_TRUE(end == MethodEnd::ShorterThanEps || end == MethodEnd::NeighboursNotLower ||
+                end == MethodEnd::MinimumAtSegmentEnd);
+    EXPECT_LE(std::fabs(run.u - Lab().minimiser), Eps());
+    EXPECT_GE(run.u, Lab().a);
+    EXPECT_LE(run.u, Lab().b);
 }
 
 constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
@@ -208,31 +207,38 @@ constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueR
 constexpr ValueRole kParabolaStepRoles[] = {ValueRole::Vertex, ValueRole::FX1, ValueRole::FX2,
                                             ValueRole::FX3,    ValueRole::X1,  ValueRole::X2,
                                             ValueRole::X3};
+// a variant's step holds the differences of its own points; the vertex is absent where no
+// parabola through them opens upwards
+constexpr ValueRole kVariantParabolaStepRoles[] = {ValueRole::FX1, ValueRole::FX2, ValueRole::FX3,
+                                                   ValueRole::D1,  ValueRole::D2,  ValueRole::X1,
+                                                   ValueRole::X2,  ValueRole::X3};
 constexpr ValueRole kNewtonStepRoles[] = {ValueRole::Iterate, ValueRole::Slope,
                                           ValueRole::Curvature, ValueRole::NextIterate};
 constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, ValueRole::X2,
                                            ValueRole::FX2, ValueRole::X3,  ValueRole::FX3,
                                            ValueRole::D1,  ValueRole::D2};
 
-// The roles that every step record of the method holds.
-std::span<const ValueRole> StepRoles(const MethodDescription& method) {
+// The roles that every step record of the method holds, on J's own path or on a variant.
+std::span<const ValueRole> StepRoles(const MethodDescription& method, bool variant) {
     if (method.column <= 2 || method.column == 5)
         return kSegmentStepRoles;
     if (method.column == 3)
-        return kParabolaStepRoles;
+        return variant ? std::span<const ValueRole>(kVariantParabolaStepRoles)
+                       : std::span<const ValueRole>(kParabolaStepRoles);
     return kNewtonStepRoles;
 }
 
 // What holds at every record of an observed run: the step's roles, and for the segment methods
 // (halving, the golden section, Fibonacci) a < b and a length that never grows.
-void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer) {
+void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer,
+                      bool variant) {
     ASSERT_FALSE(observer.records.empty()) << method.header;
     std::optional<long double> previous;
     for (const RecordingObserver::Copy& copy : observer.records) {
         std::span<const ValueRole> roles;
         if (copy.phase == Phase::Step)
-            roles = StepRoles(method);
-        if (copy.phase == Phase::StartUpTest)
+            roles = StepRoles(method, variant);
+        if (copy.phase == Phase::StartUpTest || copy.phase == Phase::StartUpNarrowing)
             roles = kStartUpTestRoles;
         for (const ValueRole role : roles) {
             EXPECT_TRUE(ValueOf(copy, role)) << method.header;
@@ -252,7 +258,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
 
 TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
     for (const MethodDescription& method : RunMethods(true))
-        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
+        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer, true);
 }
 
 TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
@@ -264,7 +270,7 @@ TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
             RecordingObserver observer;
             std::int32_t steps = 0;
             method.observed(steps, a, b, observer);
-            ExpectInvariants(method, observer);
+            ExpectInvariants(method, observer, false);
         }
 }
 
@@ -286,6 +292,7 @@ struct Outcome {
     std::int32_t steps = 0;
     std::uint64_t bits = 0;
     std::optional<MethodEnd> end;
+    std::int64_t evaluations = 0;
 };
 
 Outcome PlainOutcome(const MethodDescription& method, double a, double b) {
@@ -314,6 +321,7 @@ Outcome VariantOutcome(const MethodDescription& method, double a, double b) {
         outcome.faulted = true;
     }
     outcome.end = observer.end;
+    outcome.evaluations = observer.evaluations;
     return outcome;
 }
 
@@ -370,6 +378,28 @@ const SegmentKind kKinds[] = {
      }},
 };
 
+// The parabolas on a variant are not the specified method: on J they find its minimiser (J is
+// unimodal on every segment from -1 on) within Eps, or within the spacing of the doubles where
+// that is wider, with few more evaluations than the golden section; J's overflow still faults.
+void ExpectTheParabolasFindJsMinimiser(double a, double b) {
+    const Outcome parabolas = VariantOutcome(Parabola(), a, b);
+    const Outcome golden = VariantOutcome(Golden(), a, b);
+    EXPECT_EQ(parabolas.faulted, golden.faulted) << a << " " << b;
+    if (parabolas.faulted)
+        return;
+    const double u = std::bit_cast<double>(parabolas.bits);
+    EXPECT_GE(u, a);
+    EXPECT_LE(u, b);
+    EXPECT_NE(parabolas.end, MethodEnd::EvaluationLimit) << a << " " << b;
+    EXPECT_LE(parabolas.evaluations, 3 * golden.evaluations + 10) << a << " " << b;
+    if (a >= -1) {
+        // J falls to 1 and rises from it
+        const double minimiser = std::clamp(1.0, a, b);
+        const double spacing = std::nextafter(minimiser, HUGE_VAL) - minimiser;
+        EXPECT_LE(std::fabs(u - minimiser), std::max(0.01, 2 * spacing)) << a << " " << b;
+    }
+}
+
 TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
     std::mt19937_64 random(20261224);
     for (const SegmentKind& kind : kKinds) {
@@ -378,6 +408,10 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
             int faulted = 0;
             for (int i = 0; i < kind.count; ++i) {
                 const auto [a, b] = kind.draw(random);
+                if (method.column == 3) {
+                    ExpectTheParabolasFindJsMinimiser(a, b);
+                    continue;
+                }
                 const Outcome own = PlainOutcome(method, a, b);
                 const Outcome variant = VariantOutcome(method, a, b);
                 if (!variant.faulted && VariantOnlyEnd(method, variant.end))
@@ -392,7 +426,8 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesTheBitsAndStepsOfJsOwnPath) {
             // overflows
             const bool farOut =
                 std::string(kind.name) == "far out" || std::string(kind.name) == "J overflows";
-            const int least = farOut && method.column == 1 ? 0 : kind.count * 9 / 10;
+            const int least =
+                (farOut && method.column == 1) || method.column == 3 ? 0 : kind.count * 9 / 10;
             EXPECT_GE(compared, least) << kind.name << " " << method.header;
             if (std::string(kind.name) == "J overflows") {
                 EXPECT_EQ(faulted, compared) << method.header;
@@ -460,8 +495,9 @@ const BudgetCase kBudgetCases[] = {
     {"halving_odd", 0, 0, 11, 5},
     {"golden", 1, 0, 10, 8},
     {"golden_start", 1, 0, 1, 0},
-    {"parabolas", 2, 0, 7, 1},
-    {"parabolas_start_up", 2, 3, 40, 0},
+    // the first vertex, then the budget ends the test of its neighbours
+    {"parabolas", 2, 0, 5, 1},
+    {"parabolas_start", 2, 0, 2, 0},
     {"newton", 3, 4, 8, 1},
     {"newton_reductions", 3, 4, 4, 0},
     // two evaluations at the first step, one at each after it
@@ -487,21 +523,17 @@ TEST_P(EvaluationBudget, EndsAfterExactlyNEvaluationsAtTheCurrentPoint) {
         // the budget ran out at the start: the midpoint of the segment given
         EXPECT_EQ(u, (lab.a + lab.b) / 2);
     } else {
-        const RecordingObserver::Copy& last = observer.records.back();
-        // a start-up test that moved x2 has already made its move
-        const double current = last.rule == Rule::StartUpMove
-                                   ? static_cast<double>(*ValueOf(last, ValueRole::X2) + 1e-7L)
-                                   : last.estimate;
-        EXPECT_EQ(u, current);
+        EXPECT_EQ(u, observer.records.back().estimate);
     }
     EXPECT_EQ(std::string(EndText(method, MethodEnd::EvaluationLimit)),
               "достигнут предел вычислений");
 }
 
 TEST(VariantMethodsTest, ABudgetEndsTheParabolaMethodWhereItsVertexLanded) {
-    // the parabola through three points of (u - 2)^2 has its vertex at 2 itself
+    // the parabola through three points of (u - 2)^2 has its vertex at 2 itself; the budget
+    // refuses the first of its neighbours
     platform::ResetFloatingPoint();
-    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f, 7);
+    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f, 4);
     std::int32_t steps = 0;
     EXPECT_EQ(Parabolas(steps, -2, 20, f, MethodParams{1e-7L, 1e-8}, nullptr), 2.0);
     EXPECT_EQ(steps, 1);
@@ -531,19 +563,11 @@ TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
 }
 
 TEST(VariantMethodsTest, AFaultOfTheMethodsOwnArithmeticEndsItAtTheStore) {
-    // a constant passes the start-up test at once, and its parabola's vertex is 0/0
-    TestObjective constant([](long double) { return 1.0L; }, [](long double) { return 0.0L; },
-                           [](long double) { return 0.0L; });
-    platform::ResetFloatingPoint();
-    std::int32_t steps = 0;
-    EXPECT_THROW(Parabolas(steps, 0, 3, constant, MethodParams{1e-2L, 1e-3}, nullptr),
-                 platform::FloatingPointFault);
-    EXPECT_EQ(steps, 1);
     // a line has no curvature: Newton's step divides by zero
     TestObjective line([](long double u) { return u; }, [](long double) { return 1.0L; },
                        [](long double) { return 0.0L; });
     platform::ResetFloatingPoint();
-    steps = 0;
+    std::int32_t steps = 0;
     EXPECT_THROW(NewtonMethod(steps, 0, 3, line, MethodParams{1e-2L, 1e-3}, nullptr),
                  platform::FloatingPointFault);
     EXPECT_EQ(steps, 0);
