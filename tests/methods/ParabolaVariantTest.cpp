@@ -209,6 +209,20 @@ const VariantCase kCases[] = {
      0.2360679774997897},
     {"square_ln", [](long double u) { return u * u - std::log(u); }, 0.2, 5, 1e-7L,
      0.70710678118654752},
+    {"exp_square", [](long double u) { return std::exp(u) * (u - 2) * (u - 2); }, 1, 4, 1e-6L, 2},
+    {"double_well_half", [](long double u) { return u * u * u * u - 8 * u * u + 3; }, 0, 5, 1e-6L,
+     2},
+    {"inverse_plus_line", [](long double u) { return 1 / u + u; }, 0.1, 10, 1e-7L, 1},
+    {"ln_squared", [](long double u) { return std::log(u) * std::log(u); }, 0.5, 5, 1e-8L, 1},
+    {"atan_squared", [](long double u) { return std::atan(u - 3) * std::atan(u - 3); }, -10, 10,
+     1e-5L, 3},
+    {"hyperbola", [](long double u) { return std::sqrt(1 + (u - 4) * (u - 4)); }, -20, 30, 1e-6L,
+     4},
+    {"near_end", [](long double u) { return (u - 0.001L) * (u - 0.001L); }, 0, 1, 1e-6L, 0.001},
+    {"gauss_up", [](long double u) { return std::exp((u - 1) * (u - 1)); }, -3, 4, 1e-7L, 1},
+    // f' = 0 at b, and f flat there
+    {"quartic_at_b", [](long double u) { return (u - 4) * (u - 4) * (u - 4) * (u - 4); }, 0, 4,
+     1e-2L, 4},
 };
 
 class ParabolaVariantTest : public ::testing::TestWithParam<VariantCase> {};
