@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The parabola method on a variant: course functions whose minimisers were found apart from the
 // program (by mpmath at 40 digits: the root of f' where f' changes sign on the segment, else the
-// lower end), with what must hold at every recorded step.
+// lower end; parabola_variant_minimisers.py beside this file), with what must hold at every
+// recorded step.
 #include "TestObjective.h"
 
 #include "methods/UGoldenSection.h"
