@@ -10,6 +10,7 @@
 #include "methods/USegmentDivision.h"
 #include "platform/FloatingPoint.h"
 #include "run/USearchRun.h"
+#include "run/VariantRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,37 @@ BENCHMARK_CAPTURE(BM_SearchRun, Million, "0", "1000000");
 BENCHMARK_CAPTURE(BM_SearchRun, TenToTheFifteen, "0", "1000000000000000");
 BENCHMARK_CAPTURE(BM_SearchRun, NearTheOverflowOfJ, "0", "4,4e61");
 BENCHMARK_CAPTURE(BM_SearchRun, ParabolaWalk, "0,64968837948164126", "1,2993767589632828");
+
+// A course variant's whole run with its steps, as the study window and korvane-table --trace make
+// it: the formula read and checked by f', its minimiser found, the four methods observed.
+// evaluations/run counts what the parabola method evaluated. The goal is at most 1 ms a run.
+void BM_VariantRun(benchmark::State& state, const char* a, const char* b, VariantTexts variant) {
+    const PlainInputTexts inputs(a, b);
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    FillHeaders(table);
+    std::int64_t parabolaEvaluations = 0;
+    for (auto _ : state) {
+        const RunResult run = VariantRun({inputs, table, report, messages, ',', true}, variant);
+        if (run.columns.size() > 2 && run.columns[2].trace)
+            parabolaEvaluations = run.columns[2].trace->evaluations.j;
+        benchmark::ClobberMemory();
+    }
+    state.counters["evaluations/run"] = static_cast<double>(parabolaEvaluations);
+}
+
+BENCHMARK_CAPTURE(BM_VariantRun, USinU_eps1e_4, "-6", "-4",
+                  VariantTexts{"u*sin(u) + 2*cos(u)", "1E-4", ""})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VariantRun, ULnU_eps1e_5, "0,1", "2", VariantTexts{"u*ln(u)", "1E-5", ""})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VariantRun, MinusSin_eps1e_6, "0", "3", VariantTexts{"-sin(u)", "1E-6", ""})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VariantRun, Ln_eps1e_4, "2", "10", VariantTexts{"ln(u)", "1E-4", ""})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VariantRun, J_0_44_1e6_eps1e_3, "0,44", "1E6", VariantTexts{{}, "1E-3", ""})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

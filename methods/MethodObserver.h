@@ -25,6 +25,8 @@ enum class Phase {
     Step,        // one counted step
     StopTest,    // the test that ended Newton's iteration
     StopCheck,   // Newton's stop test on a student's function that the slopes beside u refuted
+    // one test of the parabola method's start-up on a variant, and the move that follows it
+    StartUpNarrowing,
 };
 
 enum class MethodEnd {
@@ -40,7 +42,7 @@ enum class MethodEnd {
     EvaluationLimit,     // a student's function used up its budget of evaluations
     TrialPointsCoincide, // halving's trial points are one double: delta is below its unit there
     LevelsDone,          // the Fibonacci method made its steps down to level 2
-    MinimumAtSegmentEnd, // the minimum lies at a or b, where the function falls out of [a, b]
+    MinimumAtSegmentEnd, // the method closed in on a or b, and the function is lowest there
 };
 
 // The rule by which a step changed what the method holds (or ended the method); the teaching
@@ -70,6 +72,23 @@ enum class Rule {
     LeftNeighbourLower,  // u >= x2, J(x2 - Eps) < J(x2): x2 moves left
     RightNeighbourLower, // u >= x2, J(x2 + Eps) < J(x2): x2 moves right
     NeighboursNotLower,  // u >= x2, neither neighbour lower: the method ends
+    // the parabola method on a variant: its start-up narrows [x1, x3] until f(x2) is lowest
+    StartUpLeft,  // f(x1) < f(x2): x3 := x2
+    StartUpRight, // f(x2) > f(x3): x1 := x2
+    StartUpShort, // x3 - x1 < Eps: the lower of x1 and x3
+    // its main phase: the vertex v of the parabola through the current points, and which
+    // point the new one replaced
+    VertexLeftLower,   // v < x2, f(v) < f(x2): x3 := x2, x2 := v
+    VertexLeftHigher,  // v < x2, f(v) >= f(x2): x1 := v
+    VertexRightLower,  // v > x2, f(v) < f(x2): x1 := x2, x2 := v
+    VertexRightHigher, // v > x2, f(v) >= f(x2): x3 := v
+    GoldenLeftLower,   // the vertex unfit, the golden point w left of x2 lower: x3 := x2, x2 := w
+    GoldenLeftHigher,  // w left of x2 not lower: x1 := w
+    GoldenRightLower,  // w right of x2 lower: x1 := x2, x2 := w
+    GoldenRightHigher, // w right of x2 not lower: x3 := w
+    HalfEpsLeftLower,  // |v - x2| < Eps/2, f(x2 - Eps/2) lowest: x3 := x2, x2 := x2 - Eps/2
+    HalfEpsRightLower, // |v - x2| < Eps/2, f(x2 + Eps/2) lowest: x1 := x2, x2 := x2 + Eps/2
+    HalfEpsNotLower,   // |v - x2| < Eps/2, neither neighbour lower: the method ends
     // Newton's iteration
     SlopeSmall,   // |J'(u)| <= Eps
     NearRightEnd, // b - u <= Eps
@@ -122,6 +141,10 @@ enum class ValueRole {
     SlopeRight,      // at u + Eps/2 (at b where that lies right of it)
     BracketLow,      // the left end lo of Newton's bracket
     BracketHigh,     // its right end hi
+    Golden,          // the parabola method's golden point w, taken where the vertex is unfit
+    FGolden,         // the function at w
+    FHalfEpsLeft,    // at x2 - Eps/2
+    FHalfEpsRight,   // at x2 + Eps/2
 };
 
 struct RoleValue {

@@ -27,8 +27,13 @@ double Parabolas(std::int32_t& Steps, double a, double b, platform::FlagsCleared
 // The same search, telling the observer what it does.
 double Parabolas(std::int32_t& Steps, double a, double b, MethodObserver& observer);
 
-// The same search on a student's function f with its Eps and delta, telling the observer, where
-// one is given, what it does.
+// The parabola method on a variant: a student's function f, or J with an Eps or delta of its
+// own, telling the observer, where one is given, what it does. It keeps x1 < x2 < x3 inside
+// [a, b] with f(x2) the lowest of the three: x2 starts at a + (b - a)/3, a start-up narrows
+// [x1, x3] by thirds until f(x2) is lowest or ends at the lower end, and each step takes the
+// vertex of the parabola through the current points, the neighbours of x2 at Eps/2, or a golden
+// point where the vertex is unfit. Adds the steps after the start-up to Steps and returns x2, or
+// the end of [a, b] where the function is lowest.
 double Parabolas(std::int32_t& Steps, double a, double b, Objective& f, const MethodParams& params,
                  MethodObserver* observer);
 

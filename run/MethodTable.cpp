@@ -31,7 +31,8 @@ constexpr EndWords kParabolaEnds[] = {{MethodEnd::ShorterThanEps, "x3 - x1 < Eps
                                       {MethodEnd::NeighboursNotLower, "ни один сосед x2 не ниже"},
                                       {MethodEnd::PointsUnchanged, "шаг не сдвинул ни одной точки"},
                                       {MethodEnd::StepLimit, "предел шагов"},
-                                      {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
+                                      {MethodEnd::EvaluationLimit, kEvaluationLimitText},
+                                      {MethodEnd::MinimumAtSegmentEnd, "минимум на конце отрезка"}};
 constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
                                     {MethodEnd::NearRightEnd, "b - u <= Eps"},
                                     {MethodEnd::NearLeftEnd, "u - a <= Eps"},
@@ -58,6 +59,10 @@ constexpr ValueRole kParabolaRoles[] = {ValueRole::FX1,
                                         ValueRole::FVertex,
                                         ValueRole::FLeftNeighbour,
                                         ValueRole::FRightNeighbour,
+                                        ValueRole::Golden,
+                                        ValueRole::FGolden,
+                                        ValueRole::FHalfEpsLeft,
+                                        ValueRole::FHalfEpsRight,
                                         ValueRole::X1,
                                         ValueRole::X2,
                                         ValueRole::X3,
@@ -89,6 +94,13 @@ constexpr RoleWords kParabolaTips[] = {
                     "меняется"},
     {ValueRole::Vertex, "v — вершина параболы по x1, x2, x3 с d1, d2 начального поиска"},
     {ValueRole::SkipTo, "x2 после сдвигов без проверки"}};
+// On a variant each step takes d1 and d2 of the points it starts from.
+constexpr RoleWords kParabolaVariantTips[] = {
+    {ValueRole::D1, "d1 = J(x1) − J(x2) точек, с которых шаг начался"},
+    {ValueRole::D2, "d2 = J(x3) − J(x2) точек, с которых шаг начался"},
+    {ValueRole::Vertex, "v — вершина параболы через x1, x2, x3"},
+    {ValueRole::Golden, "w — точка золотого сечения большей из частей [x1; x2] и [x2; x3], взятая "
+                        "вместо непригодной вершины"}};
 
 constexpr const char* kSegmentLength = "L = b − a";
 constexpr const char* kSegmentLengthTip = "L = b − a: длина отрезка";
@@ -127,6 +139,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {31, 119, 180},
          kSegmentRoles,
          {},
+         {},
          kSegmentLength,
          kSegmentLengthTip,
          RateMeasure::LengthPerEvaluation,
@@ -148,6 +161,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          kGoldenEnds,
          {255, 127, 14},
          kSegmentRoles,
+         {},
          {},
          kSegmentLength,
          kSegmentLengthTip,
@@ -171,6 +185,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {44, 160, 44},
          kParabolaRoles,
          kParabolaTips,
+         kParabolaVariantTips,
          "L = x3 − x1",
          "L = x3 − x1 после шага",
          RateMeasure::LengthPerStepAtX2EqX3,
@@ -194,6 +209,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {214, 39, 40},
          kNewtonRoles,
          {},
+         {},
          kSegmentLength,
          "L = b − a: длина отрезка после сокращений",
          RateMeasure::ErrorOrder,
@@ -216,6 +232,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          kFibonacciEnds,
          {148, 103, 189},
          kFibonacciRoles,
+         {},
          {},
          kSegmentLength,
          kSegmentLengthTip,

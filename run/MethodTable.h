@@ -131,6 +131,8 @@ struct MethodDescription {
     // the study window's columns of its steps, in their order, and its own tips for them
     std::span<const ValueRole> stepRoles;
     std::span<const RoleWords> roleTips;
+    // the tips that differ where its steps on a variant hold values of their own, before those
+    std::span<const RoleWords> variantRoleTips;
     const char* lengthHeader; // "L = b − a": what it holds
     const char* lengthTip;
     RateMeasure rate;

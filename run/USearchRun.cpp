@@ -117,8 +117,9 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
     try {
         // Only our own arithmetic may end the run: forget what the table's code raised.
         platform::ClearFloatingPointFaults();
-        // J with its own Eps and delta, however given, is J's own run
-        if (params && (params->eps != Eps || params->delta != 0.001)) {
+        // J at its own Eps and δ, typed or not, is J's own run: only an Eps or δ of its own
+        // takes the variant's path
+        if (params && !(params->eps == Eps && params->delta == 0.001)) {
             JObjective objective(kMethodBudget);
             DetailObserver observer(result.trace, detail);
             u = method.variant(steps, segment.a, segment.b, objective, *params,

@@ -264,8 +264,8 @@ void ClearRunOutput(const SearchRunIO& io);
 // Runs the method on the segment and writes u, J(u) and the steps into its column, in this
 // order, so that a failure computing J(u) leaves only the cell of u written. Any failure ends
 // the column, which then says where. The column keeps the detail asked for in its trace.
-// With params, the method runs on J through the variant's checks and budget, with those Eps
-// and δ.
+// With params other than J's own, the method runs on J through the variant's checks and budget,
+// with those Eps and δ.
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
                        char separator, MethodDetail detail, const MethodParams* params = nullptr);
 

@@ -150,15 +150,17 @@ private:
     }
 
     // The parabola method: its points as its records leave them, and the parabola of each step
-    // with the d1, d2 of the last start-up test.
+    // with the d1, d2 of the last start-up test; on a variant, whose steps hold the differences
+    // of their own points, the parabola through the current points.
     void Parabola(const RecordedStep& record, StudyConstruction& construction) {
         switch (record.phase) {
         case Phase::Start:
-        case Phase::StartUpTest: {
+        case Phase::StartUpTest:
+        case Phase::StartUpNarrowing: {
             x1_ = ValueOf(record, ValueRole::X1);
             x2_ = ValueOf(record, ValueRole::X2);
             x3_ = ValueOf(record, ValueRole::X3);
-            const bool test = record.phase == Phase::StartUpTest;
+            const bool test = record.phase != Phase::Start;
             if (test) {
                 d1_ = ValueOf(record, ValueRole::D1);
                 d2_ = ValueOf(record, ValueRole::D2);
@@ -192,9 +194,14 @@ private:
             break;
         }
         const std::optional<double> u = ValueOf(record, ValueRole::Vertex);
-        if (!x1_ || !x2_ || !x3_ || !u) {
+        const std::optional<double> golden = ValueOf(record, ValueRole::Golden);
+        if (!x1_ || !x2_ || !x3_ || (!u && !golden)) {
             return;
         }
+        if (const std::optional<double> d1 = ValueOf(record, ValueRole::D1))
+            d1_ = d1;
+        if (const std::optional<double> d2 = ValueOf(record, ValueRole::D2))
+            d2_ = d2;
         const double x1 = *x1_;
         const double x2 = *x2_;
         const double x3 = *x3_;
@@ -206,17 +213,29 @@ private:
         construction.points.push_back(
             Point("x3", x3, ValueOf(record, ValueRole::FX3), ConstructionRole::Used));
         const std::optional<double> atVertex = ValueOf(record, ValueRole::FVertex);
-        construction.points.push_back(
-            Point(kVertexName, *u, atVertex, ConstructionRole::Next, atVertex.has_value()));
+        // a vertex set aside for the golden point is held, not next
+        if (u)
+            construction.points.push_back(Point(
+                kVertexName, *u, atVertex, golden ? ConstructionRole::Held : ConstructionRole::Next,
+                atVertex.has_value()));
+        if (golden)
+            construction.points.push_back(Point("w", *golden, ValueOf(record, ValueRole::FGolden),
+                                                ConstructionRole::Next, true));
         if (const std::optional<double> left = ValueOf(record, ValueRole::FLeftNeighbour))
             construction.points.push_back(
                 Point("x2 − Eps", Moved(x2, -eps_), left, ConstructionRole::Used, true));
         if (const std::optional<double> right = ValueOf(record, ValueRole::FRightNeighbour))
             construction.points.push_back(
                 Point("x2 + Eps", Moved(x2, eps_), right, ConstructionRole::Used, true));
+        if (const std::optional<double> left = ValueOf(record, ValueRole::FHalfEpsLeft))
+            construction.points.push_back(
+                Point("x2 − Eps/2", Moved(x2, -eps_ / 2), left, ConstructionRole::Used, true));
+        if (const std::optional<double> right = ValueOf(record, ValueRole::FHalfEpsRight))
+            construction.points.push_back(
+                Point("x2 + Eps/2", Moved(x2, eps_ / 2), right, ConstructionRole::Used, true));
         if (x2 == x3)
             construction.note = "x2 = x3: вершина v — середина [x1; x2]";
-        else if (f2 && d1_ && d2_)
+        else if (f2 && d1_ && d2_ && u)
             construction.model = ParabolaOf(x1, x2, x3, *f2, *d1_, *d2_, *u);
 
         x1_ = ValueOf(record, ValueRole::X1);

@@ -43,7 +43,8 @@ const RecordedValue* Find(const RecordedStep& step, ValueRole role) {
 }
 
 bool StartUp(const RecordedStep& step) {
-    return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip;
+    return step.phase == Phase::StartUpTest || step.phase == Phase::StartUpSkip ||
+           step.phase == Phase::StartUpNarrowing;
 }
 
 // The function at a point, as the record holds it where the value follows the point's own (a
@@ -98,16 +99,20 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
         step.points.push_back({"x2", moved->value, values(moved->value)});
     const RecordedValue* newton = Find(record, ValueRole::NextIterate);
-    const RecordedValue* vertex = Find(record, ValueRole::Vertex);
+    // the golden point, where a variant's parabola step takes it in place of the vertex
+    const RecordedValue* golden = Find(record, ValueRole::Golden);
+    const RecordedValue* vertex = golden ? golden : Find(record, ValueRole::Vertex);
     const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
-    step.points.push_back({newton   ? "uₖ₊₁"
-                           : vertex ? "v"
-                                    : "u",
-                           where,
-                           newton ? values(where)
-                                  : JAt(record, u ? u->role : ValueRole::Iterate,
-                                        ValueRole::FVertex, where, values)});
+    step.points.push_back(
+        {newton   ? "uₖ₊₁"
+         : golden ? "w"
+         : vertex ? "v"
+                  : "u",
+         where,
+         newton ? values(where)
+                : JAt(record, u ? u->role : ValueRole::Iterate,
+                      golden ? ValueRole::FGolden : ValueRole::FVertex, where, values)});
     step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
 }
 
@@ -124,8 +129,13 @@ ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
-// What a value is, for its column's tooltip, in J's words: the method's own, else the role's.
-std::string RoleTip(ValueRole role, const MethodDescription& card) {
+// What a value is, for its column's tooltip, in J's words: the method's own, else the role's;
+// ownPoints where its steps hold values of their own, as on a variant.
+std::string RoleTip(ValueRole role, const MethodDescription& card, bool ownPoints) {
+    if (ownPoints)
+        for (const RoleWords& words : card.variantRoleTips)
+            if (words.role == role)
+                return words.text;
     for (const RoleWords& words : card.roleTips)
         if (words.role == role)
             return words.text;
@@ -167,13 +177,17 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, const MethodDesc
             }
         }
     const FunctionSymbol symbol = trace.function;
+    const bool ownPoints =
+        std::any_of(trace.records.begin(), trace.records.end(), [](const RecordedStep& record) {
+            return record.phase == Phase::Step && Find(record, ValueRole::D1);
+        });
     std::vector<StepColumn> columns;
     roles.clear();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (present[i]) {
             roles.push_back(all[i]);
             columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
-                               WithFunctionSymbol(RoleTip(all[i], card), symbol), ""});
+                               WithFunctionSymbol(RoleTip(all[i], card, ownPoints), symbol), ""});
         }
     // Newton's method on a student's function holds a bracket
     const bool bracket =

@@ -77,6 +77,34 @@ std::string_view JRuleWords(Rule rule) {
         return "v ≥ x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
     case Rule::NeighboursNotLower:
         return "v ≥ x2: ни один сосед x2 не ниже";
+    case Rule::StartUpLeft:
+        return "J(x1) < J(x2): x3 := x2";
+    case Rule::StartUpRight:
+        return "J(x2) > J(x3): x1 := x2";
+    case Rule::StartUpShort:
+        return "x3 − x1 < Eps: u := x1 или x3, где J ниже";
+    case Rule::VertexLeftLower:
+        return "v < x2, J(v) < J(x2): x3 := x2, x2 := v";
+    case Rule::VertexLeftHigher:
+        return "v < x2, J(v) ≥ J(x2): x1 := v";
+    case Rule::VertexRightLower:
+        return "v > x2, J(v) < J(x2): x1 := x2, x2 := v";
+    case Rule::VertexRightHigher:
+        return "v > x2, J(v) ≥ J(x2): x3 := v";
+    case Rule::GoldenLeftLower:
+        return "вершина непригодна: золотое сечение; w < x2, J(w) < J(x2): x3 := x2, x2 := w";
+    case Rule::GoldenLeftHigher:
+        return "вершина непригодна: золотое сечение; w < x2, J(w) ≥ J(x2): x1 := w";
+    case Rule::GoldenRightLower:
+        return "вершина непригодна: золотое сечение; w > x2, J(w) < J(x2): x1 := x2, x2 := w";
+    case Rule::GoldenRightHigher:
+        return "вершина непригодна: золотое сечение; w > x2, J(w) ≥ J(x2): x3 := w";
+    case Rule::HalfEpsLeftLower:
+        return "|v − x2| < Eps/2, J(x2 − Eps/2) < J(x2): x3 := x2, x2 := x2 − Eps/2";
+    case Rule::HalfEpsRightLower:
+        return "|v − x2| < Eps/2, J(x2 + Eps/2) < J(x2): x1 := x2, x2 := x2 + Eps/2";
+    case Rule::HalfEpsNotLower:
+        return "|v − x2| < Eps/2: ни один сосед x2 на Eps/2 не ниже";
     case Rule::SlopeSmall:
         return "|J′(u)| ≤ Eps";
     case Rule::NearRightEnd:
@@ -174,6 +202,14 @@ std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
         return {"lo", "lo"};
     case ValueRole::BracketHigh:
         return {"hi", "hi"};
+    case ValueRole::Golden:
+        return {"w", "w"};
+    case ValueRole::FGolden:
+        return {"J(w)", "J(w)"};
+    case ValueRole::FHalfEpsLeft:
+        return {"J(x2 − Eps/2)", "J(x2-Eps/2)"};
+    case ValueRole::FHalfEpsRight:
+        return {"J(x2 + Eps/2)", "J(x2+Eps/2)"};
     }
     return {"", ""};
 }
@@ -232,6 +268,8 @@ std::string StudyPhaseText(Phase phase, std::int64_t number) {
         return "проверка после " + count + " " + CountWord(number, "сдвига", "сдвигов", "сдвигов");
     case Phase::StartUpSkip:
         return count + " " + CountWord(number, "сдвиг", "сдвига", "сдвигов");
+    case Phase::StartUpNarrowing:
+        return "проверка тройки " + count;
     case Phase::Step:
         return "шаг " + count;
     case Phase::StopTest:

@@ -32,6 +32,8 @@ std::string PhaseText(const RecordedStep& step) {
         return "проверка после " + std::to_string(step.number) + " сдвигов";
     case Phase::StartUpSkip:
         return std::to_string(step.number) + " сдвигов";
+    case Phase::StartUpNarrowing:
+        return "проверка тройки " + std::to_string(step.number);
     case Phase::Step:
         return "шаг " + std::to_string(step.number);
     case Phase::StopTest:
@@ -97,6 +99,34 @@ std::string_view JRuleText(Rule rule) {
         return "u >= x2, J(x2 + Eps) < J(x2): x2 := x2 + Eps";
     case Rule::NeighboursNotLower:
         return "u >= x2: ни один сосед x2 не ниже";
+    case Rule::StartUpLeft:
+        return "J(x1) < J(x2): x3 := x2";
+    case Rule::StartUpRight:
+        return "J(x2) > J(x3): x1 := x2";
+    case Rule::StartUpShort:
+        return "x3 - x1 < Eps: u := x1 или x3, где J ниже";
+    case Rule::VertexLeftLower:
+        return "u < x2, J(u) < J(x2): x3 := x2, x2 := u";
+    case Rule::VertexLeftHigher:
+        return "u < x2, J(u) >= J(x2): x1 := u";
+    case Rule::VertexRightLower:
+        return "u > x2, J(u) < J(x2): x1 := x2, x2 := u";
+    case Rule::VertexRightHigher:
+        return "u > x2, J(u) >= J(x2): x3 := u";
+    case Rule::GoldenLeftLower:
+        return "вершина непригодна: золотое сечение; w < x2, J(w) < J(x2): x3 := x2, x2 := w";
+    case Rule::GoldenLeftHigher:
+        return "вершина непригодна: золотое сечение; w < x2, J(w) >= J(x2): x1 := w";
+    case Rule::GoldenRightLower:
+        return "вершина непригодна: золотое сечение; w > x2, J(w) < J(x2): x1 := x2, x2 := w";
+    case Rule::GoldenRightHigher:
+        return "вершина непригодна: золотое сечение; w > x2, J(w) >= J(x2): x3 := w";
+    case Rule::HalfEpsLeftLower:
+        return "|u - x2| < Eps/2, J(x2 - Eps/2) < J(x2): x3 := x2, x2 := x2 - Eps/2";
+    case Rule::HalfEpsRightLower:
+        return "|u - x2| < Eps/2, J(x2 + Eps/2) < J(x2): x1 := x2, x2 := x2 + Eps/2";
+    case Rule::HalfEpsNotLower:
+        return "|u - x2| < Eps/2: ни один сосед x2 на Eps/2 не ниже";
     case Rule::SlopeSmall:
         return "|J'(u)| <= Eps";
     case Rule::NearRightEnd:
@@ -193,6 +223,14 @@ std::string_view JRoleText(ValueRole role) {
         return "lo";
     case ValueRole::BracketHigh:
         return "hi";
+    case ValueRole::Golden:
+        return "w";
+    case ValueRole::FGolden:
+        return "J(w)";
+    case ValueRole::FHalfEpsLeft:
+        return "J(x2 - Eps/2)";
+    case ValueRole::FHalfEpsRight:
+        return "J(x2 + Eps/2)";
     }
     return "";
 }

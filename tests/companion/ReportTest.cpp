@@ -181,6 +181,8 @@ std::string ReportName(std::string name, bool parabolas, bool formula) {
         {"J(u)", "J(v)"},
         {"J(x2 - Eps)", "J(x2 − Eps)"},
         {"J(x2 + Eps)", "J(x2 + Eps)"},
+        {"J(x2 - Eps/2)", "J(x2 − Eps/2)"},
+        {"J(x2 + Eps/2)", "J(x2 + Eps/2)"},
         {"x2'", "x2 после сдвигов"},
     };
     static const std::map<std::string, std::string> kNewton = {{"u", "uₖ"},
@@ -241,7 +243,7 @@ void CompareRowWithTrace(const Row& headers, const Row& row, const std::string& 
               Words(phase, phase.starts_with("проверка") ? 3 : 2));
     int shown = 0;
     // GCC 12 warns falsely inside std::regex under the sanitizers: Qt's expressions instead
-    const QRegularExpression pair(QStringLiteral(R"(([Jf]\(x2 [-+] Eps\)|\S+)=(\S+))"));
+    const QRegularExpression pair(QStringLiteral(R"(([Jf]\(x2 [-+] Eps(?:/2)?\)|\S+)=(\S+))"));
     const QString values = QString::fromStdString(parts[0].substr(colon + 2));
     for (auto matches = pair.globalMatch(values); matches.hasNext();) {
         const QRegularExpressionMatch match = matches.next();

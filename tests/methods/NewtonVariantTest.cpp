@@ -283,7 +283,7 @@ TEST(NewtonVariantTest, AMinimumAtAnEndIsThatEndExactlyAndSaysSo) {
             EXPECT_EQ(run.observer.end, MethodEnd::MinimumAtSegmentEnd) << name << " " << eps;
             EXPECT_EQ(run.u, v.minimiser) << name << " " << eps;
         }
-    EXPECT_EQ(std::string(EndText(Methods()[3], MethodEnd::MinimumAtSegmentEnd)),
+    EXPECT_EQ(std::string(EndText(MethodCard(MethodId::Newton), MethodEnd::MinimumAtSegmentEnd)),
               "минимум на конце отрезка");
 }
 

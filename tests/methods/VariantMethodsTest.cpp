@@ -134,8 +134,7 @@ const LabFunction kLab[] = {
 
 const long double kLabEps[] = {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L};
 
-// A budget far above what the segment methods and Newton need; the parabola method, whose x2
-// moves by Eps at a time, can reach it with the smallest Eps.
+// A budget far above what any method needs.
 constexpr std::int64_t kBackstop = 1'000'000;
 
 struct LabRun {
@@ -194,15 +193,15 @@ TEST_P(LabVariants, NewtonEndsByAConfirmedSlopeOrItsBracketWithinEps) {
     EXPECT_LE(std::fabs(run.u - Lab().minimiser), Eps());
 }
 
-TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsOrWithItsBudgetAtTheSmallestEps) {
+TEST_P(LabVariants, TheParabolaMethodEndsByItsOwnTestsWithinEpsOfTheMinimiser) {
     const LabRun run = RunLab(Parabola(), Lab(), Eps());
     ASSERT_TRUE(run.observer.end);
     const MethodEnd end = *run.observer.end;
-    const bool ownEnd = end == MethodEnd::ShorterThanEps || end == MethodEnd::NeighboursNotLower ||
-                        end == MethodEnd::PointsUnchanged;
-    EXPECT_TRUE(ownEnd || (Eps() < 1e-4L && end == MethodEnd::EvaluationLimit &&
-                           run.evaluations == kBackstop));
-    EXPECT_TRUE(std::isfinite(run.u));
+    EXPECT_TRUE(end == MethodEnd::ShorterThanEps || end == MethodEnd::NeighboursNotLower ||
+                end == MethodEnd::MinimumAtSegmentEnd);
+    EXPECT_LE(std::fabs(run.u - Lab().minimiser), Eps());
+    EXPECT_GE(run.u, Lab().a);
+    EXPECT_LE(run.u, Lab().b);
 }
 
 constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueRole::X1,
@@ -210,6 +209,11 @@ constexpr ValueRole kSegmentStepRoles[] = {ValueRole::A,   ValueRole::B,  ValueR
 constexpr ValueRole kParabolaStepRoles[] = {ValueRole::Vertex, ValueRole::FX1, ValueRole::FX2,
                                             ValueRole::FX3,    ValueRole::X1,  ValueRole::X2,
                                             ValueRole::X3};
+// a variant's step holds the differences of its own points; the vertex is absent where no
+// parabola through them opens upwards
+constexpr ValueRole kVariantParabolaStepRoles[] = {ValueRole::FX1, ValueRole::FX2, ValueRole::FX3,
+                                                   ValueRole::D1,  ValueRole::D2,  ValueRole::X1,
+                                                   ValueRole::X2,  ValueRole::X3};
 constexpr ValueRole kNewtonStepRoles[] = {ValueRole::Iterate, ValueRole::Slope,
                                           ValueRole::Curvature, ValueRole::NextIterate};
 constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, ValueRole::X2,
@@ -222,25 +226,27 @@ bool KeepsSegment(const MethodDescription& method) {
            method.id == MethodId::Fibonacci;
 }
 
-// The roles that every step record of the method holds.
-std::span<const ValueRole> StepRoles(const MethodDescription& method) {
+// The roles that every step record of the method holds, on J's own path or on a variant.
+std::span<const ValueRole> StepRoles(const MethodDescription& method, bool variant) {
     if (KeepsSegment(method))
         return kSegmentStepRoles;
     if (method.id == MethodId::Parabola)
-        return kParabolaStepRoles;
+        return variant ? std::span<const ValueRole>(kVariantParabolaStepRoles)
+                       : std::span<const ValueRole>(kParabolaStepRoles);
     return kNewtonStepRoles;
 }
 
 // What holds at every record of an observed run: the step's roles, and for the segment methods
 // (halving, the golden section, Fibonacci) a < b and a length that never grows.
-void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer) {
+void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer,
+                      bool variant) {
     ASSERT_FALSE(observer.records.empty()) << method.header;
     std::optional<long double> previous;
     for (const RecordingObserver::Copy& copy : observer.records) {
         std::span<const ValueRole> roles;
         if (copy.phase == Phase::Step)
-            roles = StepRoles(method);
-        if (copy.phase == Phase::StartUpTest)
+            roles = StepRoles(method, variant);
+        if (copy.phase == Phase::StartUpTest || copy.phase == Phase::StartUpNarrowing)
             roles = kStartUpTestRoles;
         for (const ValueRole role : roles) {
             EXPECT_TRUE(ValueOf(copy, role)) << method.header;
@@ -260,7 +266,7 @@ void ExpectInvariants(const MethodDescription& method, const RecordingObserver& 
 
 TEST_P(LabVariants, EveryRecordedStepHoldsItsRolesAndKeepsTheSegmentOrdered) {
     for (const MethodDescription& method : AllMethods())
-        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer);
+        ExpectInvariants(method, RunLab(method, Lab(), Eps()).observer, true);
 }
 
 TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
@@ -272,7 +278,7 @@ TEST(VariantMethodsTest, JsObservedFormsHoldTheSameInvariants) {
             RecordingObserver observer;
             std::int32_t steps = 0;
             method.observed(steps, a, b, observer);
-            ExpectInvariants(method, observer);
+            ExpectInvariants(method, observer, false);
         }
 }
 
@@ -294,6 +300,7 @@ struct Outcome {
     std::int32_t steps = 0;
     std::uint64_t bits = 0;
     std::optional<MethodEnd> end;
+    std::int64_t evaluations = 0;
 };
 
 Outcome PlainOutcome(const MethodDescription& method, double a, double b) {
@@ -322,6 +329,7 @@ Outcome VariantOutcome(const MethodDescription& method, double a, double b) {
         outcome.faulted = true;
     }
     outcome.end = observer.end;
+    outcome.evaluations = observer.evaluations;
     return outcome;
 }
 
@@ -396,7 +404,29 @@ void ExpectNewtonWithinEpsOfJsMinimiser(const Outcome& own, const Outcome& varia
     EXPECT_LE(std::fabs(u - minimiser), std::fmax(0.01, 2 * spacing)) << a << " " << b;
 }
 
-TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinimiser) {
+// The parabolas on a variant are not the specified method: on J they find its minimiser (J is
+// unimodal on every segment from -1 on) within Eps, or within the spacing of the doubles where
+// that is wider, with few more evaluations than the golden section; J's overflow still faults.
+void ExpectTheParabolasFindJsMinimiser(double a, double b) {
+    const Outcome parabolas = VariantOutcome(Parabola(), a, b);
+    const Outcome golden = VariantOutcome(Golden(), a, b);
+    EXPECT_EQ(parabolas.faulted, golden.faulted) << a << " " << b;
+    if (parabolas.faulted)
+        return;
+    const double u = std::bit_cast<double>(parabolas.bits);
+    EXPECT_GE(u, a);
+    EXPECT_LE(u, b);
+    EXPECT_NE(parabolas.end, MethodEnd::EvaluationLimit) << a << " " << b;
+    EXPECT_LE(parabolas.evaluations, 3 * golden.evaluations + 10) << a << " " << b;
+    if (a >= -1) {
+        // J falls to 1 and rises from it
+        const double minimiser = std::clamp(1.0, a, b);
+        const double spacing = std::nextafter(minimiser, HUGE_VAL) - minimiser;
+        EXPECT_LE(std::fabs(u - minimiser), std::max(0.01, 2 * spacing)) << a << " " << b;
+    }
+}
+
+TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrTheSoundMethodsMinimiser) {
     std::mt19937_64 random(20261224);
     for (const SegmentKind& kind : kKinds) {
         for (const MethodDescription& method : AllMethods()) {
@@ -404,9 +434,13 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinim
             int faulted = 0;
             for (int i = 0; i < kind.count; ++i) {
                 const auto [a, b] = kind.draw(random);
+                if (method.id == MethodId::Parabola) {
+                    ExpectTheParabolasFindJsMinimiser(a, b);
+                    continue;
+                }
                 const Outcome own = PlainOutcome(method, a, b);
                 const Outcome variant = VariantOutcome(method, a, b);
-                if (method.column == 4) {
+                if (method.id == MethodId::Newton) {
                     ExpectNewtonWithinEpsOfJsMinimiser(own, variant, a, b);
                     ++compared;
                     faulted += own.faulted;
@@ -424,7 +458,10 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrNewtonsBracketedMinim
             // overflows
             const bool farOut =
                 std::string(kind.name) == "far out" || std::string(kind.name) == "J overflows";
-            const int least = farOut && method.id == MethodId::Halving ? 0 : kind.count * 9 / 10;
+            const int least = (farOut && method.id == MethodId::Halving) ||
+                                      method.id == MethodId::Parabola
+                                  ? 0
+                                  : kind.count * 9 / 10;
             EXPECT_GE(compared, least) << kind.name << " " << method.header;
             if (std::string(kind.name) == "J overflows") {
                 EXPECT_EQ(faulted, compared) << method.header;
@@ -492,8 +529,9 @@ const BudgetCase kBudgetCases[] = {
     {"halving_odd", MethodId::Halving, 0, 11, 5},
     {"golden", MethodId::Golden, 0, 10, 8},
     {"golden_start", MethodId::Golden, 0, 1, 0},
-    {"parabolas", MethodId::Parabola, 0, 7, 1},
-    {"parabolas_start_up", MethodId::Parabola, 3, 40, 0},
+    // the first vertex, then the budget ends the test of its neighbours
+    {"parabolas", MethodId::Parabola, 0, 5, 1},
+    {"parabolas_start", MethodId::Parabola, 0, 2, 0},
     {"newton", MethodId::Newton, 4, 8, 1},
     {"newton_reductions", MethodId::Newton, 4, 4, 0},
     // two evaluations at the first step, one at each after it
@@ -519,21 +557,17 @@ TEST_P(EvaluationBudget, EndsAfterExactlyNEvaluationsAtTheCurrentPoint) {
         // the budget ran out at the start: the midpoint of the segment given
         EXPECT_EQ(u, (lab.a + lab.b) / 2);
     } else {
-        const RecordingObserver::Copy& last = observer.records.back();
-        // a start-up test that moved x2 has already made its move
-        const double current = last.rule == Rule::StartUpMove
-                                   ? static_cast<double>(*ValueOf(last, ValueRole::X2) + 1e-7L)
-                                   : last.estimate;
-        EXPECT_EQ(u, current);
+        EXPECT_EQ(u, observer.records.back().estimate);
     }
     EXPECT_EQ(std::string(EndText(method, MethodEnd::EvaluationLimit)),
               "достигнут предел вычислений");
 }
 
 TEST(VariantMethodsTest, ABudgetEndsTheParabolaMethodWhereItsVertexLanded) {
-    // the parabola through three points of (u - 2)^2 has its vertex at 2 itself
+    // the parabola through three points of (u - 2)^2 has its vertex at 2 itself; the budget
+    // refuses the first of its neighbours
     platform::ResetFloatingPoint();
-    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f, 7);
+    TestObjective f(kLab[0].f, kLab[0].df, kLab[0].d2f, 4);
     std::int32_t steps = 0;
     EXPECT_EQ(Parabolas(steps, -2, 20, f, MethodParams{1e-7L, 1e-8}, nullptr), 2.0);
     EXPECT_EQ(steps, 1);
@@ -559,18 +593,6 @@ TEST(VariantMethodsTest, AFaultOfTheFunctionPropagatesAsObjectiveFault) {
             EXPECT_LT(fault.at, 2) << method.header;
         }
     }
-    platform::ResetFloatingPoint();
-}
-
-TEST(VariantMethodsTest, AFaultOfTheMethodsOwnArithmeticEndsItAtTheStore) {
-    // a constant passes the start-up test at once, and its parabola's vertex is 0/0
-    TestObjective constant([](long double) { return 1.0L; }, [](long double) { return 0.0L; },
-                           [](long double) { return 0.0L; });
-    platform::ResetFloatingPoint();
-    std::int32_t steps = 0;
-    EXPECT_THROW(Parabolas(steps, 0, 3, constant, MethodParams{1e-2L, 1e-3}, nullptr),
-                 platform::FloatingPointFault);
-    EXPECT_EQ(steps, 1);
     platform::ResetFloatingPoint();
 }
 

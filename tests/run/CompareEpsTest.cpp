@@ -156,18 +156,26 @@ TEST(CompareEpsTest, AnEpsThatGivesAMessageKeepsIt) {
     }
 }
 
-// J's run ends at the column that faults, at every Eps.
+// J's run ends at the column that faults: at J's own Eps, the parabolas' 0/0 where b = 2a. At
+// an Eps of its own the parabolas run on the variant, which closes in on the minimiser a = 1.
 TEST(CompareEpsTest, AFaultEndsJsRunAtItsColumn) {
     const EpsComparison comparison = CompareAcrossEps({}, {"1", "2"}, {"0,01", "1E-3"}, ',');
-    for (const EpsRun& run : comparison.runs) {
-        EXPECT_EQ(run.result.end, RunEnd::FailedInColumn);
-        EXPECT_EQ(run.result.message, kBadData);
-        ASSERT_EQ(run.result.columns.size(), 3u);
-        EXPECT_EQ(ColumnOf(run.result, MethodId::Parabola).failedAt, FailedAt::Method);
-        EXPECT_FALSE(run.Error(ColumnOf(run.result, MethodId::Parabola)));
-        EXPECT_EQ(run.Error(ColumnOf(run.result, MethodId::Halving)),
-                  *ColumnOf(run.result, MethodId::Halving).u - 1);
-    }
+    ASSERT_EQ(comparison.runs.size(), 2u);
+    const EpsRun& own = comparison.runs[0];
+    EXPECT_EQ(own.result.end, RunEnd::FailedInColumn);
+    EXPECT_EQ(own.result.message, kBadData);
+    ASSERT_EQ(own.result.columns.size(), 3u);
+    EXPECT_EQ(ColumnOf(own.result, MethodId::Parabola).failedAt, FailedAt::Method);
+    EXPECT_FALSE(own.Error(ColumnOf(own.result, MethodId::Parabola)));
+    EXPECT_EQ(own.Error(ColumnOf(own.result, MethodId::Halving)),
+              *ColumnOf(own.result, MethodId::Halving).u - 1);
+    const EpsRun& variant = comparison.runs[1];
+    EXPECT_EQ(variant.result.end, RunEnd::AllMethodsDone);
+    ASSERT_EQ(variant.result.columns.size(), 4u);
+    const ColumnResult& parabolas = ColumnOf(variant.result, MethodId::Parabola);
+    EXPECT_FALSE(parabolas.failedAt);
+    EXPECT_EQ(parabolas.u, 1.0);
+    EXPECT_EQ(parabolas.trace->end, MethodEnd::MinimumAtSegmentEnd);
 }
 
 // A student's function: each Eps its own, δ = Eps/10, errors from its minimiser.

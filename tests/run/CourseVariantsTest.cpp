@@ -176,7 +176,7 @@ protected:
         inputs.b = b;
         SearchRunIO io{inputs, table, report, messages, ',', true};
         // the methods beside the window's four as well
-        io.fibonacci = true;
+        io.methods = kStudyWindowMethods;
         return VariantRun(io, {function, eps, "", anyway});
     }
 };
@@ -307,8 +307,8 @@ TEST_P(FlaggedVariantTest, TheCheckSaysWhyAndTheMethodsRunOnlyWhenAsked) {
     EXPECT_TRUE(std::any_of(variant.lines.begin(), variant.lines.end(),
                             [&](const std::string& start) { return line.starts_with(start); }))
         << line;
-    for (int column = 1; column <= kFibonacciColumn; ++column)
-        EXPECT_EQ(table.Cell(column, 1), "") << column;
+    for (const MethodDescription& method : AllMethods())
+        EXPECT_EQ(table.Cell(method.column, 1), "") << method.header;
 
     const RunResult anyway = Run(variant.formula, variant.a, variant.b, "", true);
     EXPECT_EQ(anyway.end, RunEnd::AllMethodsDone);

@@ -355,10 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LabCase{"(x - 1)^4 + x/10", "-1", "2,5", 0.70759822617871339}));
 
 // On a parabola the method's first vertex is the minimiser itself: (u - 2)^2 on [-2; 20] starts
-// with x2 = 6, where f(x1) = f(x2) = 16, so the start-up test holds at once (d1 = 0, d2 = 308);
-// the vertex 2 is lower, and x2 and x3 take it. From then on x2 = x3 and each vertex is the
-// midpoint of x1 and x2, higher than f(2) = 0, so x1 takes it: x3 - x1 = 4, 2, 1, ... until
-// 4/2^9 < 0.01, nine more steps, and the result stays 2.
+// with x2 = -2 + 22/3, where f(x2) = 121/9 lies below f(x1) = 16 and f(x3) = 324, so the
+// start-up test holds at once; the vertex 2 is lower and left of x2, so x3 takes x2 and x2 takes
+// 2. The next vertex is 2 again, within Eps/2 of x2: its neighbours at Eps/2 are not lower, and
+// the method ends there, after six evaluations.
 TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
     const RunResult run = Run("-2", "20", Function("(u - 2)^2"), true);
     const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
@@ -367,12 +367,27 @@ TEST_F(VariantRunTest, TheParabolaMethodMakesItsStepsOnAParabola) {
     for (const RecordedStep& record : parabolas.trace->records)
         if (record.phase == Phase::Step)
             rules.push_back(*record.rule);
-    std::vector<Rule> expected{Rule::VertexLower};
-    expected.insert(expected.end(), 9, Rule::VertexHigher);
-    EXPECT_EQ(rules, expected);
+    EXPECT_EQ(rules, (std::vector<Rule>{Rule::VertexLeftLower, Rule::HalfEpsNotLower}));
     EXPECT_EQ(parabolas.u, 2.0);
-    EXPECT_EQ(parabolas.steps, 10);
-    EXPECT_EQ(parabolas.trace->end, MethodEnd::ShorterThanEps);
+    EXPECT_EQ(parabolas.steps, 2);
+    EXPECT_EQ(parabolas.trace->evaluations.j, 6);
+    EXPECT_EQ(parabolas.trace->end, MethodEnd::NeighboursNotLower);
+}
+
+// J with an Eps of its own runs the parabolas' variant through J's budget and checks: on
+// [0,44; 10^6] at Eps 10^-3 the start-up closes in on 1 by thirds, and the method finds it
+// within Eps, with few more evaluations than the golden section.
+TEST_F(VariantRunTest, JWithAnEpsOfItsOwnFindsItsMinimiserByTheParabolas) {
+    const RunResult run = Run("0,44", "1E6", {{}, "1E-3", "", false}, true);
+    ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    const ColumnResult& golden = ColumnOf(run, MethodId::Golden);
+    const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
+    ASSERT_TRUE(parabolas.u);
+    EXPECT_LE(std::fabs(*parabolas.u - 1), 1e-3);
+    EXPECT_NE(parabolas.trace->end, MethodEnd::EvaluationLimit);
+    EXPECT_LE(parabolas.trace->evaluations.j, 3 * golden.trace->evaluations.j + 10);
+    EXPECT_EQ(parabolas.trace->records.at(1).phase, Phase::StartUpNarrowing);
+    EXPECT_EQ(parabolas.trace->records.at(1).rule, Rule::StartUpLeft);
 }
 
 // Newton's start point on [-1; 3] is 1, where f'' = 12(x - 1)^2 is 0: the method takes the
@@ -423,18 +438,19 @@ TEST(FormulaObjectiveTest, AFaultSaysWhereAndInWhat) {
     }
 }
 
-// The start-up of the parabola method on a falling line with the smallest Eps would take about
-// 10^12 moves: the budget ends it after exactly 10^6 evaluations, at its current point.
+// On a falling line with the smallest Eps, the parabola method's start-up keeps two thirds of
+// [x1; x3] at each move and closes in on b: lg(10^12)/lg(3/2) < 69 moves, not 10^12 of Eps.
 TEST_F(VariantRunTest, EveryMethodEndsWithinTheBudget) {
     const RunResult run = Run("0", "1", {"-u", "1e-12", "", false}, true);
     ASSERT_EQ(run.end, RunEnd::AllMethodsDone);
+    for (const ColumnResult& column : run.columns) {
+        ASSERT_TRUE(column.trace);
+        EXPECT_NE(column.trace->end, MethodEnd::EvaluationLimit) << column.method->header;
+    }
     const ColumnResult& parabolas = ColumnOf(run, MethodId::Parabola);
-    ASSERT_TRUE(parabolas.trace);
-    EXPECT_EQ(parabolas.trace->evaluations.j, 1'000'000);
-    EXPECT_EQ(parabolas.trace->end, MethodEnd::EvaluationLimit);
-    ASSERT_TRUE(parabolas.u);
-    EXPECT_GT(*parabolas.u, 1.0 / 3);
-    EXPECT_LT(*parabolas.u, 1.0);
+    EXPECT_LE(parabolas.trace->evaluations.j, 3 + 69);
+    EXPECT_EQ(parabolas.trace->end, MethodEnd::MinimumAtSegmentEnd);
+    EXPECT_EQ(parabolas.u, 1.0);
 }
 
 // A counted run of a variant keeps each method's evaluations by kind and its end as a traced one

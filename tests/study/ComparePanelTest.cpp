@@ -21,11 +21,22 @@ namespace korvane {
 
 namespace {
 
-// the default list four times over, on a segment where the parabola method runs to its limit of
-// evaluations: long enough to be caught running
-const QString kLongList =
-    QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 "
-                   "1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7 1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7");
+// the default list forty times over
+const QString kLongList = [] {
+    QStringList list;
+    for (int i = 0; i < 40; ++i)
+        list << QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7");
+    return list.join(QLatin1Char(' '));
+}();
+
+// a student's function whose text is close to the longest a formula may have, each evaluation
+// costly: with the long list, a comparison long enough to be caught running
+const QString kCostlyFunction = [] {
+    QStringList terms;
+    for (int i = 0; i < 75; ++i)
+        terms << QStringLiteral("exp(sin(u))");
+    return QStringLiteral("(u - 2)^2 + 0*(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
+}();
 
 QStringList RowTexts(const QTableWidget& table, int row) {
     QStringList texts;
@@ -42,9 +53,11 @@ class ComparePanelTest : public QObject {
 private:
     std::unique_ptr<StudyWindow> study;
 
-    // The study window after a search of J on the segment, with its comparison's window open.
-    ComparePanel& Open(const QString& a, const QString& b) {
+    // The study window after a search of J, or of the function, on the segment, with its
+    // comparison's window open.
+    ComparePanel& Open(const QString& a, const QString& b, const QString& function = QString()) {
         study = std::make_unique<StudyWindow>();
+        study->functionEdit->setText(function);
         study->aEdit->setText(a);
         study->bEdit->setText(b);
         study->Search();
@@ -110,37 +123,36 @@ private slots:
     }
 
     void cancelStopsTheComparison() {
-        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
         QSignalSpy finished(&panel, &ComparePanel::Finished);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QVERIFY(!panel.compareButton->isEnabled());
-        QTRY_VERIFY(panel.statusLabel->text().endsWith(QStringLiteral(" из 28…")));
+        QTRY_VERIFY(panel.statusLabel->text().endsWith(QStringLiteral(" из 280…")));
         QTest::mouseClick(panel.cancelButton, Qt::LeftButton);
         QVERIFY(finished.wait(20000));
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QVERIFY(panel.Comparison().runs.size() < 28);
+        QVERIFY(panel.Comparison().runs.size() < 280);
         QVERIFY(panel.statusLabel->text().startsWith(QStringLiteral("Сравнение отменено")));
         QCOMPARE(panel.table->rowCount(), 5 * static_cast<int>(panel.Comparison().runs.size()));
         QVERIFY(panel.compareButton->isEnabled());
     }
 
     void closingThePanelWhileItRunsJoinsTheWorker() {
-        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         panel.close();
         QVERIFY(!panel.Running());
-        QCOMPARE(
-            panel.statusLabel->text(),
-            QStringLiteral("Сравнение отменено: Eps %1 из 28").arg(panel.Comparison().runs.size()));
+        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps %1 из 280")
+                                                .arg(panel.Comparison().runs.size()));
     }
 
     void closingTheStudyWindowClosesItsComparison() {
-        ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
@@ -150,7 +162,8 @@ private slots:
     }
 
     void closingTheStudyWindowWhileItRunsDoesNotCrash() {
-        QPointer<ComparePanel> panel = &Open(QStringLiteral("0,44"), QStringLiteral("1000000"));
+        QPointer<ComparePanel> panel =
+            &Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel->epsEdit->setText(kLongList);
         QTest::mouseClick(panel->compareButton, Qt::LeftButton);
         QVERIFY(panel->Running());

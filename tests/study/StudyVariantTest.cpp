@@ -443,19 +443,19 @@ private slots:
                  QStringLiteral("—"));
         QCOMPARE(Result(study, 3, 5), QStringLiteral("—: сбой в начале: недопустимая операция"));
 
-        // the parabolas fault where the others end by their tests
+        // on [0; 1] every method ends by its tests; the parabolas close in on the end 0, where
+        // √u is lowest, without evaluating left of it
         Search(study, QStringLiteral("sqrt(u)"), QStringLiteral("0"), QStringLiteral("1"),
                QStringLiteral("0,01"));
         const QStringList normal = {
             QStringLiteral("b − a < Eps"),
             QStringLiteral("b − a < Eps"),
-            QStringLiteral("сбой: недопустимая операция при u = -0.0066666666666668883"),
+            QStringLiteral("минимум на конце отрезка"),
             QStringLiteral("минимум на конце отрезка"),
         };
         for (int method = 0; method < 4; ++method) {
             QCOMPARE(Result(study, method, 4), normal[method]);
-            QCOMPARE(Result(study, method, 1).isEmpty(),
-                     method == static_cast<int>(StudyIndex(MethodId::Parabola)));
+            QVERIFY(!Result(study, method, 1).isEmpty());
         }
     }
 };

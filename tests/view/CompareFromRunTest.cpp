@@ -57,10 +57,13 @@ TEST(CompareFromRunTest, AMethodThatFailedHasNoPointThere) {
     const CompareModel model =
         CompareFromRun(CompareAcrossEps({}, {"1", "2"}, {"0,1", "0,01"}, ','), '.');
     EXPECT_EQ(model.separator, '.');
-    // halving, the golden section and the parabolas, which fault at each Eps; no Newton
-    ASSERT_EQ(model.lines.size(), 5u);
+    // the parabolas fault in J's own run at 0,01 (b = 2a), which ends there: Newton has only the
+    // point of 0,1, where the parabolas run on a variant
+    ASSERT_EQ(model.lines.size(), 6u);
     EXPECT_EQ(model.lines[2].name, "Метод парабол");
-    EXPECT_TRUE(model.lines[2].points.empty());
+    ASSERT_EQ(model.lines[2].points.size(), 1u);
+    EXPECT_EQ(model.lines[2].points[0].lgEps, -1);
+    EXPECT_EQ(model.lines[3].points.size(), 1u);
     EXPECT_EQ(model.lines[0].points.size(), 2u);
     EXPECT_TRUE(model.lines[4].theory);
 }

@@ -138,6 +138,35 @@ TEST(StudyConstructionTest, NeighboursOfX2AreItsPointsAtEps) {
     EXPECT_EQ(made.focus[1], 144276194791376.06);
 }
 
+// On a variant each step draws the parabola through the points it started from, with their
+// values; where the vertex was unfit the golden point w is the next point, and the neighbours
+// of x2 at Eps/2 are compared with x2.
+TEST(StudyConstructionTest, AVariantsParabolaPassesThroughTheCurrentPoints) {
+    const StudyModel model = ModelOf("0,1", "2", VariantTexts{"u*ln(u)", "1E-5", ""});
+    const StudyMethod& parabolas = model.methods[2];
+    int drawn = 0;
+    int golden = 0;
+    for (const StudyStep& step : parabolas.steps) {
+        const StudyConstruction& made = step.construction;
+        if (Named(made, "w", ConstructionRole::Next)) {
+            ++golden;
+            EXPECT_TRUE(Named(made, kVertexName, ConstructionRole::Held));
+        }
+        if (!made.model)
+            continue;
+        ++drawn;
+        for (const char* name : {"x1", "x2", "x3"}) {
+            const ConstructionPoint* point = Named(made, name, ConstructionRole::Used);
+            ASSERT_TRUE(point && point->value) << name;
+            EXPECT_NEAR(At(*made.model, point->x), *point->value, 1e-12) << name;
+        }
+    }
+    EXPECT_EQ(drawn, 8);
+    EXPECT_EQ(golden, 1);
+    const StudyConstruction& last = parabolas.steps.back().construction;
+    EXPECT_EQ(ComparedNames(last), (std::vector<std::string>{"x2", "x2 − Eps/2", "x2 + Eps/2"}));
+}
+
 TEST(StudyConstructionTest, NewtonsModelTouchesTheFunctionAndHasTheNewIterateAsVertex) {
     const StudyModel model = ModelOf("0", "3");
     // начало, three reductions, шаг 1

@@ -119,6 +119,14 @@ const WindowRule kWindowRules[] = {
     {Rule::NewtonStep, "uₖ₊₁ := uₖ − J′(uₖ) / J″(uₖ)", "uₖ₊₁ := uₖ − f′(uₖ) / f″(uₖ)"},
     {Rule::BrentParabola, "парабола", "парабола"},
     {Rule::BrentGolden, "золотое сечение", "золотое сечение"},
+    {Rule::StartUpShort, "x3 − x1 < Eps: u := x1 или x3, где J ниже",
+     "x3 − x1 < Eps: u := x1 или x3, где f ниже"},
+    {Rule::VertexLeftHigher, "v < x2, J(v) ≥ J(x2): x1 := v", "v < x2, f(v) ≥ f(x2): x1 := v"},
+    {Rule::GoldenRightLower,
+     "вершина непригодна: золотое сечение; w > x2, J(w) < J(x2): x1 := x2, x2 := w",
+     "вершина непригодна: золотое сечение; w > x2, f(w) < f(x2): x1 := x2, x2 := w"},
+    {Rule::HalfEpsLeftLower, "|v − x2| < Eps/2, J(x2 − Eps/2) < J(x2): x3 := x2, x2 := x2 − Eps/2",
+     "|v − x2| < Eps/2, f(x2 − Eps/2) < f(x2): x3 := x2, x2 := x2 − Eps/2"},
 };
 
 TEST(StudyWordsTest, RulesInTheWindowsSigns) {

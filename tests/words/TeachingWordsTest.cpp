@@ -48,6 +48,10 @@ const RoleWords kRoleWords[] = {
     {ValueRole::FBrentW, "J(w)", "f(w)"},
     {ValueRole::BrentV, "v", "v"},
     {ValueRole::FBrentV, "J(v)", "f(v)"},
+    {ValueRole::Golden, "w", "w"},
+    {ValueRole::FGolden, "J(w)", "f(w)"},
+    {ValueRole::FHalfEpsLeft, "J(x2 - Eps/2)", "f(x2 - Eps/2)"},
+    {ValueRole::FHalfEpsRight, "J(x2 + Eps/2)", "f(x2 + Eps/2)"},
 };
 
 TEST(TeachingWordsTest, EveryRoleHasTheWordsOfJAndOfF) {
@@ -77,6 +81,14 @@ const RuleWords kRuleWords[] = {
     {Rule::NewtonStep, "u' := u - J'(u) / J''(u)", "u' := u - f'(u) / f''(u)"},
     {Rule::BrentParabola, "парабола", "парабола"},
     {Rule::BrentGolden, "золотое сечение", "золотое сечение"},
+    {Rule::StartUpLeft, "J(x1) < J(x2): x3 := x2", "f(x1) < f(x2): x3 := x2"},
+    {Rule::StartUpRight, "J(x2) > J(x3): x1 := x2", "f(x2) > f(x3): x1 := x2"},
+    {Rule::VertexRightLower, "u > x2, J(u) < J(x2): x1 := x2, x2 := u",
+     "u > x2, f(u) < f(x2): x1 := x2, x2 := u"},
+    {Rule::GoldenLeftHigher, "вершина непригодна: золотое сечение; w < x2, J(w) >= J(x2): x1 := w",
+     "вершина непригодна: золотое сечение; w < x2, f(w) >= f(x2): x1 := w"},
+    {Rule::HalfEpsNotLower, "|u - x2| < Eps/2: ни один сосед x2 на Eps/2 не ниже",
+     "|u - x2| < Eps/2: ни один сосед x2 на Eps/2 не ниже"},
 };
 
 TEST(TeachingWordsTest, RulesAreSaidOfTheFunctionThatRan) {
