@@ -149,7 +149,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {"2·log₂((L − δ)/(Eps − δ))", HalvingEvaluations},
          StepDrawing::OwnTrialPoints,
          "",
-         false},
+         false,
+         std::nullopt,
+         nullptr},
         {MethodId::Golden,
          2,
          "Метод \"золотого сечения\"",
@@ -172,7 +174,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {"2 + log_φ(L/Eps)", GoldenEvaluations},
          StepDrawing::ComparedPoints,
          "",
-         false},
+         false,
+         std::nullopt,
+         nullptr},
         {MethodId::Parabola,
          3,
          "Метод парабол",
@@ -196,7 +200,10 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          StepDrawing::Parabola,
          // the parabola method keeps the differences of its start-up through its main loop
          "парабола по d1, d2 начального поиска",
-         false},
+         false,
+         // on a variant, successive parabolas through the current points: superlinear
+         RateMeasure::ErrorOrderOverRun,
+         "порядок ≈ 1,32 у простого минимума"},
         {MethodId::Newton,
          4,
          "Метод Ньютона",
@@ -220,7 +227,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          StepDrawing::Newton,
          "модель Ньютона",
          // Newton's iteration keeps no segment of its own: the reduced one only bounds it
-         true},
+         true,
+         std::nullopt,
+         nullptr},
         {MethodId::Fibonacci,
          5,
          "Метод Фибоначчи",
@@ -243,7 +252,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          {"log_φ(√5·L/(Eps − δ)) − 1", FibonacciEvaluations},
          StepDrawing::KeptOrPlacedPoints,
          "",
-         false},
+         false,
+         std::nullopt,
+         nullptr},
     }};
     return kCards;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,6 +96,8 @@ enum class RateMeasure {
     LengthPerEvaluation,   // L per evaluation over the start and the steps
     LengthPerStepAtX2EqX3, // L = x3 − x1 per step, over the steps with x2 = x3
     ErrorOrder,            // the order of the errors, from the start point on
+    ErrorOrderOverRun,     // that order fitted over all the falling errors, for a method whose
+                           // single steps gain unevenly
     LengthOverRun,         // L over the whole run, each step shrinking it by a factor of its own
 };
 
@@ -147,6 +150,10 @@ struct MethodDescription {
     const char* modelName;
     // the segment it keeps only bounds its iterates, while it draws its model
     bool segmentBounds;
+    // where its form on a variant is a method of its own: the rate the study window measures
+    // there, and its theory in that rate's unit; none where they are those above
+    std::optional<RateMeasure> variantRate;
+    const char* variantTheory;
 
     // Its theory as the study window writes it.
     std::string TheoryText(char separator) const;

@@ -122,6 +122,8 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
         if (params && !(params->eps == Eps && params->delta == 0.001)) {
             JObjective objective(kMethodBudget);
             DetailObserver observer(result.trace, detail);
+            if (result.trace)
+                result.trace->variantForm = true;
             u = method.variant(steps, segment.a, segment.b, objective, *params,
                                observer.Observer());
         } else if (detail == MethodDetail::Steps) {

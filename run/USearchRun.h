@@ -132,6 +132,8 @@ struct MethodTrace : MethodTally {
     std::int64_t startUpTestsLeftOut = 0;
     // the minimiser of a student's function that its errors are measured from, where known
     std::optional<double> reference;
+    // whether the method ran in its form for a variant, which differs from J's own for some
+    bool variantForm = false;
 };
 
 // Leaves the arithmetic unit in its normal mode, with no fault pending, however the run ends.

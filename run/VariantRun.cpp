@@ -58,6 +58,7 @@ ColumnResult RunFormulaMethod(ResultTable& table, const MethodDescription& metho
     DetailObserver observer(result.trace, detail);
     if (result.trace) {
         result.trace->function = FunctionSymbol::F;
+        result.trace->variantForm = true;
         result.trace->reference = reference;
     }
     std::int32_t steps = 0;

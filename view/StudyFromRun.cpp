@@ -298,7 +298,9 @@ std::string NoRate(const std::string& why) {
 
 // Halving and the golden section are judged by L per evaluation, over the start and the steps;
 // the parabola method by L = x3 - x1 per step, over its steps with x2 = x3, where every vertex
-// is the midpoint of x1 and x2; Newton's method by the order of its errors, from its start
+// is the midpoint of x1 and x2, and on a variant, where its parabolas go through the current
+// points, by the order of its errors fitted over the whole falling run; Newton's method by that
+// order of its last three errors, from its start
 // point on; the Fibonacci method, whose steps shrink L each by a factor of its own, by L over
 // the whole run. Only main-loop iterates count, up to the first outside the segment; a guard's
 // end or a fault gives none.
@@ -312,8 +314,10 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         method.rateText = NoRate("остановлен защитой: " + method.endText);
         return;
     }
-    const bool byOrder = card.rate == RateMeasure::ErrorOrder;
-    const bool atX2EqX3 = card.rate == RateMeasure::LengthPerStepAtX2EqX3;
+    const RateMeasure rate = trace.variantForm && card.variantRate ? *card.variantRate : card.rate;
+    const bool overRun = rate == RateMeasure::ErrorOrderOverRun;
+    const bool byOrder = rate == RateMeasure::ErrorOrder || overRun;
+    const bool atX2EqX3 = rate == RateMeasure::LengthPerStepAtX2EqX3;
     if (byOrder && !minimiser) {
         method.rateText = NoRate("u* не найдена");
         return;
@@ -362,7 +366,7 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         return;
     }
     const auto [first, last] = *run;
-    if (card.rate == RateMeasure::LengthOverRun) {
+    if (rate == RateMeasure::LengthOverRun) {
         if (first != 0 || last + 1 != values.size()) {
             method.rateText = NoRate("L убывает не на каждом шаге");
             return;
@@ -370,6 +374,31 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         const double factor = values[last].value / values[first].value;
         method.observedRate = factor;
         method.rateText = "сжатие отрезка за прогон: " + ShortNumber(factor, separator, 3);
+        return;
+    }
+    if (overRun) {
+        // the slope of ln e(k+1) against ln e(k), least squares over the falling errors
+        double meanX = 0;
+        double meanY = 0;
+        const auto pairs = static_cast<double>(last - first);
+        for (std::size_t k = first; k < last; ++k) {
+            meanX += std::log(values[k].value) / pairs;
+            meanY += std::log(values[k + 1].value) / pairs;
+        }
+        double sxy = 0;
+        double sxx = 0;
+        for (std::size_t k = first; k < last; ++k) {
+            const double x = std::log(values[k].value) - meanX;
+            sxy += x * (std::log(values[k + 1].value) - meanY);
+            sxx += x * x;
+        }
+        const double order = sxy / sxx;
+        if (!std::isfinite(order) || !(sxx > 0)) {
+            method.rateText = NoRate("ошибка не убывает на трёх итерациях подряд");
+            return;
+        }
+        method.observedRate = order;
+        method.rateText = "порядок по всем шагам: " + Decimal(order, 2, separator);
         return;
     }
     if (byOrder) {
@@ -473,6 +502,8 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     method.ran = true;
     if (card.theoryOfLevel)
         SetLevelTheory(trace, delta, separator, method);
+    if (trace.variantForm && card.variantTheory)
+        method.theoryText = card.variantTheory;
     std::vector<ValueRole> roles;
     method.columns = MethodColumns(trace, card, model, roles);
 

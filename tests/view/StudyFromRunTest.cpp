@@ -198,6 +198,28 @@ TEST(StudyFromRunTest, TheParabolasHalveTheirLengthOnceX2IsX3) {
     EXPECT_NEAR(*parabolas.observedRate, 0.5, 1e-15);
 }
 
+// On a variant the parabolas go through the current points, so x2 = x3 never holds and the
+// rate is the order of the errors, superlinear where the minimum is simple: cos(u) on [2; 5]
+// (minimiser pi) at a small Eps takes enough steps to show it. J's own parabolas keep theirs.
+TEST(StudyFromRunTest, TheParabolasOnAVariantAreJudgedByTheOrderOfTheirErrors) {
+    const std::string function = "cos(u)";
+    const RunResult run = Traced("2", "5", {function, "1E-7", "", false});
+    const StudyModel model = StudyFromRun(run, ',', ValuesOf(function, ','));
+    const StudyMethod& parabolas = model.methods[StudyIndex(MethodId::Parabola)];
+    EXPECT_EQ(parabolas.theoryText, "порядок ≈ 1,32 у простого минимума");
+    // errors 0,142, 0,0694, 0,0118, 3,17e-5, 9,02e-6, 2,36e-10 by the trace: the order fitted
+    // over them is about 1,5, where the last three alone would say 8
+    ASSERT_TRUE(parabolas.rateText.starts_with("порядок по всем шагам: ")) << parabolas.rateText;
+    ASSERT_TRUE(parabolas.observedRate);
+    EXPECT_NEAR(*parabolas.observedRate, 1.53, 0.05);
+    // J at an Eps of its own runs the same form
+    const RunResult own = Traced("0", "3", {std::nullopt, "1E-4", "", false});
+    EXPECT_EQ(StudyFromRun(own, ',').methods[StudyIndex(MethodId::Parabola)].theoryText,
+              "порядок ≈ 1,32 у простого минимума");
+    EXPECT_EQ(JStudy("0", "3").methods[StudyIndex(MethodId::Parabola)].theoryText,
+              "1/2 за шаг при x2 = x3");
+}
+
 struct Rates {
     const char* a;
     const char* b;
