@@ -3,6 +3,7 @@
 // course, with minimisers worked out apart from the program (mpmath, from the root of f' or at
 // an end), at every Eps from 1E-1 to 1E-8; what holds at every recorded step; J with an Eps of
 // its own.
+#include "RecordingObserver.h"
 #include "formula/Formula.h"
 #include "methods/UNewtonMethod.h"
 #include "platform/FloatingPoint.h"
@@ -22,42 +23,6 @@
 namespace korvane {
 
 namespace {
-
-// Everything an observed run told, copied.
-struct RecordingObserver : MethodObserver {
-    struct Copy {
-        Phase phase;
-        std::optional<Rule> rule;
-        std::vector<RoleValue> values;
-        long double length;
-        double estimate;
-    };
-    std::vector<Copy> records;
-    std::optional<MethodEnd> end;
-    std::int64_t evaluations = 0;
-
-    void Evaluated(Evaluation) override { ++evaluations; }
-    void Record(const StepRecord& record) override {
-        records.push_back({record.phase, record.rule,
-                           std::vector<RoleValue>(record.values.begin(), record.values.end()),
-                           record.length, record.estimate});
-    }
-    void Ended(MethodEnd reason) override { end = reason; }
-
-    bool Has(Rule rule) const {
-        for (const Copy& copy : records)
-            if (copy.rule == rule)
-                return true;
-        return false;
-    }
-};
-
-std::optional<double> ValueOf(const RecordingObserver::Copy& copy, ValueRole role) {
-    for (const RoleValue& value : copy.values)
-        if (value.role == role)
-            return value.value;
-    return std::nullopt;
-}
 
 struct Variant {
     const char* name;

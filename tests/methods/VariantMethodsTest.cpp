@@ -2,6 +2,7 @@
 // The methods on a student's function, through their variant entry points: the lab variants'
 // functions at every Eps of the course, J through the same entry points against J's own path,
 // the ends that only a student's function reaches, and what holds at every recorded step.
+#include "RecordingObserver.h"
 #include "TestObjective.h"
 
 #include "methods/UGoldenSection.h"
@@ -27,40 +28,6 @@
 namespace korvane {
 
 namespace {
-
-// Everything an observed run told, copied.
-struct RecordingObserver : MethodObserver {
-    struct Copy {
-        Phase phase;
-        std::optional<Rule> rule;
-        std::vector<RoleValue> values;
-        long double length;
-        double estimate;
-    };
-    std::vector<Copy> records;
-    std::optional<MethodEnd> end;
-    std::int64_t evaluations = 0;
-
-    void Evaluated(Evaluation) override { ++evaluations; }
-    void Record(const StepRecord& record) override {
-        records.push_back({record.phase, record.rule,
-                           std::vector<RoleValue>(record.values.begin(), record.values.end()),
-                           record.length, record.estimate});
-    }
-    void Ended(MethodEnd reason) override { end = reason; }
-
-    std::int64_t Count(Rule rule) const {
-        return std::count_if(records.begin(), records.end(),
-                             [rule](const Copy& copy) { return copy.rule == rule; });
-    }
-};
-
-std::optional<double> ValueOf(const RecordingObserver::Copy& copy, ValueRole role) {
-    for (const RoleValue& value : copy.values)
-        if (value.role == role)
-            return value.value;
-    return std::nullopt;
-}
 
 const MethodDescription& Halving() {
     return MethodCard(MethodId::Halving);
@@ -458,10 +425,10 @@ TEST(VariantMethodsTest, JThroughTheVariantGivesJsOwnPathOrTheSoundMethodsMinimi
             // overflows
             const bool farOut =
                 std::string(kind.name) == "far out" || std::string(kind.name) == "J overflows";
-            const int least = (farOut && method.id == MethodId::Halving) ||
-                                      method.id == MethodId::Parabola
-                                  ? 0
-                                  : kind.count * 9 / 10;
+            const int least =
+                (farOut && method.id == MethodId::Halving) || method.id == MethodId::Parabola
+                    ? 0
+                    : kind.count * 9 / 10;
             EXPECT_GE(compared, least) << kind.name << " " << method.header;
             if (std::string(kind.name) == "J overflows") {
                 EXPECT_EQ(faulted, compared) << method.header;
