@@ -196,7 +196,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          StepDrawing::Parabola,
          // the parabola method keeps the differences of its start-up through its main loop
          "парабола по d1, d2 начального поиска",
-         false},
+         false,
+         // on a variant each step takes the parabola through the points it starts from
+         "парабола через x1, x2, x3"},
         {MethodId::Newton,
          4,
          "Метод Ньютона",

@@ -147,6 +147,8 @@ struct MethodDescription {
     const char* modelName;
     // the segment it keeps only bounds its iterates, while it draws its model
     bool segmentBounds;
+    // the model's name where its steps on a variant take a model of their own, if it differs
+    const char* variantModelName = nullptr;
 
     // Its theory as the study window writes it.
     std::string TheoryText(char separator) const;
