@@ -203,7 +203,9 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          false,
          // on a variant, successive parabolas through the current points: superlinear
          RateMeasure::ErrorOrderOverRun,
-         "порядок ≈ 1,32 у простого минимума"},
+         "порядок ≈ 1,32 у простого минимума",
+         // on a variant each step takes the parabola through the points it starts from
+         "парабола через x1, x2, x3"},
         {MethodId::Newton,
          4,
          "Метод Ньютона",

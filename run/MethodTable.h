@@ -151,9 +151,11 @@ struct MethodDescription {
     // the segment it keeps only bounds its iterates, while it draws its model
     bool segmentBounds;
     // where its form on a variant is a method of its own: the rate the study window measures
-    // there, and its theory in that rate's unit; none where they are those above
-    std::optional<RateMeasure> variantRate;
-    const char* variantTheory;
+    // there, its theory in that rate's unit, and the model's name where its steps take a model
+    // of their own; none where they are those above
+    std::optional<RateMeasure> variantRate{};
+    const char* variantTheory = nullptr;
+    const char* variantModelName = nullptr;
 
     // Its theory as the study window writes it.
     std::string TheoryText(char separator) const;

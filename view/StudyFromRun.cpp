@@ -129,6 +129,13 @@ ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
+// Whether the steps hold values of their own, as the parabola method's on a variant.
+bool HoldsOwnPoints(const MethodTrace& trace) {
+    return std::any_of(trace.records.begin(), trace.records.end(), [](const RecordedStep& record) {
+        return record.phase == Phase::Step && Find(record, ValueRole::D1);
+    });
+}
+
 // What a value is, for its column's tooltip, in J's words: the method's own, else the role's;
 // ownPoints where its steps hold values of their own, as on a variant.
 std::string RoleTip(ValueRole role, const MethodDescription& card, bool ownPoints) {
@@ -177,10 +184,7 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, const MethodDesc
             }
         }
     const FunctionSymbol symbol = trace.function;
-    const bool ownPoints =
-        std::any_of(trace.records.begin(), trace.records.end(), [](const RecordedStep& record) {
-            return record.phase == Phase::Step && Find(record, ValueRole::D1);
-        });
+    const bool ownPoints = HoldsOwnPoints(trace);
     std::vector<StepColumn> columns;
     roles.clear();
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -499,6 +503,8 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     const MethodDescription& card = *column.method;
     StudyMethod method;
     Describe(card, separator, method);
+    if (card.variantModelName && HoldsOwnPoints(trace))
+        method.modelName = card.variantModelName;
     method.ran = true;
     if (card.theoryOfLevel)
         SetLevelTheory(trace, delta, separator, method);

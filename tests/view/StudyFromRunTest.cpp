@@ -141,6 +141,22 @@ TEST(StudyFromRunTest, TheCurrentStepLineCountsTheStepsFromZero) {
     EXPECT_EQ(newton.steps.back().currentText, "шаг 2 из 2: остановка: |J′(u)| ≤ Eps");
 }
 
+// On a variant the parabola drawn is the one through the step's own points; J's own run keeps
+// the differences of its start-up, and Newton's model is the same on both.
+TEST(StudyFromRunTest, TheParabolaIsNamedAsTheRunTakesIt) {
+    const RunResult run =
+        Traced("-6", "-4", {std::string("u*sin(u) + 2cos(u)"), "1E-4", "", false});
+    const StudyModel variant =
+        StudyFromRun(run, ',', ValuesOf(std::string("u*sin(u) + 2cos(u)"), ','));
+    EXPECT_EQ(variant.methods[StudyIndex(MethodId::Parabola)].modelName,
+              "парабола через x1, x2, x3");
+    EXPECT_EQ(variant.methods[StudyIndex(MethodId::Newton)].modelName, "модель Ньютона");
+    const StudyModel own = JStudy("0,44", "3");
+    EXPECT_EQ(own.methods[StudyIndex(MethodId::Parabola)].modelName,
+              "парабола по d1, d2 начального поиска");
+    EXPECT_EQ(own.methods[StudyIndex(MethodId::Newton)].modelName, "модель Ньютона");
+}
+
 // A column per value the method holds, in its names: the vertex v and Newton's uₖ, uₖ₊₁ apart
 // from u, the point it returns.
 TEST(StudyFromRunTest, EachValueHasItsColumn) {
