@@ -129,17 +129,10 @@ ValueRole ColumnRole(ValueRole role) {
     return role == ValueRole::SkipFrom ? ValueRole::X2 : role;
 }
 
-// Whether the steps hold values of their own, as the parabola method's on a variant.
-bool HoldsOwnPoints(const MethodTrace& trace) {
-    return std::any_of(trace.records.begin(), trace.records.end(), [](const RecordedStep& record) {
-        return record.phase == Phase::Step && Find(record, ValueRole::D1);
-    });
-}
-
 // What a value is, for its column's tooltip, in J's words: the method's own, else the role's;
-// ownPoints where its steps hold values of their own, as on a variant.
-std::string RoleTip(ValueRole role, const MethodDescription& card, bool ownPoints) {
-    if (ownPoints)
+// variantForm where the method ran in its form for a variant.
+std::string RoleTip(ValueRole role, const MethodDescription& card, bool variantForm) {
+    if (variantForm)
         for (const RoleWords& words : card.variantRoleTips)
             if (words.role == role)
                 return words.text;
@@ -184,14 +177,14 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, const MethodDesc
             }
         }
     const FunctionSymbol symbol = trace.function;
-    const bool ownPoints = HoldsOwnPoints(trace);
     std::vector<StepColumn> columns;
     roles.clear();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (present[i]) {
             roles.push_back(all[i]);
             columns.push_back({StudyRoleText(all[i], symbol), StudyRoleField(all[i], symbol),
-                               WithFunctionSymbol(RoleTip(all[i], card, ownPoints), symbol), ""});
+                               WithFunctionSymbol(RoleTip(all[i], card, trace.variantForm), symbol),
+                               ""});
         }
     // Newton's method on a student's function holds a bracket
     const bool bracket =
@@ -503,7 +496,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     const MethodDescription& card = *column.method;
     StudyMethod method;
     Describe(card, separator, method);
-    if (card.variantModelName && HoldsOwnPoints(trace))
+    if (trace.variantForm && card.variantModelName)
         method.modelName = card.variantModelName;
     method.ran = true;
     if (card.theoryOfLevel)
