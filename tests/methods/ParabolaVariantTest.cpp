@@ -25,7 +25,7 @@ namespace korvane {
 namespace {
 
 const MethodDescription& Parabola() {
-    return Methods()[2];
+    return MethodCard(MethodId::Parabola);
 }
 
 std::optional<double> ValueOf(const StepRecord& record, ValueRole role) {
