@@ -281,7 +281,7 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          kSegmentLength,
          kSegmentLengthTip,
          RateMeasure::LengthPerEvaluation,
-         "быстрее на шагах «парабола»; на шагах «золотое сечение» (√5 − 1)/2 ≈ ",
+         "сверхлинейно у парабол; золотой шаг (√5 − 1)/2 ≈ ",
          (std::sqrt(5.0) - 1) / 2,
          false,
          {nullptr, nullptr},

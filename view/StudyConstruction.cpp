@@ -57,10 +57,14 @@ void Widen(std::array<double, 2>& range, double x) {
     range[1] = std::max(range[1], x);
 }
 
-// The focus: the segment before the step and every point of the construction.
-void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double, 2>> also) {
+// The focus: the segment before the step, where the picture shows it whole, and every point of
+// the construction.
+void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double, 2>> also,
+                bool wholeBefore = true) {
     std::array<double, 2> focus{HUGE_VAL, -HUGE_VAL};
-    for (const std::optional<std::array<double, 2>>& range : {construction.before, also})
+    const std::optional<std::array<double, 2>> before =
+        wholeBefore ? construction.before : std::nullopt;
+    for (const std::optional<std::array<double, 2>>& range : {before, also})
         if (range) {
             Widen(focus, (*range)[0]);
             Widen(focus, (*range)[1]);
@@ -92,7 +96,9 @@ public:
                 Brent(record, construction);
             else
                 Segment(record, construction);
-            FocusOnAll(construction, kept);
+            // a step of Brent's may drop nearly all of a long segment: the view follows what
+            // it keeps and the points it used, the dropped part beside them
+            FocusOnAll(construction, kept, drawing_ != StepDrawing::Brent);
         }
         previous_ = &record;
         return construction;
