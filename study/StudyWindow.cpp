@@ -1261,7 +1261,7 @@ QString StudyWindow::ExportReport(const QString& path) const {
     const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
     if (!format)
         return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
-    // the window's five methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
+    // the window's six methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
     // unless edited there, for the run shown
     std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
     if (list.empty())
