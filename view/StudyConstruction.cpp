@@ -305,7 +305,7 @@ private:
         if (parabola && w && fw && v && fv)
             construction.model = ParabolaThrough(*x, *fx, *w, *fw, *v, *fv);
         if (!parabola)
-            construction.note = "золотое сечение: u = x + 0,381966·(большая часть отрезка от x)";
+            construction.note = "золотое сечение: u — в большей части отрезка от x";
     }
 
     // The parabola through three points with distinct abscissae, or none where they are not.
