@@ -10,6 +10,7 @@
 //                 [--plot-convergence FILE] [--size WxH] [VARIANT without --delta] [--] A B
 //   VARIANT: [--function TEXT [--anyway]] [--eps TEXT] [--delta TEXT]
 //   --fibonacci, with any of them: the Fibonacci method after the four, a sixth cell in each row
+//   --brent, with any of them: Brent's method after those, a cell after theirs in each row
 //   korvane-table --help | --version
 //
 // A and B are the texts of the two fields, exactly as typed. On stdout: the report's two lines
@@ -109,6 +110,10 @@ std::string HelpText() {
            "  --fibonacci   add the Fibonacci method after the four: a sixth cell in each row\n"
            "                of the table, and its line, trace block and iterates in the\n"
            "                other outputs; with --sweep too\n"
+           "  --brent       add Brent's method after the others: a cell after theirs in\n"
+           "                each row of the table (the seventh with --fibonacci), and its\n"
+           "                line, trace block and iterates in the other outputs; with\n"
+           "                --sweep too\n"
            "  --plot FILE   draw the function (J, or f with --function) and the methods'\n"
            "                iterates into FILE, SVG or PNG by its name\n"
            "  --plot-convergence FILE\n"
@@ -187,7 +192,8 @@ struct MethodOption {
     std::string_view name;
     MethodId method;
 };
-constexpr MethodOption kMethodOptions[] = {{"--fibonacci", MethodId::Fibonacci}};
+constexpr MethodOption kMethodOptions[] = {{"--fibonacci", MethodId::Fibonacci},
+                                           {"--brent", MethodId::Brent}};
 
 struct Options {
     bool help = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/MethodTable.h"
 
+#include "methods/UBrent.h"
 #include "methods/UFibonacci.h"
 #include "methods/UGoldenSection.h"
 #include "methods/UNewtonMethod.h"
@@ -43,6 +44,9 @@ constexpr EndWords kNewtonEnds[] = {{MethodEnd::SlopeSmall, "|J'(u)| <= Eps"},
 constexpr EndWords kFibonacciEnds[] = {{MethodEnd::LevelsDone, "пройдены все уровни до m = 2"},
                                        {MethodEnd::ShorterThanEps, "b - a < Eps"},
                                        {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
+constexpr EndWords kBrentEnds[] = {{MethodEnd::ShorterThanEps, "b - a < Eps"},
+                                   {MethodEnd::SegmentUnchanged, "шаг не изменил отрезок"},
+                                   {MethodEnd::EvaluationLimit, kEvaluationLimitText}};
 
 // The values a method holds, in the order of the study window's columns; a role that a method
 // has beyond its list gets a column after them.
@@ -77,6 +81,11 @@ constexpr ValueRole kNewtonRoles[] = {
     ValueRole::X2,          ValueRole::FX2,        ValueRole::Iterate,   ValueRole::Slope,
     ValueRole::SlopeLeft,   ValueRole::SlopeRight, ValueRole::Curvature, ValueRole::BracketLow,
     ValueRole::BracketHigh, ValueRole::NextIterate};
+// Brent's segment, the point the step evaluated, then the best three after the step.
+constexpr ValueRole kBrentRoles[] = {ValueRole::A,       ValueRole::B,       ValueRole::BrentU,
+                                     ValueRole::FBrentU, ValueRole::BrentX,  ValueRole::FBrentX,
+                                     ValueRole::BrentW,  ValueRole::FBrentW, ValueRole::BrentV,
+                                     ValueRole::FBrentV};
 
 constexpr const char* kParabolaValueTip =
     "J в точке, с которой шаг начался; точки после шага — в столбцах x1, x2, x3";
@@ -102,6 +111,15 @@ constexpr RoleWords kParabolaVariantTips[] = {
     {ValueRole::Golden, "w — точка золотого сечения большей из частей [x1; x2] и [x2; x3], взятая "
                         "вместо непригодной вершины"}};
 
+constexpr RoleWords kBrentTips[] = {
+    {ValueRole::A, "a — левый конец отрезка после шага: минимум лежит в [a; b]"},
+    {ValueRole::B, "b — правый конец отрезка после шага"},
+    {ValueRole::BrentU, "u — точка, которую шаг вычислил: вершина параболы через x, w, v (правило "
+                        "«парабола») или точка золотого сечения большей части [a; b] от x"},
+    {ValueRole::BrentX, "x — лучшая точка после шага, с наименьшим J; итог метода"},
+    {ValueRole::BrentW, "w — вторая лучшая точка после шага"},
+    {ValueRole::BrentV, "v — точка, которую w занимала до неё"}};
+
 constexpr const char* kSegmentLength = "L = b − a";
 constexpr const char* kSegmentLengthTip = "L = b − a: длина отрезка";
 
@@ -124,7 +142,10 @@ double FibonacciEvaluations(double length, double eps, double delta) {
 // The theories as the program runs the methods. Halving makes two evaluations a step and takes
 // L to (L + δ)/2; the golden section one evaluation a step, L to βL; the parabola method, once
 // x2 = x3, halves x3 - x1 every step and has no order of its error; Newton's method has order 2
-// near a simple minimum; the Fibonacci method's N steps take L to L/F_N.
+// near a simple minimum; the Fibonacci method's N steps take L to L/F_N. Brent's golden steps
+// alone shrink L as the golden section does, by β an evaluation; its parabolic steps converge
+// superlinearly near a smooth minimum, with no factor of their own. Its count has no bound of
+// the golden section's kind: a step of Eps/4 beside x may shrink L by little.
 const std::array<MethodDescription, kMethodCount>& Cards() {
     static const std::array<MethodDescription, kMethodCount> kCards = {{
         {MethodId::Halving,
@@ -257,6 +278,29 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          false,
          std::nullopt,
          nullptr},
+        {MethodId::Brent,
+         6,
+         "Метод Брента",
+         "брент",
+         BrentSearch,
+         BrentSearch,
+         BrentSearch,
+         BrentSearch,
+         kBrentEnds,
+         {140, 86, 75},
+         kBrentRoles,
+         kBrentTips,
+         {},
+         kSegmentLength,
+         kSegmentLengthTip,
+         RateMeasure::LengthPerEvaluation,
+         "сверхлинейно у парабол; золотой шаг (√5 − 1)/2 ≈ ",
+         (std::sqrt(5.0) - 1) / 2,
+         false,
+         {nullptr, nullptr},
+         StepDrawing::Brent,
+         "парабола через x, w, v",
+         false},
     }};
     return kCards;
 }

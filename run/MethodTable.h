@@ -21,10 +21,10 @@ namespace korvane {
 // method it is by its id alone. The four of the window's columns, and the methods beside them
 // that a run computes only when asked.
 
-enum class MethodId : std::uint8_t { Halving, Golden, Parabola, Newton, Fibonacci };
+enum class MethodId : std::uint8_t { Halving, Golden, Parabola, Newton, Fibonacci, Brent };
 
 // one card per id, in the order of the ids
-inline constexpr std::size_t kMethodCount = 5;
+inline constexpr std::size_t kMethodCount = 6;
 
 // Which methods a run computes; it calls them in the order of their cards.
 class MethodSet {
@@ -53,8 +53,9 @@ private:
 inline constexpr MethodSet kWindowMethods{MethodId::Halving, MethodId::Golden, MethodId::Parabola,
                                           MethodId::Newton};
 // The methods of the study window: every one.
-inline constexpr MethodSet kStudyWindowMethods{
-    MethodId::Halving, MethodId::Golden, MethodId::Parabola, MethodId::Newton, MethodId::Fibonacci};
+inline constexpr MethodSet kStudyWindowMethods{MethodId::Halving,   MethodId::Golden,
+                                               MethodId::Parabola,  MethodId::Newton,
+                                               MethodId::Fibonacci, MethodId::Brent};
 
 // One method routine: step counter, a, b -> the point taken for the minimiser. The run calls it
 // with the floating-point flags just cleared.
@@ -108,6 +109,7 @@ enum class StepDrawing {
     ComparedPoints,     // a segment, the inner points compared and those placed anew
     Parabola,           // the three points and the parabola through them
     Newton,             // the reduced segment, then the iterates and the quadratic model
+    Brent,              // the segment, x, w, v, and the new point: the parabola's or the golden
 };
 
 // The evaluations (f, f′ and f″ together) that a method needs in theory to bring a segment of

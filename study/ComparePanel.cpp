@@ -130,7 +130,7 @@ void ComparePanel::Compare() {
     // the worker writes only its own copy, which the window takes once it has joined it
     worker_ = QThread::create([this, texts = std::move(texts), variant = variant_,
                                segment = segment_, separator = separator_] {
-        // the five methods of the study window
+        // the six methods of the study window
         result_ = CompareAcrossEps(
             variant, segment, texts, separator,
             [this](std::size_t done, std::size_t) {

@@ -275,7 +275,7 @@ void StudyWindow::BuildControls() {
     ZoomAxesApart(*convergencePlot);
     // lower than the plot of the function: its legend stands under it, and on a screen of 768
     // lines the window must hold both with a student's variant too
-    convergencePlot->setMinimumSize(320, 180);
+    convergencePlot->setMinimumSize(320, 140);
     fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
     fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
     convergencePlot->setFocusPolicy(Qt::StrongFocus);
@@ -337,6 +337,9 @@ void StudyWindow::BuildControls() {
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
+    // the legend under the convergence wraps into fewer lines on a wider right side, so that
+    // a screen of 768 lines holds every method's entry
+    right->setMinimumWidth(420);
     split->setSizes({560, 640});
     right->setSizes({280, 440});
 
@@ -1258,7 +1261,7 @@ QString StudyWindow::ExportReport(const QString& path) const {
     const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
     if (!format)
         return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
-    // the window's five methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
+    // the window's six methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
     // unless edited there, for the run shown
     std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
     if (list.empty())

@@ -36,9 +36,9 @@ class StudyStepsModel;
 // "Ход методов": one run's methods step by step. The student's variant on top (their function,
 // segment, Eps and δ, searched anew by "Поиск"), under it the formula as read and the run's
 // messages; the plot of the function with the selected method at the current step, the steps
-// table, the controls that move through the steps, the convergence of all five methods (the
-// main window's four and the Fibonacci method) and their results. An ordinary window beside the
-// main one.
+// table, the controls that move through the steps, the convergence of all six methods (the
+// main window's four, the Fibonacci and Brent methods) and their results. An ordinary window beside
+// the main one.
 class StudyWindow : public QWidget {
     Q_OBJECT
 
@@ -48,11 +48,11 @@ public:
     StudyWindow(const StudyWindow&) = delete;
     StudyWindow& operator=(const StudyWindow&) = delete;
 
-    // Shows the main window's run of J on the texts a and b with the Fibonacci method added, at
-    // the first step of the method (0 to 4), with the variant row set to J's own texts.
+    // Shows the main window's run of J on the texts a and b with the Fibonacci and Brent methods
+    // added, at the first step of the method (0 to 5), with the variant row set to J's own texts.
     void OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
                  int methodIndex);
-    // "Поиск": runs the row's variant with the five methods, traced, and shows it; with anyway,
+    // "Поиск": runs the row's variant with the six methods, traced, and shows it; with anyway,
     // the texts of the run that stopped at the check, with the methods run all the same.
     void Search();
     void SearchAnyway();

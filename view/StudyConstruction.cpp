@@ -57,10 +57,14 @@ void Widen(std::array<double, 2>& range, double x) {
     range[1] = std::max(range[1], x);
 }
 
-// The focus: the segment before the step and every point of the construction.
-void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double, 2>> also) {
+// The focus: the segment before the step, where the picture shows it whole, and every point of
+// the construction.
+void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double, 2>> also,
+                bool wholeBefore = true) {
     std::array<double, 2> focus{HUGE_VAL, -HUGE_VAL};
-    for (const std::optional<std::array<double, 2>>& range : {construction.before, also})
+    const std::optional<std::array<double, 2>> before =
+        wholeBefore ? construction.before : std::nullopt;
+    for (const std::optional<std::array<double, 2>>& range : {before, also})
         if (range) {
             Widen(focus, (*range)[0]);
             Widen(focus, (*range)[1]);
@@ -88,9 +92,13 @@ public:
         } else {
             if (drawing_ == StepDrawing::Parabola)
                 Parabola(record, construction);
+            else if (drawing_ == StepDrawing::Brent)
+                Brent(record, construction);
             else
                 Segment(record, construction);
-            FocusOnAll(construction, kept);
+            // a step of Brent's may drop nearly all of a long segment: the view follows what
+            // it keeps and the points it used, the dropped part beside them
+            FocusOnAll(construction, kept, drawing_ != StepDrawing::Brent);
         }
         previous_ = &record;
         return construction;
@@ -253,6 +261,74 @@ private:
                 construction.points.push_back(
                     Point(name, *x, std::nullopt, ConstructionRole::Held));
         }
+    }
+
+    // Brent's method: the segment and x, w, v that the step started from, and the point u it
+    // evaluated, compared with f(x): the vertex of the parabola through x, w, v, or the golden
+    // point in the longer part of the segment from x.
+    void Brent(const RecordedStep& record, StudyConstruction& construction) {
+        const std::optional<double> a = ValueOf(record, ValueRole::A);
+        const std::optional<double> b = ValueOf(record, ValueRole::B);
+        if (!a || !b)
+            return;
+        const RecordedStep* before = previous_;
+        if (record.phase == Phase::Start || !before) {
+            construction.before = Ordered(*a, *b);
+            if (const std::optional<double> x = ValueOf(record, ValueRole::BrentX))
+                construction.points.push_back(
+                    Point("x", *x, ValueOf(record, ValueRole::FBrentX), ConstructionRole::Placed));
+            return;
+        }
+        const std::optional<double> a0 = ValueOf(*before, ValueRole::A);
+        const std::optional<double> b0 = ValueOf(*before, ValueRole::B);
+        const std::optional<double> x = ValueOf(*before, ValueRole::BrentX);
+        const std::optional<double> fx = ValueOf(*before, ValueRole::FBrentX);
+        const std::optional<double> u = ValueOf(record, ValueRole::BrentU);
+        if (!a0 || !b0 || !x || !fx || !u)
+            return;
+        construction.before = Ordered(*a0, *b0);
+        construction.dropped = Dropped(*construction.before, Ordered(*a, *b));
+        construction.points.push_back(Point("x", *x, fx, ConstructionRole::Used, true));
+        // w and v stand at x until the steps have evaluated other points
+        const std::optional<double> w = ValueOf(*before, ValueRole::BrentW);
+        const std::optional<double> fw = ValueOf(*before, ValueRole::FBrentW);
+        const std::optional<double> v = ValueOf(*before, ValueRole::BrentV);
+        const std::optional<double> fv = ValueOf(*before, ValueRole::FBrentV);
+        if (w && *w != *x)
+            construction.points.push_back(Point("w", *w, fw, ConstructionRole::Used));
+        if (v && *v != *x && *v != w)
+            construction.points.push_back(Point("v", *v, fv, ConstructionRole::Used));
+        const bool parabola = record.rule == Rule::BrentParabola;
+        construction.points.push_back(
+            Point("u", *u, ValueOf(record, ValueRole::FBrentU),
+                  parabola ? ConstructionRole::Next : ConstructionRole::Placed, true));
+        if (parabola && w && fw && v && fv)
+            construction.model = ParabolaThrough(*x, *fx, *w, *fw, *v, *fv);
+        if (!parabola)
+            construction.note = "золотое сечение: u — в большей части отрезка от x";
+    }
+
+    // The parabola through three points with distinct abscissae, or none where they are not.
+    static std::optional<StudyQuadratic> ParabolaThrough(long double x0, long double f0,
+                                                         long double x1, long double f1,
+                                                         long double x2, long double f2) {
+        if (x0 == x1 || x0 == x2 || x1 == x2)
+            return std::nullopt;
+        // Newton's divided differences: p(t) = f0 + s·(t − x0) + c·(t − x0)(t − x1)
+        const long double s = (f1 - f0) / (x1 - x0);
+        const long double c = ((f2 - f1) / (x2 - x1) - s) / (x2 - x0);
+        if (c == 0)
+            return std::nullopt;
+        const long double vertex = (x0 + x1) / 2 - s / (2 * c);
+        StudyQuadratic parabola;
+        parabola.vertex = static_cast<double>(vertex);
+        parabola.halfCurvature = static_cast<double>(c);
+        parabola.atVertex =
+            static_cast<double>(f0 + s * (vertex - x0) + c * (vertex - x0) * (vertex - x1));
+        if (!std::isfinite(parabola.vertex) || !std::isfinite(parabola.halfCurvature) ||
+            !std::isfinite(parabola.atVertex))
+            return std::nullopt;
+        return parabola;
     }
 
     double Moved(double x, long double by) const {

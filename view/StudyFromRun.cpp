@@ -293,13 +293,13 @@ std::string NoRate(const std::string& why) {
     return "—: " + why;
 }
 
-// Halving and the golden section are judged by L per evaluation, over the start and the steps;
-// the parabola method by L = x3 - x1 per step, over its steps with x2 = x3, where every vertex
-// is the midpoint of x1 and x2, and on a variant, where its parabolas go through the current
-// points, by the order of its errors fitted over the whole falling run; Newton's method by that
-// order of its last three errors, from its start
-// point on; the Fibonacci method, whose steps shrink L each by a factor of its own, by L over
-// the whole run. Only main-loop iterates count, up to the first outside the segment; a guard's
+// Halving, the golden section and Brent's method are judged by L per evaluation, over the start
+// and the steps; the parabola method by L = x3 - x1 per step, over its steps with x2 = x3, where
+// every vertex is the midpoint of x1 and x2, and on a variant, where its parabolas go through
+// the current points, by the order of its errors fitted over the whole falling run; Newton's
+// method by the order of its last three errors, from its start point on; the Fibonacci method,
+// whose steps shrink L each by a factor of its own, by L over the whole run. Only main-loop
+// iterates count, up to the first outside the segment; a guard's
 // end or a fault gives none.
 void Measure(const MethodTrace& trace, const MethodDescription& card, Segment searched,
              std::optional<double> minimiser, char separator, StudyMethod& method) {

@@ -15,7 +15,7 @@ namespace korvane {
 // points it holds at each step, its convergence and its result. Plain data, ready to show.
 
 // every method, in the order of their cards: the window's four and those beside them
-inline constexpr int kStudyMethods = 5;
+inline constexpr int kStudyMethods = 6;
 
 // The function a run minimised at u, or none where it cannot be computed there. The pictures get
 // its values through it, so that they hold none of the program's arithmetic.

@@ -2,7 +2,8 @@
 // Draws the README's pictures of the study window off screen, from the real window after the
 // main window's search on its initial texts: the golden section at step 6, followed; the
 // parabola method at a step with its parabola; the convergence with the lengths; the Fibonacci
-// method at its last step, its kept point at the middle and the new one δ to its right. Run by
+// method at its last step, its kept point at the middle and the new one δ to its right; Brent's
+// method at a parabolic step, the parabola through x, w and v. Run by
 // scripts/study-screenshots.sh.
 //
 //   korvane_study_pictures [FOLDER [--as-placed]]
@@ -59,5 +60,10 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const QString fibonacci = folder + QStringLiteral("/fibonacci.png");
     saved = Said(fibonacci, study.ExportPlot(fibonacci)) && saved;
+    study.SelectMethod(static_cast<int>(korvane::StudyIndex(korvane::MethodId::Brent)));
+    study.GoToStep(3);
+    QApplication::processEvents();
+    const QString brent = folder + QStringLiteral("/brent.png");
+    saved = Said(brent, study.ExportPlot(brent)) && saved;
     return saved ? 0 : 1;
 }

@@ -183,18 +183,24 @@ constexpr ValueRole kVariantParabolaStepRoles[] = {ValueRole::FX1, ValueRole::FX
                                                    ValueRole::X2,  ValueRole::X3};
 constexpr ValueRole kNewtonStepRoles[] = {ValueRole::Iterate, ValueRole::Slope,
                                           ValueRole::Curvature, ValueRole::NextIterate};
+constexpr ValueRole kBrentStepRoles[] = {ValueRole::A,       ValueRole::B,       ValueRole::BrentU,
+                                         ValueRole::FBrentU, ValueRole::BrentX,  ValueRole::FBrentX,
+                                         ValueRole::BrentW,  ValueRole::FBrentW, ValueRole::BrentV,
+                                         ValueRole::FBrentV};
 constexpr ValueRole kStartUpTestRoles[] = {ValueRole::X1,  ValueRole::FX1, ValueRole::X2,
                                            ValueRole::FX2, ValueRole::X3,  ValueRole::FX3,
                                            ValueRole::D1,  ValueRole::D2};
 
-// Halving, the golden section and Fibonacci keep a segment [a; b].
+// Halving, the golden section, Fibonacci and Brent keep a segment [a; b].
 bool KeepsSegment(const MethodDescription& method) {
     return method.id == MethodId::Halving || method.id == MethodId::Golden ||
-           method.id == MethodId::Fibonacci;
+           method.id == MethodId::Fibonacci || method.id == MethodId::Brent;
 }
 
 // The roles that every step record of the method holds, on J's own path or on a variant.
 std::span<const ValueRole> StepRoles(const MethodDescription& method, bool variant) {
+    if (method.id == MethodId::Brent)
+        return kBrentStepRoles;
     if (KeepsSegment(method))
         return kSegmentStepRoles;
     if (method.id == MethodId::Parabola)
@@ -204,7 +210,7 @@ std::span<const ValueRole> StepRoles(const MethodDescription& method, bool varia
 }
 
 // What holds at every record of an observed run: the step's roles, and for the segment methods
-// (halving, the golden section, Fibonacci) a < b and a length that never grows.
+// (halving, the golden section, Fibonacci, Brent) a < b and a length that never grows.
 void ExpectInvariants(const MethodDescription& method, const RecordingObserver& observer,
                       bool variant) {
     ASSERT_FALSE(observer.records.empty()) << method.header;

@@ -195,7 +195,7 @@ TEST_P(CourseVariantTest, EveryMethodEndsWithinEpsOfTheMinimiser) {
     EXPECT_NEAR(*run.reference, variant.minimiser,
                 1e-9 * std::max(1.0, std::fabs(variant.minimiser)));
 
-    ASSERT_GE(run.columns.size(), 5u);
+    ASSERT_EQ(run.columns.size(), 6u);
     const long double eps = run.params.eps;
     for (const ColumnResult& column : run.columns) {
         const std::string method = column.method->header;
@@ -215,13 +215,13 @@ TEST_P(CourseVariantTest, EveryMethodEndsWithinEpsOfTheMinimiser) {
 
     const ColumnResult* golden = Column(run, kGoldenHeader);
     const ColumnResult* parabolas = Column(run, kParabolaHeader);
+    const ColumnResult* brent = Column(run, kBrentHeader);
     ASSERT_TRUE(golden);
     ASSERT_TRUE(parabolas);
+    ASSERT_TRUE(brent);
     const std::int64_t bound = 3 * EvaluationCount(*golden) + 10;
     EXPECT_LE(EvaluationCount(*parabolas), bound) << kParabolaHeader;
-    if (const ColumnResult* brent = Column(run, kBrentHeader)) {
-        EXPECT_LE(EvaluationCount(*brent), bound) << kBrentHeader;
-    }
+    EXPECT_LE(EvaluationCount(*brent), bound) << kBrentHeader;
 }
 
 INSTANTIATE_TEST_SUITE_P(CourseVariants, CourseVariantTest, ::testing::ValuesIn(kCourseVariants),

@@ -14,8 +14,8 @@ namespace korvane {
 
 namespace {
 
-constexpr MethodId kIds[] = {MethodId::Halving, MethodId::Golden, MethodId::Parabola,
-                             MethodId::Newton, MethodId::Fibonacci};
+constexpr MethodId kIds[] = {MethodId::Halving, MethodId::Golden,    MethodId::Parabola,
+                             MethodId::Newton,  MethodId::Fibonacci, MethodId::Brent};
 
 std::vector<MethodId> IdsOf(MethodSet set) {
     std::vector<MethodId> ids;
@@ -51,6 +51,7 @@ TEST(MethodTableTest, TheWindowsFourFillItsColumnsAndTheOthersLieBeside) {
         {MethodId::Parabola, 3, "Метод парабол", "параболы"},
         {MethodId::Newton, 4, "Метод Ньютона", "ньютон"},
         {MethodId::Fibonacci, 5, "Метод Фибоначчи", "фибоначчи"},
+        {MethodId::Brent, 6, "Метод Брента", "брент"},
     };
     for (const Case& c : cases) {
         const MethodDescription& card = MethodCard(c.id);
@@ -74,8 +75,9 @@ TEST(MethodTableTest, EveryCardIsWhole) {
         EXPECT_EQ(card.evaluations.formula == nullptr, card.evaluations.evaluations == nullptr)
             << card.header;
         EXPECT_STREQ(EndText(card, MethodEnd::EvaluationLimit), "достигнут предел вычислений");
-        const bool drawsModel =
-            card.drawing == StepDrawing::Parabola || card.drawing == StepDrawing::Newton;
+        const bool drawsModel = card.drawing == StepDrawing::Parabola ||
+                                card.drawing == StepDrawing::Newton ||
+                                card.drawing == StepDrawing::Brent;
         EXPECT_EQ(std::string(card.modelName).empty(), !drawsModel) << card.header;
     }
 }
@@ -87,6 +89,8 @@ TEST(MethodTableTest, TheTheoryIsWrittenWithTheSeparator) {
     EXPECT_EQ(MethodCard(MethodId::Parabola).TheoryText(','), "1/2 за шаг при x2 = x3");
     EXPECT_EQ(MethodCard(MethodId::Newton).TheoryText('.'), "порядок 2 у простого минимума");
     EXPECT_EQ(MethodCard(MethodId::Fibonacci).TheoryText(','), "1/F_N за прогон (+ δ/L)");
+    EXPECT_EQ(MethodCard(MethodId::Brent).TheoryText(','),
+              "сверхлинейно у парабол; золотой шаг (√5 − 1)/2 ≈ 0,618");
 }
 
 TEST(MethodTableTest, ASetHoldsItsIdsAndNoOthers) {
@@ -134,11 +138,11 @@ TEST(MethodTableTest, ARunComputesTheMethodsOfItsSetAlone) {
     EXPECT_EQ(table.Cell(2, 1), "1,00");
     EXPECT_EQ(table.Cell(5, 0), "Метод Фибоначчи");
     EXPECT_EQ(table.Cell(5, 1), "1,00");
-    for (const int column : {1, 3, 4})
+    for (const int column : {1, 3, 4, 6})
         for (int row = 1; row < kGridRows; ++row)
             EXPECT_EQ(table.Cell(column, row), "") << column << ", " << row;
 
-    // adding the window's four and Fibonacci runs only those it lacks, after its own
+    // adding every method runs only those it lacks, after its own
     RunResult more = run;
     AddMethods(more, kStudyWindowMethods, ',', MethodDetail::Result);
     ASSERT_EQ(more.columns.size(), kMethodCount);
@@ -146,7 +150,7 @@ TEST(MethodTableTest, ARunComputesTheMethodsOfItsSetAlone) {
     for (const ColumnResult& column : more.columns)
         ids.push_back(column.method->id);
     EXPECT_EQ(ids, (std::vector<MethodId>{MethodId::Golden, MethodId::Fibonacci, MethodId::Halving,
-                                          MethodId::Parabola, MethodId::Newton}));
+                                          MethodId::Parabola, MethodId::Newton, MethodId::Brent}));
 }
 
 } // namespace

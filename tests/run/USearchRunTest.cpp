@@ -510,6 +510,45 @@ TEST_F(SearchRunTest, AddingTheFibonacciMethodGivesTheColumnOfARunAskedForIt) {
     }
 }
 
+// Asked for Brent's method, the run computes it after the others, into its column: on J at
+// Eps 0,01 on [0,44; 3] no more evaluations than GSL's brent with its bracket search (12,
+// counting both end values), and u within Eps of the minimiser 1. The others are as without it.
+TEST_F(SearchRunTest, BrentsMethodIsItsOwnColumnOnlyWhenAsked) {
+    const RunResult four = Run("0", "3", ',', true);
+    const PlainResultTable fourCells = table;
+    const int column = MethodCard(MethodId::Brent).column;
+    for (int row = 0; row < kGridRows; ++row)
+        EXPECT_EQ(table.Cell(column, row), "") << row;
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.methods = kWindowMethods.With(MethodId::Fibonacci).With(MethodId::Brent);
+    const RunResult six = SearchRun(io);
+    EXPECT_EQ(six.end, RunEnd::AllMethodsDone);
+    ASSERT_EQ(six.columns.size(), 6u);
+    for (int grid = 0; grid < kGridColumns; ++grid)
+        for (int row = 0; row < kGridRows; ++row)
+            EXPECT_EQ(table.Cell(grid, row), fourCells.Cell(grid, row)) << grid << row;
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Bits(*six.columns[i].u), Bits(*four.columns[i].u)) << i;
+    EXPECT_EQ(six.columns[5].method->id, MethodId::Brent);
+    EXPECT_EQ(table.Cell(column, 0), "Метод Брента");
+    EXPECT_EQ(table.Cell(kFibonacciColumn, 0), "Метод Фибоначчи");
+    const ColumnResult& brent = ColumnOf(six, MethodId::Brent);
+    ASSERT_TRUE(brent.u);
+    EXPECT_LE(std::fabs(*brent.u - 1), 0.01);
+    EXPECT_LE(brent.trace->evaluations.j, 12);
+    EXPECT_EQ(brent.trace->evaluations.dj, 0);
+    EXPECT_EQ(brent.trace->evaluations.d2j, 0);
+    EXPECT_EQ(brent.trace->end, MethodEnd::ShorterThanEps);
+    EXPECT_EQ(table.Cell(column, 1), "1,00");
+    EXPECT_EQ(table.Cell(column, 2), "3,33");
+    // every rule of its steps is one of its two
+    for (const RecordedStep& record : brent.trace->records)
+        if (record.phase == Phase::Step) {
+            ASSERT_TRUE(record.rule);
+            EXPECT_TRUE(*record.rule == Rule::BrentParabola || *record.rule == Rule::BrentGolden);
+        }
+}
+
 // The Fibonacci method's own fault is its column's, as any other's: J beyond the doubles.
 TEST_F(SearchRunTest, AFaultInTheFibonacciMethodIsOfItsColumn) {
     const ColumnResult result =

@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(panel.epsEdit->text(), QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7"));
         Compare(panel, panel.epsEdit->text());
         const QTableWidget& table = *panel.table;
-        QCOMPARE(table.rowCount(), 5 * 7);
+        QCOMPARE(table.rowCount(), 6 * 7);
         QCOMPARE(panel.statusLabel->text(), QString());
         // the row for 0,01 holds the numbers of the single run with that Eps
         const QList<QStringList> expected = {
@@ -94,12 +94,14 @@ private slots:
             {"Метод Ньютона", "1E-2", "2", "5", "3", "2", "1,0006", "3,33334", "0,000597788", ""},
             {"Метод Фибоначчи", "1E-2", "12", "13", "0", "0", "1,00021", "3,33333", "0,000212202",
              ""},
+            {"Метод Брента", "1E-2", "8", "9", "0", "0", "1,0011", "3,33334", "0,00110395", ""},
         };
-        for (int method = 0; method < 5; ++method)
-            QCOMPARE(RowTexts(table, 5 + method), expected[method]);
+        for (int method = 0; method < 6; ++method)
+            QCOMPARE(RowTexts(table, 6 + method), expected[method]);
         QCOMPARE(table.horizontalHeaderItem(3)->text(), QStringLiteral("Вычислений J"));
-        // the five methods' lines and the theory's of halving, the golden section and Fibonacci
-        QCOMPARE(panel.plot->graphCount(), 8);
+        // the six methods' lines and the theory's of halving, the golden section and Fibonacci;
+        // Brent's method has no count of its own in theory
+        QCOMPARE(panel.plot->graphCount(), 9);
     }
 
     void badEpsGivesItsMessageRow_data() {
@@ -115,11 +117,11 @@ private slots:
         QFETCH(QString, message);
         ComparePanel& panel = Open(QStringLiteral("0,44"), QStringLiteral("3"));
         Compare(panel, QStringLiteral("1E-1 ") + eps);
-        QCOMPARE(panel.table->rowCount(), 5 + 1);
+        QCOMPARE(panel.table->rowCount(), 6 + 1);
         QStringList row(10);
         row[1] = eps;
         row[9] = message;
-        QCOMPARE(RowTexts(*panel.table, 5), row);
+        QCOMPARE(RowTexts(*panel.table, 6), row);
     }
 
     void cancelStopsTheComparison() {
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(panel.Comparison().cancelled);
         QVERIFY(panel.Comparison().runs.size() < 280);
         QVERIFY(panel.statusLabel->text().startsWith(QStringLiteral("Сравнение отменено")));
-        QCOMPARE(panel.table->rowCount(), 5 * static_cast<int>(panel.Comparison().runs.size()));
+        QCOMPARE(panel.table->rowCount(), 6 * static_cast<int>(panel.Comparison().runs.size()));
         QVERIFY(panel.compareButton->isEnabled());
     }
 

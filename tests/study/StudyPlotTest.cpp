@@ -381,9 +381,9 @@ private slots:
     void convergenceDrawsLengthsAndStaysAtCounts() {
         const auto window = Opened(QStringLiteral("0"), QStringLiteral("3"), 1);
         QCustomPlot& plot = *window->convergencePlot;
-        QCOMPARE(plot.graphCount(), 11);
+        QCOMPARE(plot.graphCount(), 13);
         // the golden section's L from [0,44; 3] after its first two evaluations to its last
-        const QCPGraph& golden = *plot.graph(6);
+        const QCPGraph& golden = *plot.graph(7);
         QCOMPARE(golden.data()->at(0)->key, 2.0);
         QCOMPARE(golden.data()->at(0)->value, 2.5600000000000001);
         QCOMPARE(golden.data()->at(golden.dataCount() - 1)->key, 14.0);

@@ -111,9 +111,10 @@ QByteArray TablesReport(const QString& path, const QStringList& args) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     table.setProcessEnvironment(environment);
-    // the window's five methods
+    // the window's six methods
     table.start(QStringLiteral(KORVANE_TABLE),
-                QStringList{QStringLiteral("--fibonacci"), QStringLiteral("--report"), path} +
+                QStringList{QStringLiteral("--fibonacci"), QStringLiteral("--brent"),
+                            QStringLiteral("--report"), path} +
                     args);
     table.waitForFinished(60000);
     return Contents(path);

@@ -238,14 +238,14 @@ private slots:
         QCustomPlot& convergence = *study.convergencePlot;
         QCOMPARE(convergence.yAxis->label(), QStringLiteral("|u − u*|"));
         QCOMPARE(convergence.xAxis->label(), QStringLiteral("вычисления f, f′, f″"));
-        // the five errors, the five lengths L and the lengths' entry in the legend
-        QCOMPARE(convergence.graphCount(), 11);
+        // the six errors, the six lengths L and the lengths' entry in the legend
+        QCOMPARE(convergence.graphCount(), 13);
         QCOMPARE(convergence.graph(1)->data()->at(0)->key, 2.0);
         QCOMPARE(convergence.graph(1)->data()->at(0)->value, 7.0);
         QCOMPARE(convergence.graph(1)->data()->at(1)->value, 4.7983738762488439 - 2);
         // the golden section's L: b - a of [-2, 20] after its first two evaluations
-        QCOMPARE(convergence.graph(6)->data()->at(0)->key, 2.0);
-        QCOMPARE(convergence.graph(6)->data()->at(0)->value, 22.0);
+        QCOMPARE(convergence.graph(7)->data()->at(0)->key, 2.0);
+        QCOMPARE(convergence.graph(7)->data()->at(0)->value, 22.0);
     }
 
     void badFormulaSaysWhereAndLeavesTheWindowUsable() {

@@ -196,7 +196,8 @@ QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     table.setProcessEnvironment(environment);
     table.start(QStringLiteral(KORVANE_TABLE),
-                {QStringLiteral("--trace"), QStringLiteral("--fibonacci"), a, b});
+                {QStringLiteral("--trace"), QStringLiteral("--fibonacci"),
+                 QStringLiteral("--brent"), a, b});
     table.waitForFinished(60000);
     QMap<QString, QStringList> blocks;
     QString method;
@@ -215,8 +216,8 @@ QMap<QString, QStringList> TraceBlocks(const QString& a, const QString& b) {
 }
 
 // The column of the steps table with the header, or -1.
-int ColumnOf(const QAbstractItemModel& steps, const QString& header) {
-    for (int column = 0; column < steps.columnCount(); ++column)
+int ColumnOf(const QAbstractItemModel& steps, const QString& header, int from = 0) {
+    for (int column = from; column < steps.columnCount(); ++column)
         if (steps.headerData(column, Qt::Horizontal).toString() == header)
             return column;
     return -1;
@@ -245,8 +246,8 @@ double AtSixDigits(double value) {
 }
 
 // The window's names of the values a trace line names, where they differ: the parabola's vertex
-// is v, Newton's iterates uₖ and uₖ₊₁.
-QString WindowName(const QString& traceName, bool parabolas) {
+// is v, Newton's iterates uₖ and uₖ₊₁; Brent's names are his own in both.
+QString WindowName(const QString& traceName, MethodId method) {
     static const QMap<QString, QString> kParabolas = {
         {"u", "v"},
         {"J(u)", "J(v)"},
@@ -255,7 +256,9 @@ QString WindowName(const QString& traceName, bool parabolas) {
     };
     static const QMap<QString, QString> kNewton = {
         {"u", "uₖ"}, {"J'(u)", "J′(uₖ)"}, {"J''(u)", "J″(uₖ)"}, {"u'", "uₖ₊₁"}};
-    return (parabolas ? kParabolas : kNewton).value(traceName, traceName);
+    if (method == MethodId::Brent)
+        return traceName;
+    return (method == MethodId::Parabola ? kParabolas : kNewton).value(traceName, traceName);
 }
 
 // The rules of the traces compared, in the window's words.
@@ -281,12 +284,15 @@ const QMap<QString, QString> kWindowRules = {
     {"|J'(u)| <= Eps", "|J′(u)| ≤ Eps"},
     {"u - a <= Eps", "u − a ≤ Eps"},
     {"b - u <= Eps", "b − u ≤ Eps"},
+    {"парабола", "парабола"},
+    {"золотое сечение", "золотое сечение"},
 };
 
 // Compares a row of the steps table with a line of the trace, value by value: each number at
 // its 6 significant digits, with all its digits in the tooltip; the error from u*.
 void CompareRowWithTrace(const QAbstractItemModel& steps, int row, const QString& line,
-                         bool parabolas, double minimiser) {
+                         MethodId method, double minimiser) {
+    const bool parabolas = method == MethodId::Parabola;
     const auto cell = [&](int column) { return steps.index(row, column).data().toString(); };
     const auto tip = [&](int column) {
         return steps.index(row, column).data(Qt::ToolTipRole).toString();
@@ -311,7 +317,7 @@ void CompareRowWithTrace(const QAbstractItemModel& steps, int row, const QString
     const QRegularExpression pair(QStringLiteral("(J\\(x2 [-+] Eps\\)|\\S+)=(\\S+)"));
     for (auto match = pair.globalMatch(values); match.hasNext();) {
         const QRegularExpressionMatch value = match.next();
-        const int column = ColumnOf(steps, WindowName(value.captured(1), parabolas));
+        const int column = ColumnOf(steps, WindowName(value.captured(1), method));
         QVERIFY2(column >= 0, qPrintable(value.captured(1)));
         QCOMPARE(CellNumber(cell(column)), AtSixDigits(value.captured(2).toDouble()));
         QCOMPARE(tip(column), QString(value.captured(2)).replace('.', ','));
@@ -324,7 +330,9 @@ void CompareRowWithTrace(const QAbstractItemModel& steps, int row, const QString
     QCOMPARE(shown, 0);
     QCOMPARE(CellNumber(cell(length)), AtSixDigits(parts[1].mid(2).toDouble()));
     const QString estimate = parts.last().mid(2).section(' ', 0, 0);
-    const int u = ColumnOf(steps, QStringLiteral("u"));
+    // the point the method returns, after L: Brent's own u, the point a step evaluated, is one
+    // of the values before it
+    const int u = ColumnOf(steps, QStringLiteral("u"), length);
     QCOMPARE(CellNumber(cell(u)), AtSixDigits(estimate.toDouble()));
     QCOMPARE(tip(u), QString(estimate).replace('.', ','));
     QCOMPARE(CellNumber(cell(u + 1)), AtSixDigits(std::fabs(estimate.toDouble() - minimiser)));
@@ -476,20 +484,23 @@ private slots:
         QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
     }
 
-    // The study window shows the main window's run with the Fibonacci method added, which the
-    // main window never shows: five methods in the list, in "Итоги", in both plots.
-    void theStudyShowsFiveMethodsAndTheMainWindowFour() {
+    // The study window shows the main window's run with the Fibonacci and Brent methods added,
+    // which the main window never shows: six methods in the list, in "Итоги", in both plots.
+    void theStudyShowsSixMethodsAndTheMainWindowFour() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         QCOMPARE(form->MainStringGrid->columnCount(), kGridColumns);
         for (int column = 0; column < form->MainStringGrid->columnCount(); ++column)
             QVERIFY(!form->MainStringGrid->item(0, column) ||
-                    !form->MainStringGrid->item(0, column)->text().contains(
-                        QStringLiteral("Фибоначчи")));
+                    (!form->MainStringGrid->item(0, column)->text().contains(
+                         QStringLiteral("Фибоначчи")) &&
+                     !form->MainStringGrid->item(0, column)->text().contains(
+                         QStringLiteral("Брента"))));
         Open(4);
         StudyWindow& study = *Study();
-        QCOMPARE(study.methodBox->count(), 5);
+        QCOMPARE(study.methodBox->count(), 6);
         QCOMPARE(study.methodBox->itemText(4), QStringLiteral("Метод Фибоначчи"));
-        QCOMPARE(study.resultsTable->rowCount(), 5);
+        QCOMPARE(study.methodBox->itemText(5), QStringLiteral("Метод Брента"));
+        QCOMPARE(study.resultsTable->rowCount(), 6);
         const QStringList fifth = {QStringLiteral("Метод Фибоначчи"), QStringLiteral("1,00"),
                                    QStringLiteral("3,33"), QStringLiteral("12"),
                                    QStringLiteral("пройдены все уровни до m = 2")};
@@ -526,6 +537,45 @@ private slots:
         QVERIFY(drawn);
         QCOMPARE(study.ProposedName(study.saveStepsButton),
                  QStringLiteral("шаги_фибоначчи_0,44_3"));
+    }
+
+    // Brent's method in the study window: its result, its steps with his rule words and his
+    // points x, w, v and u, the parabola through x, w, v on a parabolic step.
+    void brentsStepsAreShownWithTheirRules() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(1);
+        StudyWindow& study = *Study();
+        // at Eps 0,01 on [0,44; 3]: u within Eps of 1 in 8 steps, 9 evaluations
+        QCOMPARE(study.resultsTable->item(5, 0)->text(), QStringLiteral("Метод Брента"));
+        QCOMPARE(study.resultsTable->item(5, 1)->text(), QStringLiteral("1,00"));
+        QCOMPARE(study.resultsTable->item(5, 3)->text(), QStringLiteral("8"));
+        QCOMPARE(study.resultsTable->item(5, 4)->text(), QStringLiteral("b − a < Eps"));
+        QVERIFY(study.resultsTable->item(5, 0)->toolTip().contains(
+            QStringLiteral("вычислений J: 9, J′: 0, J″: 0")));
+        study.SelectMethod(5);
+        QCOMPARE(study.StepCount(), 9);
+        const QAbstractItemModel& steps = *study.stepsTable->model();
+        for (const QString& header :
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("u"), QStringLiteral("J(u)"),
+              QStringLiteral("x"), QStringLiteral("J(x)"), QStringLiteral("w"),
+              QStringLiteral("J(w)"), QStringLiteral("v"), QStringLiteral("J(v)")})
+            QVERIFY2(ColumnOf(steps, header) >= 0, qPrintable(header));
+        QCOMPARE(steps.index(1, 1).data().toString(), QStringLiteral("золотое сечение"));
+        QCOMPARE(steps.index(3, 1).data().toString(), QStringLiteral("парабола"));
+        QCOMPARE(steps.index(6, 1).data().toString(), QStringLiteral("золотое сечение"));
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 0 из 8: начало"));
+        study.GoToStep(3);
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 3 из 8: парабола"));
+        QVERIFY(ItemTexts(*study.plotJ).contains(QStringLiteral("парабола через x, w, v")));
+        study.GoToStep(6);
+        QCOMPARE(study.currentStepLabel->text(), QStringLiteral("шаг 6 из 8: золотое сечение"));
+        QVERIFY(!ItemTexts(*study.plotJ).contains(QStringLiteral("парабола через x, w, v")));
+        bool drawn = false;
+        for (int i = 0; i < study.convergencePlot->graphCount(); ++i)
+            drawn = drawn || study.convergencePlot->graph(i)->name().startsWith(
+                                 QStringLiteral("Метод Брента: "));
+        QVERIFY(drawn);
+        QCOMPARE(study.ProposedName(study.saveStepsButton), QStringLiteral("шаги_брент_0,44_3"));
     }
 
     void stepping() {
@@ -635,9 +685,7 @@ private slots:
                 continue;
             QCOMPARE(steps.rowCount(), trace.size() - 1);
             for (int row = 0; row < steps.rowCount(); ++row) {
-                CompareRowWithTrace(steps, row, trace[row],
-                                    method == static_cast<int>(StudyIndex(MethodId::Parabola)),
-                                    minimiser);
+                CompareRowWithTrace(steps, row, trace[row], AllMethods()[method].id, minimiser);
                 if (QTest::currentTestFailed())
                     QFAIL(qPrintable(trace[row]));
             }
@@ -679,7 +727,8 @@ private slots:
     // The observed rates in "Итоги" and in the legend, against the trace's own numbers: the
     // segment's length per evaluation for halving and the golden section, the parabolas' x3 - x1
     // per step over their steps with x2 = x3, Newton's order from the last three errors; the
-    // Fibonacci method's L over its whole run, 1/F_13 with its last step keeping [x1; b].
+    // Fibonacci method's L over its whole run, 1/F_13 with its last step keeping [x1; b]; Brent's
+    // length per evaluation after its first point.
     void ratesOnZeroThree() {
         Run(QStringLiteral("0"), QStringLiteral("3"));
         Open(1);
@@ -688,8 +737,8 @@ private slots:
         const auto header = [&](int column) {
             return form->MainStringGrid->item(0, column)->text();
         };
-        const auto lengthRate = [&](int column, int evaluationsAtStart) {
-            const QStringList& lines = blocks[header(column)];
+        const auto lengthRate = [&](const QString& method, int evaluationsAtStart) {
+            const QStringList& lines = blocks[method];
             const QString& closing = lines.last();
             const double evaluations = Field(closing, QStringLiteral("вычислений J: "));
             return std::pow(Field(lines[lines.size() - 2], QStringLiteral("L=")) /
@@ -723,11 +772,13 @@ private slots:
             return QString::number(value, 'f', decimals).replace('.', ',');
         };
         const QStringList rates = {
-            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(1, 0), 3),
-            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(2, 2), 3),
+            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(header(1), 0), 3),
+            QStringLiteral("сжатие отрезка за вычисление: ") + text(lengthRate(header(2), 2), 3),
             QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: ") + text(halvedLength(), 3),
             QStringLiteral("порядок: ") + text(order(4), 2),
             QStringLiteral("сжатие отрезка за прогон: 0,00265"),
+            QStringLiteral("сжатие отрезка за вычисление: ") +
+                text(lengthRate(QStringLiteral("Метод Брента"), 1), 3),
         };
         const QStringList theories = {
             QStringLiteral("1/√2 ≈ 0,707"),
@@ -735,18 +786,21 @@ private slots:
             QStringLiteral("1/2 за шаг при x2 = x3"),
             QStringLiteral("порядок 2 у простого минимума"),
             QStringLiteral("1/F₁₃ = 1/377 ≈ 0,00265; с δ: 0,00304"),
+            QStringLiteral("сверхлинейно у парабол; золотой шаг (√5 − 1)/2 ≈ 0,618"),
         };
         QCOMPARE(rates[0], QStringLiteral("сжатие отрезка за вычисление: 0,714"));
         QCOMPARE(rates[2], QStringLiteral("сжатие x3 − x1 за шаг при x2 = x3: 0,500"));
         QCOMPARE(rates[3], QStringLiteral("порядок: 1,90"));
+        // (0,0076776675656804461/2,56)^(1/8): faster than the golden section's 0,618
+        QCOMPARE(rates[5], QStringLiteral("сжатие отрезка за вычисление: 0,484"));
         QTableWidget& results = *Study()->resultsTable;
         QCOMPARE(results.horizontalHeaderItem(5)->text(), QStringLiteral("Скорость"));
         QCOMPARE(results.horizontalHeaderItem(6)->text(), QStringLiteral("Теория"));
         QCOMPARE(results.horizontalHeaderItem(4)->text(), QStringLiteral("Причина остановки"));
         QCustomPlot& plot = *Study()->convergencePlot;
-        // the five errors, the five lengths L, and the legend's entry for the lengths
-        QCOMPARE(plot.graphCount(), 11);
-        QCOMPARE(plot.legend->itemCount(), 6);
+        // the six errors, the six lengths L, and the legend's entry for the lengths
+        QCOMPARE(plot.graphCount(), 13);
+        QCOMPARE(plot.legend->itemCount(), 7);
         for (int method = 0; method < kStudyMethods; ++method) {
             QCOMPARE(results.item(method, 5)->text(), rates[method]);
             QCOMPARE(results.item(method, 6)->text(), theories[method]);

@@ -224,6 +224,74 @@ TEST(StudyConstructionTest, NewtonsBracketOnAVariantIsKeptAndWhatEachStepDropped
     EXPECT_FALSE(ModelOf("0", "3").methods[3].steps[4].construction.bracketed);
 }
 
+// Brent's method as the study window runs it, with every method.
+StudyModel BrentModelOf(const std::string& a, const std::string& b) {
+    const PlainInputTexts inputs(a, b);
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.methods = kStudyWindowMethods;
+    return StudyFromRun(VariantRun(io, {}), ',');
+}
+
+// A parabolic step of Brent's draws the parabola through x, w and v as the step before left
+// them, with u its vertex; a golden step draws none and places u; each compares u with x and
+// drops the part of the segment beyond the one it kept. The numbers are those of korvane-table
+// --brent --trace 0 3, the vertices worked out apart (mpmath).
+TEST(StudyConstructionTest, BrentsStepsDrawTheParabolaThroughXWVOrPlaceTheGoldenPoint) {
+    const StudyModel model = BrentModelOf("0", "3");
+    const StudyMethod& brent = model.methods[StudyIndex(MethodId::Brent)];
+    ASSERT_EQ(brent.steps.size(), 9u);
+    // начало: the golden point x of [0,44; 3]
+    const StudyConstruction& start = brent.steps[0].construction;
+    ASSERT_TRUE(start.before);
+    EXPECT_EQ(*start.before, (std::array<double, 2>{0.44, 3}));
+    const ConstructionPoint* first = Named(start, "x", ConstructionRole::Placed);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->x, 1.4178329888002692);
+    // шаг 1, золотое сечение: u in the longer part [x; b], J(u) > J(x), b := u
+    const StudyConstruction& golden = brent.steps[1].construction;
+    EXPECT_FALSE(golden.model);
+    EXPECT_FALSE(golden.note.empty());
+    EXPECT_EQ(ComparedNames(golden), (std::vector<std::string>{"x", "u"}));
+    const ConstructionPoint* placed = Named(golden, "u", ConstructionRole::Placed);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->x, 2.022167011199731);
+    EXPECT_EQ(placed->value, 28.23396589687783);
+    ASSERT_TRUE(golden.before);
+    EXPECT_EQ(*golden.before, (std::array<double, 2>{0.44, 3}));
+    ASSERT_EQ(golden.dropped.size(), 1u);
+    EXPECT_EQ(golden.dropped[0], (std::array<double, 2>{2.022167011199731, 3}));
+    // шаг 3, парабола through x = 1,0443…, w = 1,4178…, v = 2,0221… of step 2; its vertex
+    // 1,13867080092431225…, the u it evaluated
+    const StudyConstruction& parabola = brent.steps[3].construction;
+    ASSERT_TRUE(parabola.model);
+    EXPECT_NEAR(parabola.model->vertex, 1.1386708009243123, 1e-13);
+    EXPECT_NEAR(parabola.model->halfCurvature, 32.247204982971101, 1e-9);
+    for (const char* name : {"x", "w", "v"}) {
+        const ConstructionPoint* point = Named(parabola, name, ConstructionRole::Used);
+        ASSERT_TRUE(point && point->value) << name;
+        EXPECT_NEAR(At(*parabola.model, point->x), *point->value, 1e-12) << name;
+    }
+    const ConstructionPoint* next = Named(parabola, "u", ConstructionRole::Next);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->x, 1.1386708009243123);
+    EXPECT_EQ(ComparedNames(parabola), (std::vector<std::string>{"x", "u"}));
+    // every step's view holds the points it used and the segment it kept
+    for (std::size_t i = 1; i < brent.steps.size(); ++i) {
+        const StudyStep& step = brent.steps[i];
+        ASSERT_TRUE(step.kept) << i;
+        EXPECT_LE(step.construction.focus[0], (*step.kept)[0]) << i;
+        EXPECT_GE(step.construction.focus[1], (*step.kept)[1]) << i;
+        for (const ConstructionPoint& point : step.construction.points) {
+            EXPECT_LE(step.construction.focus[0], point.x) << i;
+            EXPECT_GE(step.construction.focus[1], point.x) << i;
+        }
+        EXPECT_EQ(step.construction.model.has_value(), step.rule == "парабола") << i;
+    }
+}
+
 TEST(StudyConstructionTest, TheSegmentAsTypedAndThePartTheCheckCutOff) {
     const StudyModel j = ModelOf("-2", "3");
     ASSERT_TRUE(j.typed && j.cutOff);

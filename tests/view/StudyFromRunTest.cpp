@@ -17,14 +17,14 @@ namespace korvane {
 
 namespace {
 
-// The variant's run as the study window makes it: traced, with the Fibonacci method.
+// The variant's run as the study window makes it: traced, with every method.
 RunResult Traced(const std::string& a, const std::string& b, const VariantTexts& texts) {
     const PlainInputTexts inputs(a, b);
     PlainResultTable table;
     PlainReport report;
     PlainMessageOutput messages;
     SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.methods = kWindowMethods.With(MethodId::Fibonacci);
+    io.methods = kStudyWindowMethods;
     return VariantRun(io, texts);
 }
 
