@@ -51,21 +51,45 @@ std::optional<QByteArray> LinkEnd(QByteArray path) {
     return std::nullopt;
 }
 
-// The real folder of the name the links end at, and that name in it; nothing where the folder
-// is not there.
-std::optional<QByteArray> RealPlace(const QByteArray& path) {
+QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The folder as open() finds it: its real path, or, past the first folder that is not there,
+// the names that follow cleaned as the folders they would be; nothing where links to folders
+// that are not there lead to each other.
+std::optional<QByteArray> RealFolder(const QByteArray& folder, int depth = 0) {
+    if (const std::unique_ptr<char, decltype(&std::free)> real(
+            realpath(folder.constData(), nullptr), &std::free);
+        real)
+        return QByteArray(real.get());
+    const std::optional<QByteArray> end = LinkEnd(folder);
+    if (!end || depth > 256)
+        return std::nullopt;
+    const auto [above, name] = Split(*end);
+    if (above == *end)
+        return std::nullopt;
+    std::optional<QByteArray> place = RealFolder(above, depth + 1);
+    if (!place || name.isEmpty() || name == ".")
+        return place;
+    if (name == "..") {
+        const qsizetype slash = place->lastIndexOf('/');
+        return slash <= 0 ? QByteArrayLiteral("/") : place->left(slash);
+    }
+    return Joined(*place, name);
+}
+
+// Where a name is written, after the links: the real folder of the name they end at, and that
+// name in it; nothing where the links loop or the name is that of a folder.
+std::optional<QByteArray> WrittenPlace(const QByteArray& path) {
     const std::optional<QByteArray> end = LinkEnd(path);
     if (!end)
         return std::nullopt;
     const auto [folder, name] = Split(*end);
     if (name.isEmpty() || name == "." || name == "..")
         return std::nullopt;
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.constData(), nullptr),
-                                                           &std::free);
-    if (!real)
-        return std::nullopt;
-    const QByteArray place(real.get());
-    return place == "/" ? place + name : place + '/' + name;
+    const std::optional<QByteArray> real = RealFolder(folder);
+    return real ? std::optional(Joined(*real, name)) : std::nullopt;
 }
 
 // SIGPIPE held back for this thread while a pipe is written, so that a reader who leaves makes
@@ -173,8 +197,12 @@ QString SaveWhole(const QString& path, const QByteArray& bytes, PipeReader reade
         if (access(name.constData(), W_OK) != 0)
             return Reason(errno);
     }
-    // the file itself replaced, in its own folder, and the links to it kept
-    const std::optional<QByteArray> place = RealPlace(name);
+    // the file itself replaced, in its own folder, and the links to it kept; where the folder
+    // is not there, the name as given fails with the system's reason
+    const std::optional<QByteArray> end = LinkEnd(name);
+    const bool folderThere = end && access(Split(*end).first.constData(), F_OK) == 0;
+    const std::optional<QByteArray> place =
+        folderThere ? WrittenPlace(name) : std::optional<QByteArray>();
     const QString written = place ? QFile::decodeName(*place) : path;
     if (place && QFile::encodeName(written) != *place)
         return Reason(EILSEQ);
@@ -188,8 +216,8 @@ bool SameFile(const QByteArray& first, const QByteArray& second) {
     const bool otherThere = stat(second.constData(), &other) == 0;
     if (oneThere || otherThere)
         return oneThere && otherThere && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-    const std::optional<QByteArray> onePlace = RealPlace(first);
-    const std::optional<QByteArray> otherPlace = RealPlace(second);
+    const std::optional<QByteArray> onePlace = WrittenPlace(first);
+    const std::optional<QByteArray> otherPlace = WrittenPlace(second);
     return onePlace && otherPlace ? *onePlace == *otherPlace : first == second;
 }
 
