@@ -29,6 +29,7 @@
 
 #include "companion/PlotModule.h"
 #include "companion/TableOutput.h"
+#include "files/SaveWhole.h"
 #include "formula/Formula.h"
 #include "platform/AppIdentity.h"
 #include "regional/RegionalSeparator.h"
@@ -39,13 +40,9 @@
 #include "words/CompareText.h"
 #include "words/TeachingText.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -279,25 +276,6 @@ std::optional<QString> QtFileName(const std::string& path) {
     return QFile::encodeName(name).toStdString() == path ? std::optional(name) : std::nullopt;
 }
 
-// The path a file is written at: absolute and clean, after the symbolic links that name it, as
-// QSaveFile follows them.
-QString WrittenPath(const QString& path) {
-    QFileInfo file(path);
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return QDir::cleanPath(file.absoluteFilePath());
-}
-
-bool SameFile(const std::string& first, const std::string& second) {
-    const std::optional<QString> one = QtFileName(first);
-    const std::optional<QString> other = QtFileName(second);
-    struct stat oneStatus;
-    struct stat otherStatus;
-    return (one && other ? WrittenPath(*one) == WrittenPath(*other) : first == second) ||
-           (stat(first.c_str(), &oneStatus) == 0 && stat(second.c_str(), &otherStatus) == 0 &&
-            oneStatus.st_dev == otherStatus.st_dev && oneStatus.st_ino == otherStatus.st_ino);
-}
-
 struct OutputFile {
     const char* option;
     std::string path;
@@ -307,7 +285,8 @@ struct OutputFile {
 std::string SameFileError(const std::vector<OutputFile>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)
-            if (SameFile(outputs[i].path, outputs[j].path))
+            if (SameFile(QByteArray::fromStdString(outputs[i].path),
+                         QByteArray::fromStdString(outputs[j].path)))
                 return std::string(outputs[i].option) + " and " + outputs[j].option +
                        " name the same file '" + outputs[i].path + "'";
     return "";
@@ -686,32 +665,13 @@ int Sweep(const std::string& path, const VariantTexts& variant, char separator, 
 
 // Replaces the file at path by the bytes, whole or not at all: they go to a new file beside it
 // that then takes its name, so that after a failure the old file is as it was and nothing of
-// the new one is left. Returns an empty text, or the system's reason.
+// the new one is left. A FIFO is written as a shell redirection writes it, once a reader has
+// it open. Returns an empty text, or the reason.
 std::string WriteFile(const std::string& path, const std::string& bytes) {
-    // the system's reason where QSaveFile would refuse in words of its own
-    if (struct stat status; stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return std::strerror(EISDIR);
-        if (access(path.c_str(), W_OK) != 0)
-            return std::strerror(errno);
-    }
     const std::optional<QString> name = QtFileName(path);
     if (!name)
         return std::strerror(EILSEQ);
-    QSaveFile file(*name);
-    // Unbuffered, so that a failed write is seen by the file and not only by the flush in
-    // commit(), after which the short file would still take the name.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString().toStdString();
-    // after a short write, the next one fails with the reason
-    for (std::size_t written = 0; written < bytes.size();) {
-        const qint64 wrote =
-            file.write(bytes.data() + written, static_cast<qint64>(bytes.size() - written));
-        if (wrote <= 0)
-            return file.errorString().toStdString();
-        written += static_cast<std::size_t>(wrote);
-    }
-    return file.commit() ? "" : file.errorString().toStdString();
+    return SaveWhole(*name, QByteArray::fromStdString(bytes), PipeReader::Awaited).toStdString();
 }
 
 // Draws the pictures and the report asked for and writes each to its file, after the table:

@@ -5,7 +5,7 @@
 #include "plot/LabelPlacer.h"
 #include "plot/PlotParts.h"
 #include "plot/PlotText.h"
-#include "plot/SaveWhole.h"
+#include "files/SaveWhole.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "report/ReportDocument.h"
 
 #include "plot/ComparePlot.h"
-#include "plot/SaveWhole.h"
+#include "files/SaveWhole.h"
 #include "plot/StudyPlot.h"
 
 #include <QAbstractTextDocumentLayout>

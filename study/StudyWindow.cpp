@@ -2,7 +2,7 @@
 #include "study/StudyWindow.h"
 
 #include "formula/Formula.h"
-#include "plot/SaveWhole.h"
+#include "files/SaveWhole.h"
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"

@@ -594,7 +594,7 @@ TEST(KorvaneTableTest, PlotThatCannotBeWrittenSaysWhyAfterTheTable) {
     std::filesystem::create_directories(directory);
     const Result notAFile = RunTable("C", {"--plot-convergence", directory, "0", "3"});
     EXPECT_EQ(notAFile.status, 3);
-    EXPECT_EQ(notAFile.err, "korvane-table: cannot write " + directory + ": Is a directory\n");
+    EXPECT_EQ(notAFile.err, "korvane-table: cannot write " + directory + ": не обычный файл\n");
 }
 
 TEST(KorvaneTableTest, PlotWithoutItsModuleSaysSo) {

@@ -32,7 +32,10 @@
 #include <QtTest>
 #include <qcustomplot.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +43,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace korvane {
 
@@ -164,6 +168,56 @@ void Write(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+bool IsFifo(const QString& path) {
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A reader of a FIFO there before the writer, reading to the end off the window's thread.
+class FifoDrain {
+public:
+    explicit FifoDrain(const QString& path)
+        : name_(QFile::encodeName(path)),
+          descriptor_(open(name_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          thread_([this] { Drain(); }) {}
+    FifoDrain(const FifoDrain&) = delete;
+    FifoDrain& operator=(const FifoDrain&) = delete;
+    ~FifoDrain() { Finish(); }
+    bool Opened() const { return descriptor_ >= 0; }
+
+    // What was read. A writer of nothing lets the reader end where nothing wrote.
+    QByteArray Finish() {
+        if (thread_.joinable()) {
+            if (const int writer = open(name_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                writer >= 0)
+                close(writer);
+            thread_.join();
+            if (descriptor_ >= 0)
+                close(descriptor_);
+        }
+        return bytes_;
+    }
+
+private:
+    void Drain() {
+        // waits for a writer: until one came, a FIFO shows no hang-up
+        pollfd ready{descriptor_, POLLIN, 0};
+        char block[4096];
+        while (descriptor_ >= 0 && (poll(&ready, 1, -1) >= 0 || errno == EINTR)) {
+            const ssize_t got = read(descriptor_, block, sizeof block);
+            if (got > 0)
+                bytes_.append(block, got);
+            else if (got == 0 || (errno != EAGAIN && errno != EINTR))
+                break;
+        }
+    }
+
+    QByteArray name_;
+    int descriptor_;
+    QByteArray bytes_;
+    std::thread thread_;
+};
 
 // Every name in the directory, hidden ones too.
 QStringList Entries(const QString& directory) {
@@ -1092,7 +1146,7 @@ private slots:
             reason = QString::fromLocal8Bit(std::strerror(EACCES));
         } else if (failure == QLatin1String("a folder")) {
             QVERIFY(QDir(dir.path()).mkdir(exported));
-            reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+            reason = QStringLiteral("не обычный файл");
         } else {
             Write(path, old);
             reason = QString::fromLocal8Bit(std::strerror(EFBIG));
@@ -1117,6 +1171,80 @@ private slots:
                                   ? dir.filePath(QStringLiteral("folder"))
                                   : path),
                      old);
+    }
+
+    void exportsOntoAFifoWriteItAsItIs() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+        QCOMPARE(study.ExportSteps(plain), QString());
+        const QByteArray steps = Contents(plain);
+        QVERIFY(!steps.isEmpty());
+        const QString fifo = dir.filePath(QStringLiteral("f.svg"));
+        const QString fifoCsv = dir.filePath(QStringLiteral("f.csv"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(mkfifo(QFile::encodeName(fifoCsv).constData(), 0600), 0);
+        const QString link = dir.filePath(QStringLiteral("l.svg"));
+        QVERIFY(QFile::link(QStringLiteral("f.svg"), link));
+        // nobody reads: the window says so at once instead of waiting
+        const QString noReader = QStringLiteral(": у канала нет читателя");
+        for (const QString& path : {fifo, link}) {
+            QCOMPARE(study.ExportPlot(path), QStringLiteral("не записать ") + path + noReader);
+            QCOMPARE(study.ExportConvergence(path),
+                     QStringLiteral("не записать ") + path + noReader);
+        }
+        QCOMPARE(study.ExportSteps(fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
+        const QString report = dir.filePath(QStringLiteral("f.html"));
+        QCOMPARE(mkfifo(QFile::encodeName(report).constData(), 0600), 0);
+        QCOMPARE(study.ExportReport(report), QStringLiteral("не записать ") + report + noReader);
+        QVERIFY(IsFifo(report));
+        QVERIFY(IsFifo(fifo));
+        QVERIFY(IsFifo(fifoCsv));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), fifo);
+        // a reader gets the whole export, and the FIFO stays
+        {
+            FifoDrain reader(fifoCsv);
+            QVERIFY(reader.Opened());
+            QCOMPARE(study.ExportSteps(fifoCsv), QString());
+            QCOMPARE(reader.Finish(), steps);
+        }
+        {
+            FifoDrain reader(fifo);
+            QVERIFY(reader.Opened());
+            QCOMPARE(study.ExportPlot(link), QString());
+            QVERIFY(QSvgRenderer(reader.Finish()).isValid());
+        }
+        QVERIFY(IsFifo(fifo));
+        QVERIFY(IsFifo(fifoCsv));
+        QCOMPARE(
+            Entries(dir.path()),
+            (QStringList{QStringLiteral("f.csv"), QStringLiteral("f.html"), QStringLiteral("f.svg"),
+                         QStringLiteral("l.svg"), QStringLiteral("plain.csv")}));
+    }
+
+    void anExportThroughALinkReplacesTheFileAndKeepsTheLink() {
+        Run(QStringLiteral("0"), QStringLiteral("3"));
+        Open(2);
+        StudyWindow& study = *Study();
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+        QCOMPARE(study.ExportSteps(plain), QString());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept")));
+        const QString target = dir.filePath(QStringLiteral("kept/steps.csv"));
+        Write(target, "an old export, to be replaced");
+        const QString link = dir.filePath(QStringLiteral("steps.csv"));
+        QVERIFY(QFile::link(QStringLiteral("kept/steps.csv"), link));
+        QCOMPARE(study.ExportSteps(link), QString());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(Contents(target), Contents(plain));
+        QCOMPARE(Entries(dir.path() + QStringLiteral("/kept")),
+                 QStringList{QStringLiteral("steps.csv")});
+        QCOMPARE(Entries(dir.path()),
+                 (QStringList{QStringLiteral("kept"), QStringLiteral("plain.csv"),
+                              QStringLiteral("steps.csv")}));
     }
 
     void theDialogAddsTheChosenFormatsExtension_data() {
