@@ -24,14 +24,14 @@ run() {
 }
 if [ -z "${KORVANE_SCREEN_READER_INSIDE:-}" ]; then
     missing=()
-    for tool in xvfb-run Xvfb xauth dbus-run-session; do
+    for tool in Xvfb dbus-run-session; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         KORVANE_SCREEN_READER_MISSING="${missing[*]}" run
     fi
-    KORVANE_SCREEN_READER_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-        dbus-run-session -- "$0" "$@"
+    KORVANE_SCREEN_READER_INSIDE=1 exec "$(dirname "$0")/virtual-x.sh" dbus-run-session -- \
+        "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # the first call for the accessibility bus starts it, where at-spi2-core is installed
