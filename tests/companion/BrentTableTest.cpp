@@ -24,10 +24,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-brent-" + name;
-}
-
 std::vector<std::string> With(std::vector<std::string> args) {
     args.insert(args.begin(), "--brent");
     return args;
@@ -128,7 +124,7 @@ TEST(BrentTableTest, TheTraceHasItsBlockWithItsRules) {
 }
 
 TEST(BrentTableTest, SweepLinesGetItsLineToo) {
-    const std::string path = TempPath("sweep.txt");
+    const std::string path = TestPath("sweep.txt");
     {
         std::ofstream file(path);
         file << "0 3\n0 0.449\n1 2\n";
@@ -171,7 +167,7 @@ TEST(BrentTableTest, AStudentsFunctionGetsIt) {
 // Across Eps: Brent's row after the others at each Eps, its numbers at 0,01 those of the single
 // run; it has no count of its own in theory, so no theory line in the plot.
 TEST(BrentTableTest, TheComparisonAcrossEpsTakesIt) {
-    const std::string plot = TempPath("compare.svg");
+    const std::string plot = TestPath("compare.svg");
     std::remove(plot.c_str());
     const Result r =
         RunTable("C", With({"--compare-eps", "1E-1 1E-2", "--plot-compare", plot, "0", "3"}));
@@ -188,8 +184,8 @@ TEST(BrentTableTest, TheComparisonAcrossEpsTakesIt) {
 }
 
 TEST(BrentTableTest, ThePlotsDrawItsIterates) {
-    const std::string plot = TempPath("plot.svg");
-    const std::string convergence = TempPath("convergence.svg");
+    const std::string plot = TestPath("plot.svg");
+    const std::string convergence = TestPath("convergence.svg");
     for (const bool brent : {false, true}) {
         std::remove(plot.c_str());
         std::remove(convergence.c_str());
@@ -208,7 +204,7 @@ TEST(BrentTableTest, ThePlotsDrawItsIterates) {
 }
 
 TEST(BrentTableTest, TheReportHasIt) {
-    const std::string report = TempPath("report.html");
+    const std::string report = TestPath("report.html");
     std::remove(report.c_str());
     const Result r = RunTable("ru_RU.UTF-8", With({"--report", report, "0", "3"}));
     EXPECT_EQ(r.status, 0);

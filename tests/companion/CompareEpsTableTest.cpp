@@ -19,10 +19,6 @@ namespace {
 const std::string kHeader = "method,Eps,steps,J evaluations,J' evaluations,J'' evaluations,u,"
                             "J(u),error,end,message";
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-compare-" + name;
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -176,7 +172,7 @@ TEST(CompareEpsTableTest, TheCommaReadsTheListAndTheNumbersKeepThePoint) {
 }
 
 TEST(CompareEpsTableTest, PlotCompareWritesAnSvgOfTheEvaluations) {
-    const std::string path = TempPath("evaluations.svg");
+    const std::string path = TestPath("evaluations.svg");
     std::remove(path.c_str());
     const Result r = RunTable("C", {"--compare-eps", "1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7",
                                     "--plot-compare", path, "0", "3"});
@@ -198,7 +194,7 @@ TEST(CompareEpsTableTest, PlotCompareWritesAnSvgOfTheEvaluations) {
 }
 
 TEST(CompareEpsTableTest, PlotCompareOfAStudentsFunctionAsPngOfTheSizeAsked) {
-    const std::string path = TempPath("evaluations.png");
+    const std::string path = TestPath("evaluations.png");
     std::remove(path.c_str());
     const Result r =
         RunTable("ru_RU.UTF-8", {"--compare-eps", "0,1 0,01", "--function", "exp(u) - 2u",
@@ -213,8 +209,8 @@ TEST(CompareEpsTableTest, PlotCompareOfAStudentsFunctionAsPngOfTheSizeAsked) {
 
 // The plots of the one run at --eps beside the comparison, and its message.
 TEST(CompareEpsTableTest, PlotAndConvergenceDrawTheOneRunAtItsEps) {
-    const std::string iterates = TempPath("one-run.svg");
-    const std::string compared = TempPath("one-run-compared.svg");
+    const std::string iterates = TestPath("one-run.svg");
+    const std::string compared = TestPath("one-run-compared.svg");
     std::remove(iterates.c_str());
     std::remove(compared.c_str());
     const Result r = RunTable("C", {"--compare-eps", "0.1 0.01", "--plot", iterates, "--eps",
@@ -234,7 +230,7 @@ TEST(CompareEpsTableTest, PlotAndConvergenceDrawTheOneRunAtItsEps) {
 }
 
 TEST(CompareEpsTableTest, PlotCompareWhereNoMethodRanSaysSo) {
-    const std::string path = TempPath("nothing.svg");
+    const std::string path = TestPath("nothing.svg");
     std::remove(path.c_str());
     const Result r = RunTable("C", {"--compare-eps", "10 20", "--plot-compare", path, "0", "3"});
     EXPECT_EQ(r.status, 1);
@@ -244,7 +240,7 @@ TEST(CompareEpsTableTest, PlotCompareWhereNoMethodRanSaysSo) {
 }
 
 TEST(CompareEpsTableTest, PlotCompareThatCannotBeWrittenSaysWhy) {
-    const std::string path = TempPath("no-such-directory/c.svg");
+    const std::string path = TestPath("no-such-directory/c.svg");
     const Result r = RunTable("C", {"--compare-eps", "0.1", "--plot-compare", path, "0", "3"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(Lines(r.out).size(), 5u);

@@ -24,10 +24,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-fibonacci-" + name;
-}
-
 std::vector<std::string> With(std::vector<std::string> args) {
     args.insert(args.begin(), "--fibonacci");
     return args;
@@ -111,7 +107,7 @@ TEST(FibonacciTableTest, TheTraceHasAFifthBlock) {
 }
 
 TEST(FibonacciTableTest, SweepLinesGetTheFifthLineToo) {
-    const std::string path = TempPath("sweep.txt");
+    const std::string path = TestPath("sweep.txt");
     {
         std::ofstream file(path);
         file << "0 3\n0 0.449\n1 2\n";
@@ -156,7 +152,7 @@ TEST(FibonacciTableTest, AStudentsFunctionGetsTheFifthMethod) {
 // Across Eps: the Fibonacci method's row after the four at each Eps, its numbers at 0,01 those
 // of the single run, and its theory's line in the plot.
 TEST(FibonacciTableTest, TheComparisonAcrossEpsTakesIt) {
-    const std::string plot = TempPath("compare.svg");
+    const std::string plot = TestPath("compare.svg");
     std::remove(plot.c_str());
     const Result r =
         RunTable("C", With({"--compare-eps", "1E-1 1E-2", "--plot-compare", plot, "0", "3"}));
@@ -174,8 +170,8 @@ TEST(FibonacciTableTest, TheComparisonAcrossEpsTakesIt) {
 }
 
 TEST(FibonacciTableTest, ThePlotsDrawItsIterates) {
-    const std::string plot = TempPath("plot.svg");
-    const std::string convergence = TempPath("convergence.svg");
+    const std::string plot = TestPath("plot.svg");
+    const std::string convergence = TestPath("convergence.svg");
     for (const bool fibonacci : {false, true}) {
         std::remove(plot.c_str());
         std::remove(convergence.c_str());

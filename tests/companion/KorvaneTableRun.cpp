@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KorvaneTableRun.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,10 +26,53 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// The running test's folder, removed as the test ends.
+class TestFolders : public ::testing::EmptyTestEventListener {
+public:
+    const std::string& Folder() {
+        if (folder_.empty()) {
+            std::string pattern = ::testing::TempDir() + "korvane-test-XXXXXX";
+            if (mkdtemp(pattern.data()))
+                folder_ = pattern;
+            else
+                ADD_FAILURE() << "cannot make a folder " << pattern;
+        }
+        return folder_;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (folder_.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+        folder_.clear();
+    }
+
+private:
+    std::string folder_;
+};
+
+TestFolders& Folders() {
+    // GoogleTest owns its listeners; told as it ends the test that made the first folder
+    static TestFolders* const folders = [] {
+        auto* listener = new TestFolders;
+        ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+        return listener;
+    }();
+    return *folders;
+}
+
 } // namespace
 
 std::string TablePath() {
     return KORVANE_TABLE;
+}
+
+std::string TestFolder() {
+    return Folders().Folder();
+}
+
+std::string TestPath(const std::string& name) {
+    return TestFolder() + "/" + name;
 }
 
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,

@@ -42,6 +42,12 @@ Result RunTableIn(const std::vector<std::string>& environment, const std::vector
 // The built korvane-table.
 std::string TablePath();
 
+// A folder of the running test's own under GoogleTest's temporary folder, made at its first use
+// in the test and removed, with all it holds, when the test ends: ctest runs the tests side by
+// side, and leaves nothing behind. A path in that folder.
+std::string TestFolder();
+std::string TestPath(const std::string& name);
+
 // The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
 std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> Cells(const std::string& line);

@@ -475,12 +475,8 @@ TEST(KorvaneTableTest, WriteErrorOnStdoutEndsWithTheReason) {
     }
 }
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-cli-" + name;
-}
-
 std::string Written(const std::string& name, const std::string& content) {
-    const std::string path = TempPath(name);
+    const std::string path = TestPath(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -491,16 +487,16 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(KorvaneTableTest, UnreadableSweepFileGivesTheReasonAndNoTable) {
-    const std::string directory = ::testing::TempDir();
+    const std::string directory = TestFolder();
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::string err;
     };
     for (const Case& c : std::vector<Case>{
-             {{"--sweep", TempPath("none")},
+             {{"--sweep", TestPath("none")},
               "",
-              "korvane-table: cannot read " + TempPath("none") + ": No such file or directory\n"},
+              "korvane-table: cannot read " + TestPath("none") + ": No such file or directory\n"},
              {{"--sweep", directory},
               "",
               "korvane-table: cannot read " + directory + ": Is a directory\n"},
@@ -554,10 +550,10 @@ TEST(KorvaneTableTest, TableLinksNoQtGui) {
 TEST(KorvaneTableTest, PlotsSayNothingOfQt) {
     // run without XDG_RUNTIME_DIR, of which Qt would otherwise complain
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
-             {"--plot", TempPath("quiet.svg")},
-             {"--plot", TempPath("quiet.PNG")},
-             {"--plot-convergence", TempPath("quiet-c.svg")},
-             {"--plot-convergence", TempPath("quiet-c.png"), "--plot", TempPath("quiet-i.Svg")}}) {
+             {"--plot", TestPath("quiet.svg")},
+             {"--plot", TestPath("quiet.PNG")},
+             {"--plot-convergence", TestPath("quiet-c.svg")},
+             {"--plot-convergence", TestPath("quiet-c.png"), "--plot", TestPath("quiet-i.Svg")}}) {
         std::vector<std::string> args = options;
         for (std::size_t i = 1; i < options.size(); i += 2)
             std::remove(options[i].c_str());
@@ -572,7 +568,7 @@ TEST(KorvaneTableTest, PlotsSayNothingOfQt) {
 }
 
 TEST(KorvaneTableTest, PlotThatCannotBeWrittenSaysWhyAfterTheTable) {
-    const std::string path = TempPath("no-such-directory/plot.svg");
+    const std::string path = TestPath("no-such-directory/plot.svg");
     const Result r = RunTable("C", {"--plot", path, "0", "3"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(Lines(r.out).size(), 6u);
@@ -583,14 +579,14 @@ TEST(KorvaneTableTest, PlotThatCannotBeWrittenSaysWhyAfterTheTable) {
     EXPECT_EQ(both.err, "korvane-table: cannot write " + path + ": No such file or directory\n" +
                             kDataMessage);
     // the picture that can be written is
-    const std::string written = TempPath("written-c.png");
+    const std::string written = TestPath("written-c.png");
     std::remove(written.c_str());
     const Result one = RunTable("C", {"--plot", written, "--plot-convergence", path, "0", "3"});
     EXPECT_EQ(one.status, 3);
     EXPECT_EQ(Lines(one.out).size(), 6u);
     EXPECT_EQ(one.err, "korvane-table: cannot write " + path + ": No such file or directory\n");
     EXPECT_EQ(ReadFile(written).substr(1, 3), "PNG");
-    const std::string directory = TempPath("directory.png");
+    const std::string directory = TestPath("directory.png");
     std::filesystem::create_directories(directory);
     const Result notAFile = RunTable("C", {"--plot-convergence", directory, "0", "3"});
     EXPECT_EQ(notAFile.status, 3);
@@ -600,15 +596,15 @@ TEST(KorvaneTableTest, PlotThatCannotBeWrittenSaysWhyAfterTheTable) {
 TEST(KorvaneTableTest, PlotWithoutItsModuleSaysSo) {
     if (std::filesystem::exists(KORVANE_PLOT_MODULE_DIR "/korvane-plot.so"))
         GTEST_SKIP() << "the plot module is installed in " KORVANE_PLOT_MODULE_DIR;
-    const std::string program = TempPath("alone/korvane-table");
-    std::filesystem::create_directories(TempPath("alone"));
+    const std::string program = TestPath("alone/korvane-table");
+    std::filesystem::create_directories(TestPath("alone"));
     std::filesystem::copy_file(TablePath(), program,
                                std::filesystem::copy_options::overwrite_existing);
     RunSetup setup;
     setup.program = program;
     EXPECT_EQ(RunTable("C", {"0", "3"}, setup).status, 0);
     for (const char* option : {"--plot", "--plot-convergence"}) {
-        const Result r = RunTable("C", {option, TempPath("alone/p.svg"), "0", "3"}, setup);
+        const Result r = RunTable("C", {option, TestPath("alone/p.svg"), "0", "3"}, setup);
         EXPECT_EQ(r.status, 3) << option;
         EXPECT_EQ(Lines(r.out).size(), 6u) << option;
         EXPECT_EQ(r.err, "korvane-table: cannot load the plot module: korvane-plot.so is neither "
@@ -648,7 +644,7 @@ std::vector<Place> SvgTextPlaces(const std::string& svg, const std::string& text
 }
 
 std::string DrawnSvg(const std::vector<std::string>& options) {
-    const std::string path = TempPath("laid-out" + options.front() + ".svg");
+    const std::string path = TestPath("laid-out" + options.front() + ".svg");
     std::remove(path.c_str());
     std::vector<std::string> args = options;
     args.insert(args.end(), {path, "--size=640x400", "0", "3"});
@@ -729,7 +725,7 @@ class PictureSizeTest : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureSizeTest, PngAndSvgHaveTheSizeAsked) {
     for (const char* kind : {".png", ".svg"}) {
-        const std::string path = TempPath(std::string("sized-") + GetParam().name + kind);
+        const std::string path = TestPath(std::string("sized-") + GetParam().name + kind);
         std::remove(path.c_str());
         std::vector<std::string> args = GetParam().options;
         args.insert(args.begin() + 1, path);
@@ -781,8 +777,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KorvaneTableTest, BothPlotsAtOnce) {
-    const std::string iterates = TempPath("both-i.png");
-    const std::string convergence = TempPath("both-c.svg");
+    const std::string iterates = TestPath("both-i.png");
+    const std::string convergence = TestPath("both-c.svg");
     std::remove(iterates.c_str());
     std::remove(convergence.c_str());
     const Result r = RunTable("ru_RU.UTF-8", {"--plot-convergence", convergence, "--plot", iterates,

@@ -32,9 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new empty directory of the test's own.
+// A new empty directory in the test's own.
 std::string FreshDirectory(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "korvane-files-" + name;
+    const std::string path = TestPath(name);
     fs::remove_all(path);
     fs::create_directories(path);
     return path;

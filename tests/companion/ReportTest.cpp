@@ -36,12 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new empty folder of the test's own, named by it: ctest runs the tests side by side.
+// A new empty folder of the test's own: ctest runs the tests side by side.
 std::string FreshDirectory() {
-    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test.test_suite_name()) + "-" + test.name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    const std::string path = ::testing::TempDir() + "korvane-report-" + name;
+    const std::string path = TestPath("report");
     fs::remove_all(path);
     fs::create_directories(path);
     return path;

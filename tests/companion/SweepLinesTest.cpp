@@ -40,12 +40,8 @@ std::string FirstRowOfZeroToThree(int line) {
            "18,0,0,b - a < Eps,нет,";
 }
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-sweep-" + name;
-}
-
 std::string Written(const std::string& name, const std::string& content) {
-    const std::string path = TempPath(name);
+    const std::string path = TestPath(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }

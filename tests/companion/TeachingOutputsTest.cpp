@@ -23,10 +23,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "korvane-" + name;
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -158,7 +154,7 @@ TEST(TeachingOutputsTest, CsvHasALinePerMethod) {
 }
 
 TEST(TeachingOutputsTest, SweepRunsEveryLineAndGoesOnAfterABadOne) {
-    const std::string path = TempPath("sweep.txt");
+    const std::string path = TestPath("sweep.txt");
     {
         std::ofstream file(path);
         file << "0 3\n# a comment\n\n0.5 3\n1 2\n3 0\n-5 0,3\nlonely\n0 0.449\r\n";
@@ -182,14 +178,14 @@ TEST(TeachingOutputsTest, SweepRunsEveryLineAndGoesOnAfterABadOne) {
                       "9,0,0.449,,,,Метод деления отрезка пополам,0.44,0.44900000000000001,", 0),
                   0u);
     }
-    const Result missing = RunTable("C", {"--sweep", TempPath("no-such-file")});
+    const Result missing = RunTable("C", {"--sweep", TestPath("no-such-file")});
     EXPECT_EQ(missing.status, 3);
-    EXPECT_EQ(missing.err, "korvane-table: cannot read " + TempPath("no-such-file") +
+    EXPECT_EQ(missing.err, "korvane-table: cannot read " + TestPath("no-such-file") +
                                ": No such file or directory\n");
 }
 
 TEST(TeachingOutputsTest, SvgPlotHoldsTheCurveTheSeriesAndTheMarks) {
-    const std::string path = TempPath("plot.svg");
+    const std::string path = TestPath("plot.svg");
     std::remove(path.c_str());
     const Result r = RunTable("ru_RU.UTF-8", {"--plot", path, "0", "3"});
     EXPECT_EQ(r.status, 0);
@@ -208,8 +204,8 @@ TEST(TeachingOutputsTest, SvgPlotHoldsTheCurveTheSeriesAndTheMarks) {
 }
 
 TEST(TeachingOutputsTest, PlotsOfAStudentsFunctionDrawIt) {
-    const std::string plot = TempPath("variant.svg");
-    const std::string convergence = TempPath("variant-convergence.svg");
+    const std::string plot = TestPath("variant.svg");
+    const std::string convergence = TestPath("variant-convergence.svg");
     std::remove(plot.c_str());
     std::remove(convergence.c_str());
     const Result r = RunTable("ru_RU.UTF-8", {"--function", "(u - 2)^2", "--plot", plot,
@@ -229,7 +225,7 @@ TEST(TeachingOutputsTest, PlotsOfAStudentsFunctionDrawIt) {
 }
 
 TEST(TeachingOutputsTest, PngPlotHasTheSizeAsked) {
-    const std::string path = TempPath("plot.png");
+    const std::string path = TestPath("plot.png");
     std::remove(path.c_str());
     const Result r = RunTable("C", {"--plot", path, "--size", "800x500", "0", "3"});
     EXPECT_EQ(r.status, 0);
@@ -248,12 +244,12 @@ TEST(TeachingOutputsTest, PngPlotHasTheSizeAsked) {
 }
 
 TEST(TeachingOutputsTest, PlotNeedsAMethodThatRanAndAKnownKind) {
-    const Result notUnimodal = RunTable("C", {"--plot", TempPath("p.svg"), "-5", "0.3"});
+    const Result notUnimodal = RunTable("C", {"--plot", TestPath("p.svg"), "-5", "0.3"});
     EXPECT_EQ(notUnimodal.status, 1);
     EXPECT_EQ(notUnimodal.err, "korvane-table: nothing to plot: no method ran\n");
-    EXPECT_EQ(RunTable("C", {"--plot", TempPath("p.gif"), "0", "3"}).status, 2);
+    EXPECT_EQ(RunTable("C", {"--plot", TestPath("p.gif"), "0", "3"}).status, 2);
     EXPECT_EQ(RunTable("C", {"--size", "800x500", "0", "3"}).status, 2);
-    EXPECT_EQ(RunTable("C", {"--plot", TempPath("p.png"), "--size", "8x5", "0", "3"}).status, 2);
+    EXPECT_EQ(RunTable("C", {"--plot", TestPath("p.png"), "--size", "8x5", "0", "3"}).status, 2);
 }
 
 } // namespace

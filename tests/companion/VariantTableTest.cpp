@@ -18,7 +18,7 @@ const char* const kHeader = "line,A,B,Eps,delta,function,method,a,b,u,J(u),steps
                             "J' evaluations,J'' evaluations,end,outside,message";
 
 std::string Written(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "/korvane-variant-" + name;
+    const std::string path = TestPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -6,15 +6,19 @@
 #include "study/StudyWindow.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QThread>
 #include <QtTest>
 #include <qcustomplot.h>
 
+#include <atomic>
 #include <memory>
 
 namespace korvane {
@@ -30,13 +34,57 @@ const QString kLongList = [] {
 }();
 
 // a student's function whose text is close to the longest a formula may have, each evaluation
-// costly: with the long list, a comparison long enough to be caught running
+// costly: with the long list, a comparison that takes long once it is let go
 const QString kCostlyFunction = [] {
     QStringList terms;
     for (int i = 0; i < 75; ++i)
         terms << QStringLiteral("exp(sin(u))");
     return QStringLiteral("(u - 2)^2 + 0*(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
 }();
+
+// Holds a comparison's worker before its first Eps until the test lets it go, so that the test,
+// not the machine's speed, says what the worker has done when the window is cancelled or closed.
+// The worker is the thread that the panel makes its child: caught as it is added, stopped as it
+// starts. The panel's close waits for its worker, so a close lets it go first.
+class WorkerGate : public QObject {
+public:
+    explicit WorkerGate(ComparePanel& panel) { panel.installEventFilter(this); }
+    ~WorkerGate() override { Open(); }
+    WorkerGate(const WorkerGate&) = delete;
+    WorkerGate& operator=(const WorkerGate&) = delete;
+
+    void Open() {
+        if (!state_->open.exchange(true))
+            state_->pass.release();
+    }
+    // whether the worker has started and waits at the gate, or has passed it
+    bool Reached() const { return state_->reached; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto* thread = qobject_cast<QThread*>(static_cast<QChildEvent*>(event)->child()))
+                connect(
+                    thread, &QThread::started, thread,
+                    [state = state_] {
+                        state->reached = true;
+                        state->pass.acquire();
+                    },
+                    Qt::DirectConnection);
+        if (event->type() == QEvent::Close)
+            Open();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // shared with the worker, which may outlive the gate
+    struct State {
+        QSemaphore pass;
+        std::atomic<bool> reached = false;
+        std::atomic<bool> open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 QStringList RowTexts(const QTableWidget& table, int row) {
     QStringList texts;
@@ -127,53 +175,83 @@ private slots:
     void cancelStopsTheComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
+        WorkerGate gate(panel);
         QSignalSpy finished(&panel, &ComparePanel::Finished);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QVERIFY(!panel.compareButton->isEnabled());
-        QTRY_VERIFY(panel.statusLabel->text().endsWith(QStringLiteral(" из 280…")));
+        QVERIFY(panel.cancelButton->isEnabled());
+        QTRY_VERIFY(gate.Reached());
+        // a comparison that has not ended shows its progress: at the first Eps, held there
+        QTRY_COMPARE(panel.statusLabel->text(), QStringLiteral("Eps 1 из 280…"));
         QTest::mouseClick(panel.cancelButton, Qt::LeftButton);
-        QVERIFY(finished.wait(20000));
+        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Отмена…"));
+        QVERIFY(panel.Running());
+        gate.Open();
+        // the Eps in hand is done, none after it
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.size(), 1);
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QVERIFY(panel.Comparison().runs.size() < 280);
-        QVERIFY(panel.statusLabel->text().startsWith(QStringLiteral("Сравнение отменено")));
-        QCOMPARE(panel.table->rowCount(), 6 * static_cast<int>(panel.Comparison().runs.size()));
+        QCOMPARE(panel.Comparison().runs.size(), std::size_t{1});
+        QCOMPARE(panel.Comparison().runs.front().epsText, std::string("1E-1"));
+        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps 1 из 280"));
+        QCOMPARE(panel.table->rowCount(), 6);
+        QCOMPARE(panel.table->item(0, 1)->text(), QStringLiteral("1E-1"));
         QVERIFY(panel.compareButton->isEnabled());
+        QVERIFY(!panel.cancelButton->isEnabled());
     }
 
+    // The gate is let go only as the close begins: the worker is then at its first Eps of 280.
     void closingThePanelWhileItRunsJoinsTheWorker() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
+        WorkerGate gate(panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
+        QTRY_VERIFY(gate.Reached());
         panel.close();
         QVERIFY(!panel.Running());
+        QVERIFY(panel.Comparison().cancelled);
+        QVERIFY(!panel.Comparison().runs.empty());
+        QVERIFY(panel.Comparison().runs.size() < 280);
         QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps %1 из 280")
                                                 .arg(panel.Comparison().runs.size()));
+        QCOMPARE(panel.table->rowCount(), 6 * static_cast<int>(panel.Comparison().runs.size()));
+        // the worker's end, on its way when the close joined it, changes nothing
+        const QString status = panel.statusLabel->text();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(panel.statusLabel->text(), status);
     }
 
     void closingTheStudyWindowClosesItsComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
+        WorkerGate gate(panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
+        QTRY_VERIFY(gate.Reached());
         study->close();
         QVERIFY(!panel.isVisible());
         QVERIFY(!panel.Running());
+        QVERIFY(panel.Comparison().cancelled);
+        QVERIFY(panel.Comparison().runs.size() < 280);
     }
 
     void closingTheStudyWindowWhileItRunsDoesNotCrash() {
         QPointer<ComparePanel> panel =
             &Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel->epsEdit->setText(kLongList);
+        WorkerGate gate(*panel);
         QTest::mouseClick(panel->compareButton, Qt::LeftButton);
         QVERIFY(panel->Running());
+        QTRY_VERIFY(gate.Reached());
         study->close();
         study.reset();
         QVERIFY(panel.isNull());
         // whatever the worker had posted goes nowhere
-        QTest::qWait(200);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 };
 

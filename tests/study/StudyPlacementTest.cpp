@@ -44,6 +44,35 @@ QRect OnScreen(const QWidget& widget) {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
 
+// Where every widget of the window stands, and the least size that each is given.
+QList<QRect> Geometries(const QWidget& window) {
+    QList<QRect> geometries{window.geometry(), QRect(QPoint(), window.minimumSize())};
+    for (const QWidget* child : window.findChildren<QWidget*>())
+        geometries << child->geometry() << QRect(QPoint(), child->minimumSize());
+    return geometries;
+}
+
+// Lets the window's layout settle: a resize of the legend sets its least height for the lines
+// wrapped at its width, which asks for the layout anew, which may resize the legend again. Each
+// round processes the window's events and the layout requests posted, and redoes every layout
+// that is out of date; the layout has settled when a round finds nothing to redo and moves
+// nothing, however many rounds a loaded machine takes to get there.
+void Settle(QWidget& window) {
+    const auto round = [&window] {
+        const QList<QRect> before = Geometries(window);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QWidget*> widgets = window.findChildren<QWidget*>();
+        widgets << &window;
+        bool redone = false;
+        for (QWidget* widget : widgets)
+            if (widget->layout() && widget->layout()->activate())
+                redone = true;
+        return !redone && Geometries(window) == before;
+    };
+    QVERIFY2(QTest::qWaitFor(round, 60000), "the layout never settled");
+}
+
 } // namespace
 
 class StudyPlacementTest : public QObject {
@@ -64,6 +93,7 @@ private:
                            grid.visualItemRect(grid.item(0, 2)).center());
         StudyWindow& study = *form->StudyWindowShown();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(&study)); }();
+        Settle(study);
         return study;
     }
     static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -71,7 +101,10 @@ private:
     // Every control can be seen and reached where it stands, at no less than its least height;
     // no line of the legend is cut.
     static void EverythingShown(StudyWindow& study) {
-        QTRY_VERIFY(study.size().expandedTo(study.minimumSize()) == study.size());
+        Settle(study);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(study.size().expandedTo(study.minimumSize()) == study.size());
         const QRect seen = OnScreen(study) & Screen();
         int controls = 0;
         for (const QWidget* control : study.findChildren<QWidget*>()) {
@@ -107,6 +140,10 @@ private:
         }
         QVERIFY(entries >= 4);
         QCOMPARE(entries, study.convergencePlot->legend->itemCount());
+        // the legend as high as its lines wrapped at its width
+        QCOMPARE(
+            study.convergenceLegend->minimumHeight(),
+            study.convergenceLegend->layout()->heightForWidth(study.convergenceLegend->width()));
         QVERIFY(!OnScreen(*study.convergenceLegend).intersects(OnScreen(*study.convergencePlot)));
     }
 
@@ -153,7 +190,6 @@ private slots:
         study.bEdit->setText(QStringLiteral("20"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
         QCOMPARE(study.RunLines().size(), 3);
-        QApplication::processEvents();
         EverythingShown(study);
     }
 
@@ -161,7 +197,6 @@ private slots:
     void aNarrowWindowWrapsTheLegend() {
         StudyWindow& study = Open(QStringLiteral("0"), QStringLiteral("3"));
         study.resize(study.minimumSizeHint());
-        QTest::qWait(50);
         EverythingShown(study);
     }
 };

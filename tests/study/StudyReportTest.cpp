@@ -44,6 +44,14 @@ private:
     QTimer timer_;
 };
 
+// The path typed into the save dialog's name field, as a user types it. (selectFile sets the
+// field only while it has no focus, and the dialog takes the focus when its window is activated,
+// which comes at no set time.)
+void TypePath(QFileDialog& dialog, const QString& path) {
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+}
+
 // Answers the report's dialog with the button given, the save dialog after it with the filter
 // and the path given, and the boxes after those with OK, keeping what they showed.
 class SaveDialogAnswerer {
@@ -81,7 +89,7 @@ private:
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         for (int i = 0; types && types->currentText() != filter_ && i < types->count(); ++i)
             QTest::keyClick(types, Qt::Key_Down);
-        dialog->selectFile(path_);
+        TypePath(*dialog, path_);
         static_cast<QDialog*>(dialog)->accept();
     }
     QString filter_;

@@ -85,6 +85,14 @@ private:
     QTimer timer_;
 };
 
+// The path typed into the save dialog's name field, as a user types it. (selectFile sets the
+// field only while it has no focus, and the dialog takes the focus when its window is activated,
+// which comes at no set time.)
+void TypePath(QFileDialog& dialog, const QString& path) {
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+}
+
 // Answers the save dialog with the filter and the path given, and the boxes after it with the
 // button given (OK where a box has only that), keeping the dialog's default suffix before and
 // after the filter is chosen and what the boxes said.
@@ -122,7 +130,7 @@ private:
         for (int i = 0; types && types->currentText() != filter_ && i < types->count(); ++i)
             QTest::keyClick(types, Qt::Key_Down);
         suffixes << dialog->defaultSuffix();
-        dialog->selectFile(path_);
+        TypePath(*dialog, path_);
         // the dialog's own accept, which takes the name as typed
         static_cast<QDialog*>(dialog)->accept();
     }
@@ -1073,8 +1081,8 @@ private slots:
             if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
                 proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
                 folders << dialog->directory().absolutePath();
-                dialog->selectFile(proposed.size() == 1 ? slide
-                                                        : dir.filePath(QStringLiteral("s.csv")));
+                TypePath(*dialog,
+                         proposed.size() == 1 ? slide : dir.filePath(QStringLiteral("s.csv")));
                 static_cast<QDialog*>(dialog)->accept();
             } else if (auto* sizes = qobject_cast<PictureSizeDialog*>(modal);
                        sizes && sizes->isVisible()) {

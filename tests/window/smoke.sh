@@ -16,7 +16,7 @@ program=$1
 sender=$2
 if [ -z "${KORVANE_SMOKE_INSIDE:-}" ]; then
     missing=()
-    for tool in xvfb-run Xvfb xauth xdotool xwininfo xprop; do
+    for tool in Xvfb xdotool xwininfo xprop; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     if [ ${#missing[@]} -gt 0 ]; then
@@ -25,8 +25,7 @@ if [ -z "${KORVANE_SMOKE_INSIDE:-}" ]; then
     fi
     bus=()
     command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
-    KORVANE_SMOKE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "${bus[@]}" \
-        "$0" "$@"
+    KORVANE_SMOKE_INSIDE=1 exec "$(dirname "$0")/virtual-x.sh" "${bus[@]}" "$0" "$@"
 fi
 export LC_ALL=C.UTF-8
 # a real X window, whatever platform the calling environment asks Qt for
