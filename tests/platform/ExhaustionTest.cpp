@@ -56,7 +56,7 @@ template <class Body> Ended InChild(Body body) {
 
 struct Throws {
     bool memory;
-    // a destructor may not throw: the exception ends the process at once
+    // throws as it goes, inside a function that throws nothing: the process ends at once
     ~Throws() noexcept(false) {
         if (memory)
             throw std::bad_alloc();
@@ -65,7 +65,7 @@ struct Throws {
 };
 
 [[noreturn]] void ThrowFromNoexcept(bool memory) noexcept {
-    Throws{memory};
+    { const Throws thrown{memory}; }
     std::abort();
 }
 
