@@ -32,6 +32,8 @@
 #include "files/SaveWhole.h"
 #include "formula/Formula.h"
 #include "platform/AppIdentity.h"
+#include "platform/Exhaustion.h"
+#include "platform/Utf8.h"
 #include "regional/RegionalSeparator.h"
 #include "report/ReportText.h"
 #include "run/CompareEps.h"
@@ -540,7 +542,8 @@ int Finish(StandardOutput& output, int status) {
 }
 
 int CannotRead(const std::string& name, int reason) {
-    std::cerr << "korvane-table: cannot read " << name << ": " << std::strerror(reason) << '\n';
+    std::cerr << "korvane-table: cannot read " << platform::EscapedText(name) << ": "
+              << std::strerror(reason) << '\n';
     return kInputOutputFailure;
 }
 
@@ -731,12 +734,13 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
     if (const std::string error =
             DrawPlots(model, values, options.size.value_or(PlotSize{}), files, &compared);
         !error.empty()) {
-        std::cerr << "korvane-table: " << error << '\n';
+        std::cerr << "korvane-table: " << platform::EscapedText(error) << '\n';
         return kInputOutputFailure;
     }
     for (std::size_t i = 0; i < files.size(); ++i)
         if (const std::string reason = WriteFile(paths[i], files[i].bytes); !reason.empty()) {
-            std::cerr << "korvane-table: cannot write " << paths[i] << ": " << reason << '\n';
+            std::cerr << "korvane-table: cannot write " << platform::EscapedText(paths[i]) << ": "
+                      << reason << '\n';
             status = kInputOutputFailure;
         }
     return status;
@@ -763,7 +767,7 @@ int CompareEps(const Options& options, const VariantTexts& variant, char separat
     const int status = std::max(run.messages.shown.empty() ? kDone : kRunMessage,
                                 WritePlots(&run.result, &comparison, options, separator));
     for (const std::string& message : run.messages.shown)
-        std::cerr << message << '\n';
+        std::cerr << platform::EscapedText(message) << '\n';
     return status;
 }
 
@@ -771,7 +775,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
     std::string error;
     const std::optional<Options> options = ParseArguments(argc, argv, error);
     if (!options) {
-        std::cerr << "korvane-table: " << error << '\n'
+        std::cerr << "korvane-table: " << platform::EscapedText(error) << '\n'
                   << kUsage << "Try 'korvane-table --help'.\n";
         return kUsageError;
     }
@@ -809,7 +813,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
         status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
                                              *options, separator));
     for (const std::string& message : run.messages.shown)
-        std::cerr << message << '\n';
+        std::cerr << platform::EscapedText(message) << '\n';
     return Finish(output, status);
 }
 
@@ -819,6 +823,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
 
 int main(int argc, char** argv) {
     using namespace korvane;
+    platform::EndWithMessageWhenExhausted("korvane-table", kInputOutputFailure);
     ReserveStandardOutput();
     StandardOutput output;
     // every end is one of the four statuses, with what went wrong
@@ -830,6 +835,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    std::cerr << "korvane-table: " << failure << '\n';
+    std::cerr << "korvane-table: " << platform::EscapedText(failure) << '\n';
     return Finish(output, kInputOutputFailure);
 }

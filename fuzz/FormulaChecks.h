@@ -12,10 +12,12 @@
 #include "run/Objectives.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -98,9 +100,34 @@ inline std::vector<std::string> CheckFormulaInput(const std::uint8_t* data, std:
         if (objective.Evaluations() > kShortBudget.evaluations || steps < 0)
             problems.push_back(std::string("a run beyond its budget: ") + method.header);
     }
-    ReferenceMinimiser(f, -1, 2);
+    const std::optional<double> reference = ReferenceMinimiser(f, -1, 2);
     if (platform::FloatingPointFaultPending())
         problems.push_back("a fault left pending by the reference minimiser");
+    platform::ClearFloatingPointFaults();
+    // u* is found on the segment and no higher than the lowest of the 201 equally spaced samples
+    // it starts from, within rounding; nothing only where f faults at one of them
+    bool sampleFaulted = false;
+    std::optional<double> lowest;
+    for (int k = 0; k <= 200; ++k) {
+        const double u = platform::StoreDouble(-1 + k * (2.0L - -1.0L) / 200);
+        const FormulaValue value = f.Value(u);
+        if (value.fault)
+            sampleFaulted = true;
+        else if (!lowest || value.value < *lowest)
+            lowest = value.value;
+    }
+    if (reference && !(*reference >= -1 && *reference <= 2))
+        problems.push_back("u* off the segment: " + std::to_string(*reference));
+    if (reference.has_value() == sampleFaulted)
+        problems.push_back(sampleFaulted ? "u* where a sample faults" : "no u* for samples");
+    if (reference && lowest) {
+        const FormulaValue atReference = f.Value(*reference);
+        const double rounding = 4 * DBL_EPSILON * std::fabs(*lowest);
+        if (atReference.fault || !(atReference.value <= *lowest + rounding))
+            problems.push_back("u* above the lowest sample: f(" + std::to_string(*reference) +
+                               ") against " + std::to_string(*lowest));
+    }
+    platform::ClearFloatingPointFaults();
     return problems;
 }
 

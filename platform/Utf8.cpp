@@ -47,7 +47,55 @@ std::size_t SequenceLength(std::string_view text, std::size_t& taken) {
     return length;
 }
 
+// The code point of the well-formed sequence at the start of text, length bytes long.
+char32_t CodePoint(std::string_view text, std::size_t length) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (length == 1)
+        return byte(0);
+    char32_t point = byte(0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        point = point << 6 | (byte(i) & 0x3F);
+    return point;
+}
+
+bool Acts(char32_t point) {
+    return (point < 0x20 && point != '\t') || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+           point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
+void AppendEscape(std::string& text, char kind, unsigned value, int digits) {
+    constexpr char kHex[] = "0123456789abcdef";
+    text += '\\';
+    text += kind;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += kHex[(value >> shift) & 0xF];
+}
+
 } // namespace
+
+std::string EscapedText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        std::size_t taken = 0;
+        const std::size_t length = SequenceLength(text, taken);
+        if (length == 0) {
+            shown.append(text.substr(0, taken));
+            text.remove_prefix(taken);
+            continue;
+        }
+        const char32_t point = CodePoint(text, length);
+        if (!Acts(point))
+            shown.append(text.substr(0, length));
+        else if (point < 0x80)
+            AppendEscape(shown, 'x', point, 2);
+        else
+            AppendEscape(shown, 'u', point, 4);
+        text.remove_prefix(length);
+    }
+    return shown;
+}
 
 std::string ValidUtf8(std::string_view text) {
     // well-formed text, nearly all, comes back as it is: only the rest is rebuilt

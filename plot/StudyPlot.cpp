@@ -2,6 +2,7 @@
 #include "plot/StudyPlot.h"
 
 #include "plot/AxisTicks.h"
+#include "plot/HeldPainter.h"
 #include "plot/LabelPlacer.h"
 #include "plot/PlotParts.h"
 #include "plot/PlotText.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 #include <set>
 #include <utility>
@@ -309,15 +311,16 @@ QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device,
     // the layout's size, rounded up so that the drawing covers the whole picture
     const int layoutWidth = static_cast<int>(std::ceil(w / scale));
     const int layoutHeight = static_cast<int>(std::ceil(h / scale));
-    QCPPainter painter;
     QImage image;
     QSvgGenerator svg;
+    // after its devices, so that it ends before they go
+    const HeldPainter<QCPPainter> painter;
     if (format == PictureFormat::Png) {
         image = QImage(w, h, QImage::Format_RGB32);
         if (image.isNull())
             return QStringLiteral("не хватает памяти для картинки %1x%2").arg(w).arg(h);
         image.fill(Qt::white);
-        painter.begin(&image);
+        painter->begin(&image);
     } else {
         svg.setOutputDevice(&device);
         svg.setSize(QSize(w, h));
@@ -325,17 +328,17 @@ QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device,
         // so that a pixel of the picture is a pixel of a browser
         svg.setResolution(96);
         svg.setTitle(QStringLiteral("Korvane"));
-        painter.begin(&svg);
+        painter->begin(&svg);
     }
-    if (!painter.isActive())
+    if (!painter->isActive())
         return QStringLiteral("не нарисовать картинку");
     if (scale != 1) {
         // lines and text grow with the picture
-        painter.setMode(QCPPainter::pmNonCosmetic);
-        painter.scale(scale, scale);
+        painter->setMode(QCPPainter::pmNonCosmetic);
+        painter->scale(scale, scale);
     }
-    plot.toPainter(&painter, layoutWidth, layoutHeight);
-    painter.end();
+    plot.toPainter(&*painter, layoutWidth, layoutHeight);
+    painter->end();
     if (format == PictureFormat::Png && !image.save(&device, "PNG"))
         return QStringLiteral("не записать PNG");
     return QString();
@@ -349,8 +352,13 @@ QString SavePlot(QCustomPlot& plot, const QString& path, int width, int height) 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QString error =
-        WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer, width, height, 1);
+    QString error;
+    try {
+        error = WritePicture(plot, png ? PictureFormat::Png : PictureFormat::Svg, buffer, width,
+                             height, 1);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("не хватает памяти");
+    }
     if (error.isEmpty())
         error = SaveWhole(path, bytes);
     return error.isEmpty() ? QString()

@@ -3,6 +3,7 @@
 
 #include "plot/ComparePlot.h"
 #include "files/SaveWhole.h"
+#include "plot/HeldPainter.h"
 #include "plot/StudyPlot.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextObjectInterface>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace korvane {
@@ -46,12 +49,14 @@ QString Text(const std::string& text) {
     return kept.toHtmlEscaped();
 }
 
+// Labelled lines, each text whole: one of several lines keeps its breaks.
 QString Lines(const std::vector<ReportLine>& lines, Markup markup) {
     QString text;
     for (const ReportLine& line : lines)
         text += (markup == Markup::RichText ? QStringLiteral("<p style=\"margin: 3px 0;\"><b>")
                                             : QStringLiteral("<p class=\"line\"><b>")) +
-                Text(line.label) + QStringLiteral(":</b> ") + Text(line.text) +
+                Text(line.label) + QStringLiteral(":</b> ") +
+                Text(line.text).replace(QLatin1Char('\n'), QStringLiteral("<br/>")) +
                 QStringLiteral("</p>\n");
     return text;
 }
@@ -334,10 +339,12 @@ public:
             QCustomPlot plot;
             Draw(plot, content, model, values, which);
             layouts_.push_back(LayoutOf(which));
-            QCPPainter painter(&pictures_.emplace_back());
-            painter.setMode(QCPPainter::pmVectorized);
-            painter.setMode(QCPPainter::pmNoCaching);
-            plot.toPainter(&painter, layouts_.back().width(), layouts_.back().height());
+            const HeldPainter<QCPPainter> painter;
+            painter->begin(&pictures_.emplace_back());
+            painter->setMode(QCPPainter::pmVectorized);
+            painter->setMode(QCPPainter::pmNoCaching);
+            plot.toPainter(&*painter, layouts_.back().width(), layouts_.back().height());
+            painter->end();
         }
     }
     std::size_t Count() const { return pictures_.size(); }
@@ -405,12 +412,45 @@ PdfPart Part(const QString& html, QPageLayout::Orientation orientation, QPdfWrit
     return part;
 }
 
+// The place of a plot in the rich text: its mark behind an anchor that no text of the report can
+// make, since every text is escaped, so that a name such as "[[plot 0]]" stays a name.
+QString MarkText(std::size_t index) {
+    return QStringLiteral("[[plot ") + QString::number(index) + QStringLiteral("]]");
+}
+
+QString AnchorName(std::size_t index) {
+    return QStringLiteral("korvane-plot-") + QString::number(index);
+}
+
+QString PlotMark(std::size_t index) {
+    return QStringLiteral("<a name=\"") + AnchorName(index) + QStringLiteral("\">") +
+           MarkText(index) + QStringLiteral("</a>");
+}
+
+// The plot's mark, selected, where the anchor begins it; null where the document holds none.
+QTextCursor FindMark(QTextDocument& document, std::size_t index) {
+    const QString name = AnchorName(index);
+    const QString text = MarkText(index);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (!part.isValid() || !part.charFormat().anchorNames().contains(name))
+                continue;
+            QTextCursor mark(&document);
+            mark.setPosition(part.position());
+            mark.setPosition(part.position() + static_cast<int>(text.size()),
+                             QTextCursor::KeepAnchor);
+            if (mark.selectedText() == text)
+                return mark;
+        }
+    return {};
+}
+
 // Each plot's mark in the text becomes the plot, as wide as the page.
 void PlacePlots(QTextDocument& document, const PlotObjects& plots) {
     const double width = document.pageSize().width();
     for (std::size_t i = 0; i < plots.Count(); ++i) {
-        QTextCursor mark =
-            document.find(QStringLiteral("[[plot ") + QString::number(i) + QStringLiteral("]]"));
+        QTextCursor mark = FindMark(document, i);
         if (mark.isNull())
             continue;
         QTextCharFormat format;
@@ -429,7 +469,12 @@ void DrawFooter(QPainter& painter, const QSizeF& area, const QString& who, const
     painter.setPen(QColor(90, 90, 90));
     const double foot = kFooterMillimetres / 25.4 * kPdfResolution;
     const QRectF line(0, area.height(), area.width(), foot);
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, who);
+    // who, on one line left of the page's number, shortened where it would reach it
+    const QFontMetricsF metrics(font, painter.device());
+    const double room = area.width() - metrics.horizontalAdvance(page) -
+                        metrics.horizontalAdvance(QStringLiteral("MMMM"));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                     metrics.elidedText(who.simplified(), Qt::ElideRight, room));
     painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, page);
     painter.restore();
 }
@@ -448,8 +493,8 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
     front += Heading(2, QStringLiteral("3. Графики"), true, Markup::RichText);
     const std::string captions[] = {content.iteratesCaption, content.convergenceCaption};
     for (std::size_t i = 0; i < std::size(captions); ++i)
-        front += QStringLiteral("<p align=\"center\">[[plot ") + QString::number(i) +
-                 QStringLiteral("]]</p>\n<p align=\"center\">") +
+        front += QStringLiteral("<p align=\"center\">") + PlotMark(i) +
+                 QStringLiteral("</p>\n<p align=\"center\">") +
                  Caption(static_cast<int>(i) + 1, captions[i]) + QStringLiteral("</p>\n");
     if (!content.convergenceNote.empty())
         front += QStringLiteral("<p>") + Text(content.convergenceNote) + QStringLiteral("</p>\n");
@@ -464,8 +509,8 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
         Part(Steps(content, Markup::RichText, points), QPageLayout::Landscape, writer, objects));
     if (content.comparison) {
         parts.push_back(
-            Part(ComparisonHeading(Markup::RichText) +
-                     QStringLiteral("<p align=\"center\">[[plot 2]]</p>\n<p align=\"center\">") +
+            Part(ComparisonHeading(Markup::RichText) + QStringLiteral("<p align=\"center\">") +
+                     PlotMark(2) + QStringLiteral("</p>\n<p align=\"center\">") +
                      Caption(3, content.comparison->caption) + QStringLiteral("</p>\n") +
                      // as small as the steps, so that the table stands with its plot
                      Table(content.comparison->table, Markup::RichText, false, QString(),
@@ -478,8 +523,8 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
     for (const PdfPart& part : parts)
         pages += part.document->pageCount();
     writer.setPageLayout(parts.front().layout);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    const HeldPainter<QPainter> painter;
+    if (!painter->begin(&writer)) {
         error = QStringLiteral("не начать PDF");
         return {};
     }
@@ -494,21 +539,21 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
             if (i > 0)
                 writer.newPage();
             ++page;
-            painter.save();
-            painter.translate(0, -i * area.height());
+            painter->save();
+            painter->translate(0, -i * area.height());
             const QRectF view(0, i * area.height(), area.width(), area.height());
-            painter.setClipRect(view);
+            painter->setClipRect(view);
             QAbstractTextDocumentLayout::PaintContext context;
             context.clip = view;
             context.palette.setColor(QPalette::Text, Qt::black);
-            part.document->documentLayout()->draw(&painter, context);
-            painter.restore();
-            DrawFooter(painter, area, QString::fromStdString(content.footer),
+            part.document->documentLayout()->draw(&*painter, context);
+            painter->restore();
+            DrawFooter(*painter, area, QString::fromStdString(content.footer),
                        QStringLiteral("стр. ") + QString::number(page) + QStringLiteral(" из ") +
                            QString::number(pages));
         }
     }
-    if (!painter.end()) {
+    if (!painter->end()) {
         error = QStringLiteral("не дописать PDF");
         return {};
     }
@@ -535,7 +580,12 @@ QString SaveReport(const QString& path, ReportFormat format, const ReportContent
                    const StudyModel& model, const FunctionValues& values) {
     // made whole before the file is touched
     QString error;
-    const QByteArray bytes = ReportBytes(content, model, values, format, error);
+    QByteArray bytes;
+    try {
+        bytes = ReportBytes(content, model, values, format, error);
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("не хватает памяти");
+    }
     if (error.isEmpty())
         error = SaveWhole(path, bytes);
     return error.isEmpty() ? QString()

@@ -253,14 +253,21 @@ ReportComparison ComparisonOf(const EpsComparison& comparison, const StudyModel&
     return report;
 }
 
+// A field of the foot of a page, on one line: its first line, and "…" where more follow.
+std::string FootField(const std::string& text) {
+    const std::string trimmed = Trimmed(text);
+    const std::size_t end = trimmed.find_first_of("\r\n");
+    return end == std::string::npos ? trimmed : Trimmed(trimmed.substr(0, end)) + " …";
+}
+
 std::string Footer(const ReportStudent& student) {
     std::vector<std::string> parts;
     if (!Blank(student.name))
-        parts.push_back(Trimmed(student.name));
+        parts.push_back(FootField(student.name));
     if (!Blank(student.group))
-        parts.push_back("группа " + Trimmed(student.group));
+        parts.push_back("группа " + FootField(student.group));
     if (!Blank(student.variant))
-        parts.push_back("вариант " + Trimmed(student.variant));
+        parts.push_back("вариант " + FootField(student.variant));
     std::string footer;
     for (const std::string& part : parts) {
         if (!footer.empty())

@@ -20,6 +20,9 @@ bool Blank(const std::string& text) {
     return platform::TrimBlanks(text).empty();
 }
 
+// The least extended value that rounds to an infinity as a double: DBL_MAX and half its ulp.
+constexpr long double kDoubleOverflowsFrom = 0x1p1024L - 0x1p970L;
+
 // "раз" or "раза" after a count, as Russian says it.
 const char* TimesWord(int count) {
     const int lastTwo = count % 100;
@@ -156,6 +159,12 @@ ReadParams ReadMethodParams(const std::string& eps, const std::string& delta, ch
     try {
         if (!Blank(eps)) {
             params.eps = platform::TextToExtended(eps, separator);
+            // beyond a double, as a segment's end would be; compared, not rounded, so that no
+            // overflow is left pending
+            if (params.eps >= kDoubleOverflowsFrom || params.eps <= -kDoubleOverflowsFrom) {
+                read.message = kMessageBadData;
+                return read;
+            }
             if (!(params.eps >= kSmallestEps)) {
                 read.message = kMessageEpsTooSmall;
                 return read;

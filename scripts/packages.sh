@@ -16,6 +16,8 @@ DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils)
 # A session bus of the smoke test's own (dbus-run-session), so that Qt's accessibility bridge
 # finds a bus as on a desktop.
 SESSION_BUS_PACKAGES=(dbus-daemon dbus-bin)
+# The accessibility bus that Qt's bridge to a screen reader talks to (the screen reader's test).
+SCREEN_READER_PACKAGES=(at-spi2-core)
 # Taking the screenshot of the window.
 SCREENSHOT_PACKAGES=(imagemagick locales)
 # The fuzz targets are built with clang and its libFuzzer.

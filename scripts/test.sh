@@ -14,11 +14,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
-    "${SESSION_BUS_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" "${REPORT_CHECK_PACKAGES[@]}" \
-    "${FUZZ_PACKAGES[@]}"
+    "${SESSION_BUS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" \
+    "${REPORT_CHECK_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen
+# What the screen reader's test needs is installed above: it runs, in both builds, and fails
+# where it cannot, instead of skipping.
+export KORVANE_SCREEN_READER_REQUIRED=1
 
 echo "== tests ($SECONDS s)"
 # The benchmarks are built here so that they keep building; they are run by hand.
@@ -48,6 +51,9 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:exitcode=86:detect_leaks=1
 detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:\
 log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=87:log_path=$reports/ubsan"
+# The suppressions name frames deep in Qt, which the quick unwinding of a leak's stack does not
+# reach: the test that needs them (the screen reader's) unwinds in full, by its screen-reader.sh,
+# and the others keep the quick unwinding, which costs far less.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 ctest --test-dir "$asan_build" --output-on-failure -j "$jobs" || status=$?
 if compgen -G "$reports/*" >/dev/null; then

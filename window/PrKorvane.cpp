@@ -3,6 +3,7 @@
 // With --study it also searches at once and opens the study window.
 
 #include "platform/AppIdentity.h"
+#include "platform/Exhaustion.h"
 #include "regional/RegionalSeparator.h"
 #include "window/UKorvane.h"
 
@@ -30,6 +31,8 @@ void SetApplicationIdentity() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // as korvane-table does: a file or the memory that fails, status 3
+    korvane::platform::EndWithMessageWhenExhausted("PrKorvane", 3);
     QApplication application(argc, argv);
     SetApplicationIdentity();
     // Without the catalogue Qt's own texts stay in English; the window works the same.

@@ -394,13 +394,15 @@ platform::StringList TraceBlock(const ColumnResult& column, Segment searched) {
 }
 
 std::string CsvField(const std::string& text) {
-    const auto special = [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; };
-    // plain ASCII, most fields, is its own field
+    // the line ends and the other controls are escaped, and need no quotes
+    const auto special = [](char c) { return c == ',' || c == '"'; };
+    // plain printable ASCII, most fields, is its own field
     if (std::none_of(text.begin(), text.end(), [&special](char c) {
-            return static_cast<unsigned char>(c) >= 0x80 || special(c);
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x7F || (byte < 0x20 && c != '\t') || special(c);
         }))
         return text;
-    const std::string valid = platform::ValidUtf8(text);
+    const std::string valid = platform::EscapedText(platform::ValidUtf8(text));
     if (std::none_of(valid.begin(), valid.end(), special))
         return valid;
     std::string quoted = "\"";

@@ -68,7 +68,9 @@ std::string EndText(const ColumnResult& column);
 platform::StringList TraceBlock(const ColumnResult& column, Segment searched);
 
 // The header line of the CSV table, and one field quoted as CSV needs it, as valid UTF-8 (an
-// ill-formed byte becomes U+FFFD).
+// ill-formed byte becomes U+FFFD) with its control and direction characters escaped
+// (platform::EscapedText). A text is otherwise kept as typed: one that begins with = may be
+// read as a formula by a spreadsheet.
 std::string CsvHeader();
 std::string CsvField(const std::string& text);
 

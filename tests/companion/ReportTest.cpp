@@ -518,6 +518,85 @@ TEST(ReportTest, ThePdfsTextHoldsTheMethodsAndTheirResults) {
     EXPECT_NE(text->find("1,0006 3,33334 2 5, 3, 2 0,000597788"), std::string::npos);
 }
 
+// The text of each page of the PDF, as pdftotext reads it (a form feed ends a page), its blanks
+// and line ends made single spaces.
+std::vector<std::string> PdfPages(const std::string& pdf) {
+    const std::string text = pdf + ".pages.txt";
+    EXPECT_EQ(std::system(("pdftotext -enc UTF-8 '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::vector<std::string> pages(1);
+    for (const char c : ReadFile(text))
+        if (c == '\f')
+            pages.emplace_back();
+        else if (!std::isspace(static_cast<unsigned char>(c)))
+            pages.back() += c;
+        else if (!pages.back().empty() && pages.back().back() != ' ')
+            pages.back() += ' ';
+    if (pages.back().empty())
+        pages.pop_back();
+    return pages;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::string WithoutBlanks(const std::string& text) {
+    std::string kept;
+    for (const char c : text)
+        if (c != ' ')
+            kept += c;
+    return kept;
+}
+
+// The person fields are text: a name that looks like the mark of a plot stays a name on the title
+// page, and the plots stay on their page; a field of several lines, or too long for the foot, is
+// whole on the title page and shortened on the foot of every page, beside the page's number.
+TEST(ReportTest, ThePersonFieldsOfThePdfAreTextAndTheFootOneLine) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string directory = FreshDirectory();
+    std::string longest;
+    for (int i = 0; i < 40; ++i)
+        longest += "Иванов";
+    const Result r =
+        RunTable("C", {"--report", directory + "/r.pdf", "--student", "[[plot 0]]", "--group",
+                       "ПМ-21\nвторая строка", "--variant", longest, "0", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> pages = PdfPages(directory + "/r.pdf");
+    ASSERT_GE(pages.size(), 3u);
+    const std::string& title = pages[0];
+    EXPECT_NE(title.find("Студент: [[plot 0]] Группа: ПМ-21 вторая строка Вариант:"),
+              std::string::npos)
+        << title;
+    EXPECT_NE(WithoutBlanks(title).find("Вариант:" + longest + "1.Задание"), std::string::npos);
+    const std::string foot = "[[plot 0]], группа ПМ-21 …, вариант ИвановИванов";
+    const std::string total = " из " + std::to_string(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const std::string& page = pages[i];
+        const std::size_t at = page.find(foot);
+        ASSERT_NE(at, std::string::npos) << page;
+        // the foot is one line: the name shortened, then the page's number
+        const std::string rest = page.substr(at);
+        const std::size_t number = rest.find("стр. " + std::to_string(i + 1) + total);
+        ASSERT_NE(number, std::string::npos) << rest;
+        EXPECT_LT(number, foot.size() + longest.size() / 2) << rest;
+        EXPECT_NE(rest.substr(0, number).find("… "), std::string::npos) << rest;
+        EXPECT_EQ(Count(page, "вторая строка"), i == 0 ? 1u : 0u);
+        // the name on the title page and the foot, the plots' marks nowhere
+        EXPECT_EQ(Count(page, "[[plot"), i == 0 ? 2u : 1u) << page;
+    }
+    const auto plots = std::find_if(pages.begin(), pages.end(), [](const std::string& page) {
+        return page.find("Рисунок 1.") != std::string::npos;
+    });
+    ASSERT_NE(plots, pages.end());
+    EXPECT_NE(plots, pages.begin());
+    EXPECT_NE(plots->find("Рисунок 2."), std::string::npos);
+}
+
 struct UsageCase {
     std::vector<std::string> args; // before the texts; FILE stands for the report's path
     std::string error;

@@ -185,6 +185,33 @@ TEST(VariantTableTest, SweepLinesCarryTheirVariant) {
     EXPECT_TRUE(StartsWith(rows[5], "2,0,1,0.05,0.0050000000000000001,(u - 0.5)^2,"));
 }
 
+// The texts of a line are kept as typed, a formula for a spreadsheet included, but for what would
+// act on a terminal or a viewer: a control byte or a change of direction is escaped, on its line
+// alone.
+TEST(VariantTableTest, SweepTextsShowTheirControlsEscaped) {
+    const std::string path =
+        Written("controls.txt", "0\t3\n0\t3\t\t(u - 2)^2\x1b[2J\n\xE2\x80\xAE"
+                                "0\t3\n"
+                                "=HYPERLINK(\"http://example.org\")\t@SUM(A1)\n0\t3\n");
+    const Result r = RunTable("C", {"--sweep", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1 + 4 + 3 + 4u);
+    EXPECT_TRUE(StartsWith(lines[5], "2,0,3,,,(u - 2)^2\\x1b[2J,,,,,,,,,,,,\"Ошибка в формуле"))
+        << lines[5];
+    EXPECT_EQ(lines[6], "3,\\u202e0,3,,,,,,,,,,,,,,,Ошибка! Данные некорректны. Повторите ввод.");
+    EXPECT_EQ(lines[7], "4,\"=HYPERLINK(\"\"http://example.org\"\")\",@SUM(A1),,,,,,,,,,,,,,,"
+                        "Ошибка! Данные некорректны. Повторите ввод.");
+    // the lines without such bytes as they were
+    const Result plain = RunTable("C", {"--sweep", Written("plain.txt", "0\t3\n")});
+    const std::vector<std::string> expected = Lines(plain.out);
+    ASSERT_EQ(expected.size(), 5u);
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(lines[i], expected[i]);
+        EXPECT_EQ(lines[7 + i], "5" + expected[i].substr(1));
+    }
+}
+
 } // namespace
 
 } // namespace korvane

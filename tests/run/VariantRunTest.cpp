@@ -3,6 +3,7 @@
 #include "RunColumns.h"
 
 #include "formula/Formula.h"
+#include "platform/FloatingPoint.h"
 #include "run/Objectives.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,10 @@ TEST_F(VariantRunTest, EpsAndDeltaAreChecked) {
           Case{"-1", "", "Eps должно быть не меньше 1E-12"}, Case{"0.1", "", kBadData},
           Case{"0,01", "0,01", "δ должно быть меньше Eps"},
           Case{"0,01", "0,02", "δ должно быть меньше Eps"},
-          Case{"", "0", "δ должно быть больше нуля"}, Case{"", "x", kBadData}}) {
+          Case{"", "0", "δ должно быть больше нуля"}, Case{"", "x", kBadData},
+          // beyond a double, with δ or without: never a message of δ
+          Case{"1e400", "", kBadData}, Case{"1e400", "1", kBadData}, Case{"-1e400", "", kBadData},
+          Case{"1E4000", "", kBadData}, Case{"1,7976931348623159E308", "", kBadData}}) {
         for (const VariantTexts& variant :
              {Function("(u - 2)^2", c.eps, c.delta), VariantTexts{{}, c.eps, c.delta, false}}) {
             const RunResult run = Run("0", "3", variant);
@@ -222,8 +226,13 @@ TEST_F(VariantRunTest, EpsAndDeltaAreChecked) {
             ASSERT_EQ(messages.shown.size(), 1u) << c.eps << " " << c.delta;
             EXPECT_EQ(messages.shown[0], c.message) << c.eps << " " << c.delta;
             EXPECT_FALSE(report.shown);
+            EXPECT_FALSE(platform::FloatingPointFaultPending()) << c.eps << " " << c.delta;
         }
     }
+    // the largest Eps that rounds to a double, DBL_MAX: read, and too long for the segment
+    EXPECT_EQ(Run("0", "3", Function("(u - 2)^2", "1,7976931348623158E308")).end,
+              RunEnd::SegmentTooShort);
+    EXPECT_FALSE(platform::FloatingPointFaultPending());
     EXPECT_EQ(Run("0", "3", Function("(u - 2)^2", "1e-12")).end, RunEnd::AllMethodsDone);
     EXPECT_EQ(Run("0", "3", Function("(u - 2)^2", "1E-12", "9e-13")).end, RunEnd::AllMethodsDone);
 }

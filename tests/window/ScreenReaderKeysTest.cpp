@@ -62,6 +62,16 @@ private:
 
 } // namespace
 
+// Where the test command has installed what the test needs (KORVANE_SCREEN_READER_REQUIRED), a
+// test that cannot run fails: the screen reader's path is then always run, under the sanitizers
+// too.
+#define SKIP_UNLESS_REQUIRED(reason)                                                               \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsEmpty("KORVANE_SCREEN_READER_REQUIRED"))                         \
+            QSKIP(reason);                                                                         \
+        QFAIL(reason);                                                                             \
+    } while (false)
+
 class ScreenReaderKeysTest : public QObject {
     Q_OBJECT
 
@@ -76,18 +86,19 @@ private:
 private slots:
     void initTestCase() {
         if (!qEnvironmentVariableIsEmpty("KORVANE_SCREEN_READER_MISSING"))
-            QSKIP(qPrintable(QStringLiteral("not installed: ") +
-                             qEnvironmentVariable("KORVANE_SCREEN_READER_MISSING")));
+            SKIP_UNLESS_REQUIRED(qPrintable(QStringLiteral("not installed: ") +
+                                            qEnvironmentVariable("KORVANE_SCREEN_READER_MISSING")));
         if (QGuiApplication::platformName() != QLatin1String("xcb") ||
             qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("Qt's bridge to a screen reader needs the X platform and a session bus: run by "
-                  "screen-reader.sh");
+            SKIP_UNLESS_REQUIRED("Qt's bridge to a screen reader needs the X platform and a "
+                                 "session bus: run by screen-reader.sh");
         const QDBusReply<QString> address =
             QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
                 QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                 QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
         if (!address.isValid())
-            QSKIP("no accessibility bus on the session bus: at-spi2-core is not installed");
+            SKIP_UNLESS_REQUIRED(
+                "no accessibility bus on the session bus: at-spi2-core is not installed");
         screenReader_ =
             QDBusConnection::connectToBus(address.value(), QStringLiteral("screen reader"));
         QDBusMessage listen = QDBusMessage::createMethodCall(
@@ -109,7 +120,7 @@ private slots:
             }
         }
         if (!held)
-            QSKIP(
+            SKIP_UNLESS_REQUIRED(
                 "Qt's bridge holds no key for the screen reader: QT_LINUX_ACCESSIBILITY_ALWAYS_ON "
                 "is not set, or the bridge is not Qt 6.4's");
         QTRY_COMPARE(probe.text(), QStringLiteral("a"));

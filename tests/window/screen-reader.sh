@@ -34,6 +34,10 @@ if [ -z "${KORVANE_SCREEN_READER_INSIDE:-}" ]; then
         "$0" "$@"
 fi
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Under the sanitizers, a leak's stack unwound in full: Qt is built without frame pointers, so
+# that the quick unwinding stops in it, before the frame that the suppression of Qt's leak names
+# (scripts/lsan-suppressions.txt). Without a sanitizer the setting is read by nothing.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 # the first call for the accessibility bus starts it, where at-spi2-core is installed
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
     >/dev/null 2>&1 || true
