@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ BENCHMARK(ReportAsHtml)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 constexpr std::int32_t kLongSteps = 500000;
 
-// J's own run with Newton's trace replaced by one of kLongSteps steps that swing about 1.
+// J's own run with Newton's trace replaced by one of kLongSteps steps scattered about 1.
 RunResult LongNewtonRun() {
     RunResult run = TracesOf(kSegments[0]);
     for (ColumnResult& column : run.columns) {
@@ -91,7 +92,7 @@ RunResult LongNewtonRun() {
         MethodTrace& trace = *column.trace;
         trace.records.clear();
         for (std::int32_t k = 0; k <= kLongSteps; ++k) {
-            const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
+            const double u = 1 + 0.5 * std::sin(k);
             trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
                                      k,
                                      {{ValueRole::Iterate, u}},
