@@ -2,8 +2,10 @@
 // The lab report of a run, as "Отчёт…" makes it from the run the study window shows: its five
 // methods compared across Eps from 10^-1 to 10^-7, the texts from the run's view, the three plots
 // drawn and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit,
-// whose 10 002 rows the report shortens.
+// whose 10 002 rows the report shortens; and the pictures and the XHTML report of a run whose
+// Newton's method makes 500 000 steps, as a student's function at the budget does.
 
+#include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
 #include "run/CompareEps.h"
@@ -12,9 +14,14 @@
 #include "view/StudyFromRun.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <qcustomplot.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +80,74 @@ void ReportAsHtml(benchmark::State& state) {
     Report(state, ReportFormat::Html);
 }
 BENCHMARK(ReportAsHtml)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+constexpr std::int32_t kLongSteps = 500000;
+
+// J's own run with Newton's trace replaced by one of kLongSteps steps scattered about 1.
+RunResult LongNewtonRun() {
+    RunResult run = TracesOf(kSegments[0]);
+    for (ColumnResult& column : run.columns) {
+        if (column.method->id != MethodId::Newton)
+            continue;
+        MethodTrace& trace = *column.trace;
+        trace.records.clear();
+        for (std::int32_t k = 0; k <= kLongSteps; ++k) {
+            const double u = 1 + 0.5 * std::sin(k);
+            trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
+                                     k,
+                                     {{ValueRole::Iterate, u}},
+                                     1,
+                                     std::nullopt,
+                                     u,
+                                     3 * static_cast<std::int64_t>(k)});
+        }
+        trace.steps = kLongSteps;
+    }
+    return run;
+}
+
+// The pictures of the long run as korvane-table --plot and --plot-convergence write them, at
+// their default size; "bytes" is the larger SVG.
+void LongRunPictures(benchmark::State& state) {
+    const StudyModel model = StudyFromRun(LongNewtonRun(), ',', JWhereDefined);
+    for (auto _ : state) {
+        std::int64_t largest = 0;
+        for (const bool iterates : {true, false}) {
+            QCustomPlot plot;
+            if (iterates)
+                DrawIterates(plot, model, JWhereDefined);
+            else
+                DrawConvergence(plot, model);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            const QString error = WritePicture(plot, PictureFormat::Svg, buffer, 960, 640, 1);
+            if (!error.isEmpty())
+                state.SkipWithError(error.toStdString().c_str());
+            largest = std::max<std::int64_t>(largest, buffer.data().size());
+        }
+        state.counters["bytes"] = static_cast<double>(largest);
+    }
+}
+BENCHMARK(LongRunPictures)->Unit(benchmark::kMillisecond);
+
+// The XHTML report of the long run, without the comparison across Eps.
+void LongRunReport(benchmark::State& state) {
+    const RunResult run = LongNewtonRun();
+    const StudyModel model = StudyFromRun(run, ',', JWhereDefined);
+    const Texts& texts = kSegments[0];
+    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', kStudyWindowMethods);
+    const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
+    for (auto _ : state) {
+        QString error;
+        const QByteArray bytes = ReportBytes(MakeReport(model, of, student), model, JWhereDefined,
+                                             ReportFormat::Html, error);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+        benchmark::DoNotOptimize(bytes.data());
+        state.counters["bytes"] = static_cast<double>(bytes.size());
+    }
+}
+BENCHMARK(LongRunReport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/StudyPlot.h"
 
+#include "files/SaveWhole.h"
 #include "plot/AxisTicks.h"
 #include "plot/HeldPainter.h"
 #include "plot/LabelPlacer.h"
 #include "plot/PlotParts.h"
 #include "plot/PlotText.h"
-#include "files/SaveWhole.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -183,10 +183,11 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValu
         QCPGraph* iterates =
             PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssDisc, 6, QBrush(colour));
         iterates->addToLegend();
-        iterates->setName(Utf8(method.header));
-        for (const StudyStep& step : method.steps)
-            if (step.iterate && step.estimateJ)
-                iterates->addData(step.estimate, *step.estimateJ);
+        iterates->setName(method.drawnText.empty() ? Utf8(method.header)
+                                                   : Utf8(method.header) + QStringLiteral(" (") +
+                                                         Utf8(method.drawnText) + ')');
+        for (const std::size_t i : method.drawn)
+            iterates->addData(method.steps[i].estimate, *method.steps[i].estimateJ);
         if (!method.fault.empty() || method.steps.empty())
             continue;
         const double u = method.steps.back().estimate;
@@ -237,7 +238,10 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
             continue;
         const QColor colour = MethodColour(method);
         QCPGraph* graph = plot.addGraph();
-        graph->setName(Utf8(method.header) + QStringLiteral(": ") + RateText(method));
+        graph->setName(Utf8(method.header) + QStringLiteral(": ") + RateText(method) +
+                       (method.convergenceText.empty()
+                            ? QString()
+                            : QStringLiteral("; ") + Utf8(method.convergenceText)));
         graph->setPen(QPen(colour, 2));
         // a disc per point while they can be told apart; the line alone for thousands
         constexpr std::size_t kMostDiscs = 300;

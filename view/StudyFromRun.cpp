@@ -116,6 +116,68 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
 }
 
+// The points a picture draws of a run: the first and the last few hundred, and between them one
+// per column of a picture wide enough for any screen, so that a run at the budget draws a few
+// thousand, not half a million.
+constexpr std::size_t kDrawnAtEnds = 300;
+constexpr std::size_t kDrawnColumns = 2000;
+
+// Of count points in order, the indices drawn, in order; every one of a short run, and keep
+// whatever else happens.
+std::vector<std::size_t> DrawnOf(std::size_t count, std::optional<std::size_t> keep = {}) {
+    std::vector<std::size_t> drawn;
+    if (count <= 2 * kDrawnAtEnds + kDrawnColumns) {
+        for (std::size_t i = 0; i < count; ++i)
+            drawn.push_back(i);
+        return drawn;
+    }
+    const std::size_t between = count - 2 * kDrawnAtEnds;
+    std::size_t column = kDrawnColumns;
+    for (std::size_t i = 0; i < count; ++i) {
+        bool take = i < kDrawnAtEnds || i >= count - kDrawnAtEnds || keep == i;
+        if (!take) {
+            const std::size_t at = (i - kDrawnAtEnds) * kDrawnColumns / between;
+            take = at != column;
+            column = at;
+        }
+        if (take)
+            drawn.push_back(i);
+    }
+    return drawn;
+}
+
+// The points at the indices, in their order.
+template <typename Point>
+std::vector<Point> Picked(const std::vector<Point>& points, const std::vector<std::size_t>& at) {
+    std::vector<Point> picked;
+    picked.reserve(at.size());
+    for (const std::size_t i : at)
+        picked.push_back(points[i]);
+    return picked;
+}
+
+// Thins what the pictures of the method draw, and says so where it leaves points out.
+void ThinForPictures(StudyMethod& method) {
+    std::vector<std::size_t> iterates;
+    for (std::size_t i = 0; i < method.steps.size(); ++i)
+        if (method.steps[i].iterate && method.steps[i].estimateJ)
+            iterates.push_back(i);
+    method.drawn = Picked(iterates, DrawnOf(iterates.size()));
+    if (method.drawn.size() < iterates.size())
+        method.drawnText = StudyShownText(method.drawn.size(), iterates.size());
+    const std::size_t errors = method.convergence.size();
+    const std::vector<std::size_t> drawnErrors = DrawnOf(errors, method.leavesSegmentAt);
+    if (drawnErrors.size() < errors) {
+        if (method.leavesSegmentAt)
+            method.leavesSegmentAt = static_cast<std::size_t>(
+                std::find(drawnErrors.begin(), drawnErrors.end(), *method.leavesSegmentAt) -
+                drawnErrors.begin());
+        method.convergence = Picked(method.convergence, drawnErrors);
+        method.convergenceText = StudyShownText(drawnErrors.size(), errors);
+    }
+    method.lengths = Picked(method.lengths, DrawnOf(method.lengths.size()));
+}
+
 bool EndedByGuard(const MethodTrace& trace) {
     if (!trace.end)
         return false;
@@ -564,6 +626,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
         method.fault = "сбой " + FaultPlace(column, model.functionName) + ": " +
                        (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
     Measure(trace, card, searched, minimiser, separator, method);
+    ThinForPictures(method);
     return method;
 }
 

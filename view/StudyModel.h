@@ -131,7 +131,15 @@ struct StudyMethod {
     bool segmentBounds = false;
     bool ran = false; // the run got to this method
     std::vector<StudyStep> steps;
+    // the steps whose iterates the picture of the run draws, in order: every iterate with a value,
+    // or of a long run the first and last few hundred and one per column of the picture between
+    std::vector<std::size_t> drawn;
+    // what the picture says of those it leaves out, or empty where it draws them all
+    std::string drawnText;
+    // the errors drawn, thinned as the iterates are (the first, the last and the first outside
+    // the segment always among them), and what the picture says where it leaves some out
     std::vector<ConvergencePoint> convergence;
+    std::string convergenceText;
     // the index in convergence of the first point outside the segment
     std::optional<std::size_t> leavesSegmentAt;
     // the cells of the main table: u, J(u) and the steps
@@ -154,7 +162,8 @@ struct StudyMethod {
     std::string theoryText;
     // the factor or the order that rateText shows, where it shows one
     std::optional<double> observedRate;
-    // L after each record, where positive (the parabola's x3 - x1 need not be)
+    // L after each record, where positive (the parabola's x3 - x1 need not be), thinned as the
+    // errors are
     std::vector<LengthPoint> lengths;
     // the columns of the steps table after "Шаг" and "Правило"
     std::vector<StepColumn> columns;

@@ -286,6 +286,12 @@ std::string StudyLeftOutText(std::size_t leftOut) {
            " x2 на Eps …";
 }
 
+std::string StudyShownText(std::size_t shown, std::size_t total) {
+    return CountWord(static_cast<std::int64_t>(shown), "показана", "показаны", "показаны") + " " +
+           std::to_string(shown) + " из " + std::to_string(total) + " " +
+           CountWord(static_cast<std::int64_t>(total), "итерации", "итераций", "итераций");
+}
+
 std::string StudyRuleText(Rule rule, FunctionSymbol symbol) {
     return WithFunctionSymbol(JRuleWords(rule), symbol);
 }

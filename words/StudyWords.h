@@ -4,6 +4,7 @@
 #include "methods/MethodObserver.h"
 #include "run/USearchRun.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::string StudyPhaseText(Phase phase, std::int64_t number);
 
 // The row that stands for start-up tests left out: "… ещё 21 сдвиг x2 на Eps …".
 std::string StudyLeftOutText(std::size_t leftOut);
+
+// What a picture of a long run says of the iterates it draws: "показаны 2600 из 500000 итераций".
+std::string StudyShownText(std::size_t shown, std::size_t total);
 
 // A rule in the window's words, said of the function named by symbol: the parabola's vertex is
 // v, Newton's iterates are uₖ and uₖ₊₁, and u is the point a method returns.

@@ -367,3 +367,101 @@ TEST(StudyFromRunTest, TheStepsAsCsvRoundTrip) {
 } // namespace
 
 } // namespace korvane
+
+namespace korvane {
+
+namespace {
+
+constexpr std::int32_t kLongSteps = 500000;
+
+// J's own run with Newton's trace replaced by one of kLongSteps steps that swing about 1, as a
+// formula at the budget makes them: u_k = 1 + (-1)^k (0.5 + k·1e-7).
+RunResult LongNewtonRun() {
+    const PlainInputTexts inputs("0", "3");
+    PlainResultTable table;
+    PlainReport report;
+    PlainMessageOutput messages;
+    SearchRunIO io{inputs, table, report, messages, ',', true};
+    io.methods = kStudyWindowMethods;
+    RunResult run = SearchRun(io);
+    for (ColumnResult& column : run.columns) {
+        if (column.method->id != MethodId::Newton)
+            continue;
+        MethodTrace& trace = *column.trace;
+        trace.records.clear();
+        trace.records.reserve(kLongSteps + 1);
+        for (std::int32_t k = 0; k <= kLongSteps; ++k) {
+            const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
+            trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
+                                     k,
+                                     {{ValueRole::Iterate, u}},
+                                     1,
+                                     std::nullopt,
+                                     u,
+                                     3 * static_cast<std::int64_t>(k)});
+        }
+        trace.steps = kLongSteps;
+    }
+    return run;
+}
+
+TEST(StudyFromRunTest, ALongRunDrawsAFewThousandIteratesAndSaysSo) {
+    const RunResult run = LongNewtonRun();
+    const StudyModel model = StudyFromRun(run, ',');
+    const StudyMethod& newton = StudyMethodOf(model, MethodId::Newton);
+    // the table and the step pictures keep every step
+    ASSERT_EQ(newton.steps.size(), static_cast<std::size_t>(kLongSteps) + 1);
+    ASSERT_LE(newton.drawn.size(), 3000u);
+    EXPECT_GE(newton.drawn.size(), 2000u);
+    for (std::size_t i = 1; i < newton.drawn.size(); ++i)
+        ASSERT_LT(newton.drawn[i - 1], newton.drawn[i]);
+    // the first and the last iterates, and the first and last few hundred, exactly
+    for (std::size_t i = 0; i < 300; ++i) {
+        EXPECT_EQ(newton.drawn[i], i);
+        EXPECT_EQ(newton.drawn[newton.drawn.size() - 1 - i], kLongSteps - i);
+    }
+    EXPECT_EQ(newton.steps[newton.drawn.front()].estimate, 1.5);
+    const MethodTrace& trace = *run.columns[StudyIndex(MethodId::Newton)].trace;
+    ASSERT_EQ(trace.records.size(), newton.steps.size());
+    EXPECT_EQ(newton.steps[newton.drawn.back()].estimate, trace.records.back().estimate);
+    EXPECT_NEAR(newton.steps[newton.drawn.back()].estimate, 1.55, 1e-15);
+    // 300 + 300 + one for each of 2000 columns between
+    EXPECT_EQ(newton.drawnText, "показаны 2600 из 500001 итерации");
+
+    ASSERT_LE(newton.convergence.size(), 3000u);
+    EXPECT_EQ(newton.convergence.front().evaluations, 0.0);
+    EXPECT_EQ(newton.convergence.front().error, 0.5);
+    EXPECT_EQ(newton.convergence.back().evaluations, 1500000.0);
+    EXPECT_NEAR(newton.convergence.back().error, 0.55, 1e-15);
+    for (std::size_t i = 1; i < newton.convergence.size(); ++i)
+        ASSERT_LT(newton.convergence[i - 1].evaluations, newton.convergence[i].evaluations);
+    EXPECT_EQ(newton.convergenceText, "показаны 2600 из 500001 итерации");
+    EXPECT_LE(newton.lengths.size(), 3000u);
+    EXPECT_GE(newton.lengths.size(), 2000u);
+}
+
+TEST(StudyFromRunTest, AShortRunDrawsEveryIterateAndSaysNothing) {
+    const StudyModel model = JStudy("0", "3");
+    for (const StudyMethod& method : model.methods) {
+        if (!method.ran)
+            continue;
+        std::vector<std::size_t> iterates;
+        for (std::size_t i = 0; i < method.steps.size(); ++i)
+            if (method.steps[i].iterate && method.steps[i].estimateJ)
+                iterates.push_back(i);
+        EXPECT_EQ(method.drawn, iterates) << method.header;
+        EXPECT_EQ(method.drawnText, "") << method.header;
+        EXPECT_EQ(method.convergenceText, "") << method.header;
+    }
+    EXPECT_EQ(StudyMethodOf(model, MethodId::Halving).lengths.size(), 10u);
+}
+
+TEST(StudyFromRunTest, TheShownCountAgreesWithItsNumbers) {
+    EXPECT_EQ(StudyShownText(2600, 500000), "показаны 2600 из 500000 итераций");
+    EXPECT_EQ(StudyShownText(2601, 3002), "показана 2601 из 3002 итераций");
+    EXPECT_EQ(StudyShownText(2603, 10011), "показаны 2603 из 10011 итераций");
+}
+
+} // namespace
+
+} // namespace korvane
