@@ -3,7 +3,9 @@
 
 #include "platform/AppIdentity.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
@@ -45,7 +47,9 @@ QMessageBox* ShowAbout(QWidget* parent) {
 }
 
 QStringList GuidePlaces() {
-    return {QStringLiteral(KORVANE_INSTALLED_GUIDE), QStringLiteral(KORVANE_SOURCE_GUIDE)};
+    return {QStringLiteral(KORVANE_INSTALLED_GUIDE),
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                            QStringLiteral(KORVANE_SOURCE_GUIDE))};
 }
 
 QUrl GuideUrl(const QStringList& places) {

@@ -21,7 +21,8 @@ QString AboutText();
 // Opens "О программе" over the window, window-modal and gone when closed; returns the box.
 QMessageBox* ShowAbout(QWidget* parent);
 
-// Where the guide is looked for, the installed one first, then the source tree's.
+// Where the guide is looked for: the installed one first, then the source tree's, named from
+// the folder of the running program as from the build's.
 QStringList GuidePlaces();
 
 // The first of the places whose file exists, as a URL; empty where none does.

@@ -235,8 +235,10 @@ private slots:
         QCOMPARE(places.size(), 2);
         QVERIFY(places.at(0).endsWith(QStringLiteral("/share/doc/korvane/README.md")));
         QVERIFY(QDir::isAbsolutePath(places.at(0)));
-        QCOMPARE(places.at(1), QStringLiteral(KORVANE_SOURCE_DIR "/README.md"));
+        // the test runs from the folder of the programs
         QVERIFY(QFileInfo(places.at(1)).isFile());
+        QCOMPARE(QFileInfo(places.at(1)).canonicalFilePath(),
+                 QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/README.md")).canonicalFilePath());
     }
 
     void theFirstGuideThatIsThere_data() {
