@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/StudyWindow.h"
 
-#include "formula/Formula.h"
 #include "files/SaveWhole.h"
+#include "formula/Formula.h"
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
+#include "study/AboutKorvane.h"
 #include "study/AccessibleWindow.h"
 #include "study/ComparePanel.h"
 #include "study/ReportDialog.h"
@@ -14,6 +15,7 @@
 #include "words/StudyWords.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -972,6 +974,12 @@ void StudyWindow::BuildKeys() {
     bind(QKeySequence(Qt::Key_Minus), [this] { ZoomPlot(1.25); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     bind(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    bind(QKeySequence(Qt::Key_F1), [this] { OpenGuide(this); });
+    // in the window's menu, so that the row of buttons still fits a small screen
+    auto* about = new QAction(QStringLiteral("О программе…"), this);
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     plotFocus_ = new QFocusFrame(this);
     for (QWidget* watched : {static_cast<QWidget*>(plotJ), static_cast<QWidget*>(convergencePlot),

@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "regional/RegionalSeparator.h"
 #include "run/USearchRun.h"
+#include "study/AboutKorvane.h"
 #include "study/AccessibleWindow.h"
 #include "study/StudyWindow.h"
 #include "view/StudyFromRun.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTranslator>
@@ -606,6 +608,8 @@ void TMainForm::AttachStudyWindow() {
     filter->offerMenu = [this](QPoint at, int column) { OfferStudyMenu(at, column); };
     MainStringGrid->installEventFilter(filter);
     MainStringGrid->viewport()->installEventFilter(filter);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { OpenGuide(this); });
     // after the change reaction, which clears the run's table
     for (QLineEdit* field : {edt_a, edt_b})
         connect(field, &QLineEdit::textChanged, this, &TMainForm::RunTextsChanged);
@@ -630,13 +634,14 @@ bool TMainForm::StudyOffered() const {
     return lastRun_ && lastRun_->searched;
 }
 
+// "Ход методов…" while a run is shown; "О программе…" always, the window having no menu bar.
 void TMainForm::OfferStudyMenu(QPoint where, int column) {
-    if (!StudyOffered())
-        return;
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("Меню таблицы"));
-    menu.addAction(QStringLiteral("Ход методов…"), this,
-                   [this, column] { OpenStudyWindow(column); });
+    if (StudyOffered())
+        menu.addAction(QStringLiteral("Ход методов…"), this,
+                       [this, column] { OpenStudyWindow(column); });
+    menu.addAction(QStringLiteral("О программе…"), this, [this] { ShowAbout(this); });
     menu.exec(MainStringGrid->viewport()->mapToGlobal(where));
 }
 

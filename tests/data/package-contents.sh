@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # package-contents.sh DEB SOURCE: checks what the package carries beside the programs: the
-# user guide with every picture it links, where the man pages say it is, and the relations a
-# distribution expects (the Qt translations recommended, not required; one DejaVu package).
+# user guide, uncompressed as F1 opens it, with every picture it links, where the man pages say
+# it is, and the relations a distribution expects (the Qt translations recommended, not
+# required; one DejaVu package).
 set -euo pipefail
 deb=$1
 source=$2
@@ -13,15 +14,15 @@ files=$(dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|')
 has() { grep -qxF "$1" <<<"$files"; }
 
 doc=/usr/share/doc/korvane
-has "$doc/README.md.gz" || fail "the user guide $doc/README.md.gz is not in the package"
+has "$doc/README.md" || fail "the user guide $doc/README.md is not in the package"
 pictures=$(grep -o '](docs/[^)]*\.png)' "$source/README.md" | sed 's/^](//; s/)$//' | sort -u)
 [ -n "$pictures" ] || fail "the README links no picture"
 for picture in $pictures; do
   has "$doc/$picture" || fail "the README's picture $picture is not at $doc/$picture"
 done
 for page in PrKorvane korvane-table; do
-  grep -q "$doc/README.md.gz" "$source/docs/man/$page.1" ||
-    fail "the man page $page(1) does not point to $doc/README.md.gz"
+  grep -q "$doc/README.md" "$source/docs/man/$page.1" ||
+    fail "the man page $page(1) does not point to $doc/README.md"
 done
 
 depends=$(dpkg-deb --field "$deb" Depends)

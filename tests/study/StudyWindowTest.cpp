@@ -504,25 +504,27 @@ private slots:
         {
             const PopupAnswerer before(QStringLiteral("Ход методов…"));
             ask();
-            QTest::qWait(30);
-            QVERIFY(before.menuActions.isEmpty());
+            // before a search the menu has only "О программе…"
+            QTRY_COMPARE(before.menuActions, QStringList{QStringLiteral("О программе…")});
             QVERIFY(!Study());
         }
         Run(QStringLiteral("0"), QStringLiteral("3"));
-        const PopupAnswerer after(QStringLiteral("Ход методов…"));
-        ask();
-        QTRY_VERIFY(Study() && Study()->isVisible());
-        QCOMPARE(after.menuActions, QStringList{QStringLiteral("Ход методов…")});
-        QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
-        QCOMPARE(Study()->MethodIndex(), 2);
-        QVERIFY(!Study()->isModal());
-        QVERIFY(Study()->isWindow());
-        // an edit clears the table, and the menu is gone with it
+        {
+            const PopupAnswerer after(QStringLiteral("Ход методов…"));
+            ask();
+            QTRY_VERIFY(Study() && Study()->isVisible());
+            QCOMPARE(after.menuActions,
+                     (QStringList{QStringLiteral("Ход методов…"), QStringLiteral("О программе…")}));
+            QCOMPARE(Study()->windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
+            QCOMPARE(Study()->MethodIndex(), 2);
+            QVERIFY(!Study()->isModal());
+            QVERIFY(Study()->isWindow());
+        }
+        // an edit clears the table, and "Ход методов…" is gone with it
         form->edt_b->setText(QStringLiteral("4"));
         const PopupAnswerer cleared(QStringLiteral("Ход методов…"));
         ask();
-        QTest::qWait(30);
-        QVERIFY(cleared.menuActions.isEmpty());
+        QTRY_COMPARE(cleared.menuActions, QStringList{QStringLiteral("О программе…")});
     }
 
     void doubleClickOnHeaderOpensAtItsMethod_data() {

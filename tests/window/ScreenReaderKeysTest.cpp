@@ -159,7 +159,8 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, cell, grid->mapToGlobal(cell));
         QApplication::sendEvent(grid, &event);
         QVERIFY(presser.pressed);
-        QCOMPARE(presser.shown, QStringList{QStringLiteral("Ход методов…")});
+        QCOMPARE(presser.shown,
+                 (QStringList{QStringLiteral("Ход методов…"), QStringLiteral("О программе…")}));
         QCOMPARE(form.StudyWindowShown() != nullptr, opens);
         LetTheBusAnswer();
         QVERIFY(!QApplication::activePopupWidget());
