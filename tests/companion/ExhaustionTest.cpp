@@ -26,9 +26,9 @@ constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
+// An empty folder in the test's own, removed with it.
 std::string FreshDirectory(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "korvane-exhaustion-" + name;
-    fs::remove_all(path);
+    const std::string path = TestPath(name);
     fs::create_directories(path);
     return path;
 }

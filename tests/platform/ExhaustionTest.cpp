@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -83,7 +84,10 @@ TEST(ExhaustionTest, AnyOtherExceptionEndsAsItWould) {
 }
 
 TEST(ExhaustionTest, AWritePastTheFileSizeLimitFailsWithEfbig) {
-    const std::string path = ::testing::TempDir() + "korvane-exhaustion-limit";
+    // a folder of the test's own, so that runs side by side do not meet
+    std::string folder = ::testing::TempDir() + "korvane-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/limited";
     const Ended ended = InChild([&path] {
         std::signal(SIGXFSZ, SIG_DFL);
         platform::EndWithMessageWhenExhausted("a-program", 3);
@@ -103,6 +107,7 @@ TEST(ExhaustionTest, AWritePastTheFileSizeLimitFailsWithEfbig) {
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, 0);
     std::remove(path.c_str());
+    rmdir(folder.c_str());
 }
 
 } // namespace
