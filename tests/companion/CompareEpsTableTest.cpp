@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +16,6 @@ namespace {
 
 const std::string kHeader = "method,Eps,steps,J evaluations,J' evaluations,J'' evaluations,u,"
                             "J(u),error,end,message";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The fields of a CSV line whose quoted fields hold no comma.
 std::vector<std::string> Fields(const std::string& line) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -73,6 +75,11 @@ std::string TestFolder() {
 
 std::string TestPath(const std::string& name) {
     return TestFolder() + "/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,

@@ -39,6 +39,16 @@ Result RunTableIn(const std::vector<std::string>& environment, const std::vector
 Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
                   const RunSetup& setup);
 
+// Whether the program runs under AddressSanitizer, whose allocator and shadow memory a test of
+// memory limits cannot work with.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The built korvane-table.
 std::string TablePath();
 
@@ -47,6 +57,9 @@ std::string TablePath();
 // side, and leaves nothing behind. A path in that folder.
 std::string TestFolder();
 std::string TestPath(const std::string& name);
+
+// The bytes of a file; empty where it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // The lines of a text, each ended by a newline, and the TAB-separated cells of a line.
 std::vector<std::string> Lines(const std::string& text);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -492,11 +491,6 @@ std::string Written(const std::string& name, const std::string& content) {
     const std::string path = TestPath(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(KorvaneTableTest, UnreadableSweepFileGivesTheReasonAndNoTable) {

@@ -143,15 +143,6 @@ TEST(SweepLinesTest, TenMegabytesOfWordsGetTheirRowAndTheNextLineRuns) {
     EXPECT_EQ(lines[2], FirstRowOfZeroToThree(2));
 }
 
-// The sanitizers' shadow memory takes more address space than any limit here would leave.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // A shell command that runs the program ($0) with its address space limited to 256 MiB.
 const std::string kLimited = "ulimit -v 262144; ";
 
