@@ -252,7 +252,11 @@ const std::array<MethodDescription, kMethodCount>& Cards() {
          // Newton's iteration keeps no segment of its own: the reduced one only bounds it
          true,
          std::nullopt,
-         nullptr},
+         nullptr,
+         nullptr,
+         // on a variant its iterates are held in a bracket
+         "L = hi − lo",
+         "L = hi − lo: длина отрезка [lo; hi] после шага"},
         {MethodId::Fibonacci,
          5,
          "Метод Фибоначчи",

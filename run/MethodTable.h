@@ -158,6 +158,9 @@ struct MethodDescription {
     std::optional<RateMeasure> variantRate{};
     const char* variantTheory = nullptr;
     const char* variantModelName = nullptr;
+    // what it holds on a variant, where that is not what lengthHeader names, and its tip
+    const char* variantLengthHeader = nullptr;
+    const char* variantLengthTip = nullptr;
 
     // Its theory as the study window writes it.
     std::string TheoryText(char separator) const;

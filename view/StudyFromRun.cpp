@@ -248,12 +248,9 @@ std::vector<StepColumn> MethodColumns(const MethodTrace& trace, const MethodDesc
                                WithFunctionSymbol(RoleTip(all[i], card, trace.variantForm), symbol),
                                ""});
         }
-    // Newton's method on a student's function holds a bracket
-    const bool bracket =
-        std::find(roles.begin(), roles.end(), ValueRole::BracketLow) != roles.end();
-    columns.push_back({bracket ? "L = hi − lo" : card.lengthHeader, "L",
-                       bracket ? "L = hi − lo: длина отрезка [lo; hi] после шага" : card.lengthTip,
-                       ""});
+    const bool ownLength = trace.variantForm && card.variantLengthHeader;
+    columns.push_back({ownLength ? card.variantLengthHeader : card.lengthHeader, "L",
+                       ownLength ? card.variantLengthTip : card.lengthTip, ""});
     columns.push_back({"Lₖ₊₁/Lₖ", "L(k+1)/L(k)", "во сколько раз шаг изменил L", ""});
     columns.push_back({"u", "u", "u — точка, которую метод вернул бы сейчас", ""});
     columns.push_back(
