@@ -233,12 +233,12 @@ private slots:
     void theGuideIsLookedForInstalledThenInTheSources() {
         const QStringList places = GuidePlaces();
         QCOMPARE(places.size(), 2);
-        QVERIFY(places.at(0).endsWith(QStringLiteral("/share/doc/korvane/README.md")));
+        QVERIFY(places.at(0).endsWith(QStringLiteral("/share/doc/korvane/docs/guide.md")));
         QVERIFY(QDir::isAbsolutePath(places.at(0)));
         // the test runs from the folder of the programs
         QVERIFY(QFileInfo(places.at(1)).isFile());
         QCOMPARE(QFileInfo(places.at(1)).canonicalFilePath(),
-                 QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/README.md")).canonicalFilePath());
+                 QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/docs/guide.md")).canonicalFilePath());
     }
 
     void theFirstGuideThatIsThere_data() {
