@@ -262,18 +262,18 @@ private slots:
         QVERIFY(dir.isValid());
         for (const QString& name : present) {
             if (name.endsWith(u'/')) {
-                QVERIFY(QDir(dir.path()).mkpath(name + QStringLiteral("README.md")));
+                QVERIFY(QDir(dir.path()).mkpath(name + QStringLiteral("guide.md")));
                 continue;
             }
             QVERIFY(QDir(dir.path()).mkpath(name));
-            QFile file(dir.filePath(name + QStringLiteral("/README.md")));
+            QFile file(dir.filePath(name + QStringLiteral("/guide.md")));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QUrl url = GuideUrl({dir.filePath(QStringLiteral("installed/README.md")),
-                                   dir.filePath(QStringLiteral("source/README.md"))});
+        const QUrl url = GuideUrl({dir.filePath(QStringLiteral("installed/guide.md")),
+                                   dir.filePath(QStringLiteral("source/guide.md"))});
         QCOMPARE(url, found.isEmpty() ? QUrl()
                                       : QUrl::fromLocalFile(
-                                            dir.filePath(found + QStringLiteral("/README.md"))));
+                                            dir.filePath(found + QStringLiteral("/guide.md"))));
     }
 
     void f1OpensTheGuideFromTheMainWindow() {
