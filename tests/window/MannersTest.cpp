@@ -237,8 +237,9 @@ private slots:
         QVERIFY(QDir::isAbsolutePath(places.at(0)));
         // the test runs from the folder of the programs
         QVERIFY(QFileInfo(places.at(1)).isFile());
-        QCOMPARE(QFileInfo(places.at(1)).canonicalFilePath(),
-                 QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/docs/guide.md")).canonicalFilePath());
+        QCOMPARE(
+            QFileInfo(places.at(1)).canonicalFilePath(),
+            QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/docs/guide.md")).canonicalFilePath());
     }
 
     void theFirstGuideThatIsThere_data() {
@@ -271,9 +272,9 @@ private slots:
         }
         const QUrl url = GuideUrl({dir.filePath(QStringLiteral("installed/guide.md")),
                                    dir.filePath(QStringLiteral("source/guide.md"))});
-        QCOMPARE(url, found.isEmpty() ? QUrl()
-                                      : QUrl::fromLocalFile(
-                                            dir.filePath(found + QStringLiteral("/guide.md"))));
+        QCOMPARE(url, found.isEmpty()
+                          ? QUrl()
+                          : QUrl::fromLocalFile(dir.filePath(found + QStringLiteral("/guide.md"))));
     }
 
     void f1OpensTheGuideFromTheMainWindow() {
