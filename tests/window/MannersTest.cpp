@@ -233,12 +233,13 @@ private slots:
     void theGuideIsLookedForInstalledThenInTheSources() {
         const QStringList places = GuidePlaces();
         QCOMPARE(places.size(), 2);
-        QVERIFY(places.at(0).endsWith(QStringLiteral("/share/doc/korvane/README.md")));
+        QVERIFY(places.at(0).endsWith(QStringLiteral("/share/doc/korvane/docs/guide.md")));
         QVERIFY(QDir::isAbsolutePath(places.at(0)));
         // the test runs from the folder of the programs
         QVERIFY(QFileInfo(places.at(1)).isFile());
-        QCOMPARE(QFileInfo(places.at(1)).canonicalFilePath(),
-                 QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/README.md")).canonicalFilePath());
+        QCOMPARE(
+            QFileInfo(places.at(1)).canonicalFilePath(),
+            QFileInfo(QStringLiteral(KORVANE_SOURCE_DIR "/docs/guide.md")).canonicalFilePath());
     }
 
     void theFirstGuideThatIsThere_data() {
@@ -262,18 +263,18 @@ private slots:
         QVERIFY(dir.isValid());
         for (const QString& name : present) {
             if (name.endsWith(u'/')) {
-                QVERIFY(QDir(dir.path()).mkpath(name + QStringLiteral("README.md")));
+                QVERIFY(QDir(dir.path()).mkpath(name + QStringLiteral("guide.md")));
                 continue;
             }
             QVERIFY(QDir(dir.path()).mkpath(name));
-            QFile file(dir.filePath(name + QStringLiteral("/README.md")));
+            QFile file(dir.filePath(name + QStringLiteral("/guide.md")));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const QUrl url = GuideUrl({dir.filePath(QStringLiteral("installed/README.md")),
-                                   dir.filePath(QStringLiteral("source/README.md"))});
-        QCOMPARE(url, found.isEmpty() ? QUrl()
-                                      : QUrl::fromLocalFile(
-                                            dir.filePath(found + QStringLiteral("/README.md"))));
+        const QUrl url = GuideUrl({dir.filePath(QStringLiteral("installed/guide.md")),
+                                   dir.filePath(QStringLiteral("source/guide.md"))});
+        QCOMPARE(url, found.isEmpty()
+                          ? QUrl()
+                          : QUrl::fromLocalFile(dir.filePath(found + QStringLiteral("/guide.md"))));
     }
 
     void f1OpensTheGuideFromTheMainWindow() {
