@@ -124,13 +124,13 @@ if [ "${1:-}" = --check ]; then
             status=1
         fi
     done
-    for kept in docs/*.png; do
-        name=$(basename "$kept" .png)
-        [[ " ${pictures[*]} " == *" $name "* ]] || {
-            echo "docs/$name.png is drawn by nothing here"
+    # and every picture under docs/ is one of them
+    while IFS= read -r -d '' kept; do
+        [[ " ${pictures[*]/%/.png} " == *" ${kept#docs/} "* ]] || {
+            echo "$kept is drawn by nothing here"
             status=1
         }
-    done
+    done < <(find docs -name '*.png' -print0)
     [ "$status" -eq 0 ] || echo "scripts/doc-pictures.sh draws the pictures of docs/ anew"
     exit "$status"
 fi
