@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package dist/korvane_<version>_amd64.deb from debian/ with debhelper and
-# checks it with lintian (an error or a warning fails). Installs what it needs first. The
-# package is built from a copy of the working tree's sources under build-deb/ (or
+# Builds the Debian package dist/korvane_<version>_amd64.deb from debian/ with debhelper, and
+# the native source package dist/korvane_<version>.dsc with its korvane_<version>.tar.xz, and
+# checks both with lintian (an error or a warning fails). Installs what it needs first. The
+# packages are built from a copy of the working tree's sources under build-deb/ (or
 # $KORVANE_DEB_BUILD_DIR).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,12 @@ else
   tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cleanroot -c . |
     tar -x -C "$source_dir"
 fi
+# The source package first, from the copy as it is, before the build adds to it.
+(cd "$work" && dpkg-source -b "korvane-$version") >"$work/source.log" 2>&1 || {
+  cat "$work/source.log" >&2
+  echo "the source package could not be built" >&2
+  exit 1
+}
 (cd "$source_dir" && DEB_BUILD_OPTIONS="parallel=${KORVANE_JOBS:-$(nproc)}" \
   dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 || {
   tail -n 60 "$work/build.log" >&2
@@ -47,9 +54,12 @@ fi
 }
 
 deb=korvane_${version}_amd64.deb
+dsc=korvane_${version}.dsc
 mkdir -p "$root/dist"
-cp "$work/$deb" "$root/dist/$deb"
-echo "built dist/$deb"
+cp "$work/$deb" "$work/$dsc" "$work/korvane_${version}.tar.xz" "$root/dist/"
+echo "built dist/$deb and dist/$dsc"
 lintian --fail-on error,warning --info "$root/dist/$deb"
-echo "lintian: no error, no warning"
+echo "lintian: no error, no warning in the package"
+lintian --fail-on error,warning --info "$root/dist/$dsc"
+echo "lintian: no error, no warning in the source package"
 "$root/tests/data/package-contents.sh" "$root/dist/$deb" "$root"

@@ -5,7 +5,7 @@ BUILD_PACKAGES=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libgsl
     qt6-base-dev qt6-svg-dev libx11-dev libqcustomplot-dev
     librsvg2-bin fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n)
 # Checking the desktop entry, the metainfo and the man pages.
-DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base)
+DATA_CHECK_PACKAGES=(desktop-file-utils appstream groff-base mandoc)
 # Reading back the text of a report's PDF (pdftotext) in the tests.
 REPORT_CHECK_PACKAGES=(poppler-utils)
 # Building the Debian package (build-essential is what every package build needs besides its

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws the README's pictures of the study window off screen, from the real window after the
-// main window's search on its initial texts: the golden section at step 6, followed; the
-// parabola method at a step with its parabola; the convergence with the lengths; the Fibonacci
-// method at its last step, its kept point at the middle and the new one δ to its right; Brent's
-// method at a parabolic step, the parabola through x, w and v. Run by
-// scripts/study-screenshots.sh.
+// Draws the pictures of the windows off screen, from the real windows: the main window after
+// its search on the initial texts; then the study window: the golden section at step 6,
+// followed; the parabola method at a step with its parabola; the convergence with the lengths;
+// the Fibonacci method at its last step, its kept point at the middle and the new one δ to its
+// right; Brent's method at a parabolic step, the parabola through x, w and v. Run by
+// scripts/doc-pictures.sh.
 //
 //   korvane_study_pictures [FOLDER [--as-placed]]
 //
@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <QStyleHints>
 
 #include <cstdio>
 
@@ -35,11 +37,16 @@ bool Said(const QString& path, const QString& error) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     korvane::InstallQtTranslations();
+    // A text cursor that does not blink is drawn the same however long the drawing takes.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     korvane::TMainForm form(',');
     korvane::MainForm = &form;
     form.show();
     form.btnRun->click();
+    QApplication::processEvents();
+    const QString main = folder + QStringLiteral("/window.png");
+    bool saved = Said(main, form.grab().save(main, "PNG") ? QString() : QStringLiteral("PNG"));
     form.OpenStudyWindow(korvane::MethodCard(korvane::MethodId::Golden).column);
     korvane::StudyWindow& study = *form.StudyWindowShown();
     if (!(argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--as-placed")))
@@ -47,7 +54,8 @@ int main(int argc, char** argv) {
     study.GoToStep(6);
     QApplication::processEvents();
     const QString window = folder + QStringLiteral("/study.png");
-    bool saved = Said(window, study.grab().save(window, "PNG") ? QString() : QStringLiteral("PNG"));
+    saved =
+        Said(window, study.grab().save(window, "PNG") ? QString() : QStringLiteral("PNG")) && saved;
     const QString convergence = folder + QStringLiteral("/convergence.png");
     saved = Said(convergence, study.ExportConvergence(convergence)) && saved;
     study.SelectMethod(static_cast<int>(korvane::StudyIndex(korvane::MethodId::Parabola)));

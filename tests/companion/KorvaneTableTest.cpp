@@ -356,19 +356,20 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         const Result r = RunTable("C", args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE] "
-                              "[--plot-convergence FILE]\n                     [--size WxH] "
-                              "[--report FILE [--student TEXT] [--group TEXT]\n"
-                              "                     [--variant TEXT]] [--] "
-                              "A B\n   or: korvane-table --sweep FILE\n",
-                              0),
-                  0u);
+        EXPECT_EQ(
+            r.out.rfind("usage: korvane-table [--exact] [--trace | --csv] [--plot FILE]\n"
+                        "                     [--plot-convergence FILE] [--size WxH]\n"
+                        "                     [--report FILE [--student TEXT] [--group TEXT]\n"
+                        "                     [--variant TEXT]] [--] "
+                        "A B\n   or: korvane-table --sweep FILE\n",
+                        0),
+            0u);
         for (const char* line :
              {"\n  --exact       ", "\n  --trace       ", "\n  --csv         ",
               "\n  --fibonacci   ", "\n  --plot FILE   ",
               "\n  --plot-convergence FILE\n                draw the error |u - u*| of the methods",
-              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000 (default "
-              "960x640)\n",
+              "\n  --size WxH    the plots' size in pixels, 640x400 to 8000x8000\n"
+              "                (default 960x640)\n",
               "\n  --report FILE write a lab report into FILE, XHTML for .html or .htm, PDF (A4)\n",
               "\n  --student TEXT, --group TEXT, --variant TEXT\n", "\n  --sweep FILE  ",
               "\n  --compare-eps LIST\n                in place of the table, ",
@@ -376,7 +377,7 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
               "\n  --help        ", "\n  --version     ", "\n  --            ",
               "\nExit status:\n  0  done\n  1  the run ended with a message",
               "\n  2  wrong arguments\n  3  a file, the standard input or the standard output "
-              "could not be read or written,\n     or the memory ran out\n"})
+              "could not be read or\n     written, or the memory ran out\n"})
             EXPECT_NE(r.out.find(line), std::string::npos) << line;
         // where to report bugs and the home page, last
         const std::string end = "\n\nReport bugs to: https://korvane.org/bugs\n"
@@ -384,6 +385,24 @@ TEST(KorvaneTableTest, HelpOnStdoutListsTheOptionsAndTheStatuses) {
         ASSERT_GT(r.out.size(), end.size());
         EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
     }
+}
+
+// In characters, not bytes: δ is two bytes in UTF-8.
+std::size_t CharactersOf(const std::string& line) {
+    return static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
+TEST(KorvaneTableTest, HelpAndVersionFitEightyColumns) {
+    for (const char* asked : {"--help", "--version"}) {
+        const Result r = RunTable("C", {asked});
+        EXPECT_EQ(r.status, 0) << asked;
+        const std::vector<std::string> lines = Lines(r.out);
+        EXPECT_GT(lines.size(), 4u) << asked;
+        for (const std::string& line : lines)
+            EXPECT_LE(CharactersOf(line), 80u) << asked << ": " << line;
+    }
+    EXPECT_EQ(CharactersOf("δ = Eps/10"), 10u);
 }
 
 TEST(KorvaneTableTest, VersionOnStdout) {

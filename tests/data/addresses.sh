@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # addresses.sh BUGS HOME FILE...: passes when every man page (*.1) links BUGS and HOME, every
-# metainfo (*.xml) gives them as its bugtracker and its homepage, debian/control gives HOME as
-# the package's home page and debian/upstream/metadata BUGS as its bug database.
+# metainfo (*.xml) gives them as its bugtracker and its homepage, and debian/control gives
+# HOME as the package's home page.
 set -euo pipefail
 bugs=$1
 home=$2
@@ -13,7 +13,6 @@ for file in "$@"; do
     *.1) wanted=(".UR $bugs" ".UR $home") ;;
     *.xml) wanted=("<url type=\"bugtracker\">$bugs</url>" "<url type=\"homepage\">$home</url>") ;;
     */debian/control) wanted=("Homepage: $home") ;;
-    */debian/upstream/metadata) wanted=("Bug-Database: $bugs" "Bug-Submit: $bugs") ;;
     *) echo "FAIL: $file is not a file that names the addresses"; exit 1 ;;
   esac
   for line in "${wanted[@]}"; do
