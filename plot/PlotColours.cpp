@@ -317,6 +317,11 @@ void FollowPalette(QCustomPlot& plot, std::function<void()> changed) {
     PlotPaint::Of(plot).Follow(std::move(changed));
 }
 
+void ColourNow(QCustomPlot& plot) {
+    if (PlotPaint* paint = PlotPaint::Find(plot))
+        paint->Apply();
+}
+
 OnPaper::OnPaper(QCustomPlot& plot) : plot_(plot) {
     if (PlotPaint* paint = PlotPaint::Find(plot_)) {
         kept_ = paint->Colours();

@@ -55,6 +55,11 @@ QColor OnPalette(const QColor& paper, ColourUse use, const QPalette& palette);
 // colours outside it).
 void FollowPalette(QCustomPlot& plot, std::function<void()> changed = {});
 
+// Gives what the plot has drawn since it was last shown its colours now, for what reads them
+// before the plot is shown again (a legend drawn outside it); a plot that follows no palette
+// keeps the paper's.
+void ColourNow(QCustomPlot& plot);
+
 // While it lives, the plot has the paper's colours, exactly as it was drawn: for a file.
 class OnPaper {
 public:

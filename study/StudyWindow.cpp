@@ -1147,6 +1147,7 @@ QPixmap LegendSample(const QCPAbstractPlottable& plottable) {
 // narrower: its entries go under the plot as lines that wrap.
 void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
     qDeleteAll(legend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    ColourNow(plot);
     int entries = 0;
     for (int i = 0; i < plot.legend->itemCount(); ++i) {
         auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i));

@@ -339,6 +339,27 @@ private slots:
         PlotFollows(*study.plotJ, name + QStringLiteral("plot"));
         PlotFollows(*study.convergencePlot, name + QStringLiteral("convergence"));
         Shot(study, name + QStringLiteral("window"));
+        // the samples of the legend under the convergence, in the order of its entries, drawn
+        // in the colours of the plot's lines; their discs keep the contrast on the window
+        const QColor window = study.convergenceLegend->palette().color(QPalette::Window);
+        const QImage legend = Shot(*study.convergenceLegend, name + QStringLiteral("legend"));
+        QCPLegend& entries = *study.convergencePlot->legend;
+        int samples = 0;
+        for (const QLabel* sample : study.convergenceLegend->findChildren<QLabel*>()) {
+            if (sample->pixmap().isNull())
+                continue;
+            QVERIFY(samples < entries.itemCount());
+            auto* entry = qobject_cast<QCPPlottableLegendItem*>(entries.item(samples++));
+            QVERIFY(entry);
+            const auto* graph = qobject_cast<const QCPGraph*>(entry->plottable());
+            QVERIFY(graph);
+            if (graph->scatterStyle().isNone())
+                continue;
+            const QRect at(sample->mapTo(study.convergenceLegend, QPoint(0, 0)), sample->size());
+            QVERIFY2(Nearest(legend, at, graph->pen().color()) <= 12, qPrintable(graph->name()));
+            QVERIFY2(MostContrast(legend, at, window) >= 3, qPrintable(graph->name()));
+        }
+        QCOMPARE(samples, entries.itemCount());
 
         // the methods' names in the results, each in a colour readable on the table
         QTableWidget& results = *study.resultsTable;
