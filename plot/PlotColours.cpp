@@ -225,21 +225,20 @@ private:
     }
 
     void Paint(QCPLegend& legend) {
+        const QList<QColor> paper =
+            Paper(legend, {legend.brush().color(), legend.borderPen().color(), legend.textColor(),
+                           legend.iconBorderPen().color()});
         if (Fresh(legend)) {
-            const QList<QColor> paper =
-                Paper(legend, {legend.brush().color(), legend.borderPen().color(),
-                               legend.textColor(), legend.iconBorderPen().color()});
             legend.setBrush(WithColour(legend.brush(), Shown(paper[0], ColourUse::Fill)));
             legend.setBorderPen(WithColour(legend.borderPen(), Shown(paper[1], ColourUse::Line)));
             legend.setTextColor(Shown(paper[2], ColourUse::Text));
             legend.setIconBorderPen(
                 WithColour(legend.iconBorderPen(), Shown(paper[3], ColourUse::Line)));
         }
+        // an entry takes the legend's colour as it is made, which may be the screen's by then
         for (int i = 0; i < legend.itemCount(); ++i)
-            if (QCPAbstractLegendItem* entry = legend.item(i); entry && Fresh(*entry)) {
-                const QList<QColor> paper = Paper(*entry, {entry->textColor()});
-                entry->setTextColor(Shown(paper[0], ColourUse::Text));
-            }
+            if (QCPAbstractLegendItem* entry = legend.item(i); entry && Fresh(*entry))
+                entry->setTextColor(Shown(paper[2], ColourUse::Text));
     }
 
     QCustomPlot& plot_;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -208,6 +209,12 @@ private:
                 ++shown;
         }
         QVERIFY2(shown > 0, qPrintable(name));
+        // the legend's entries, where it stands in the plot, in the palette's text colour
+        for (int i = 0; i < plot.legend->itemCount(); ++i)
+            if (const QCPAbstractLegendItem* entry = plot.legend->item(i))
+                QCOMPARE(entry->textColor(), plot.palette().color(QPalette::Text));
+        if (plot.legend->visible() && plot.legend->itemCount() > 0)
+            QVERIFY2(MostContrast(image, plot.legend->outerRect(), base) >= 4.5, qPrintable(name));
     }
 
 private slots:
@@ -321,23 +328,33 @@ private slots:
 
     void plotsFollowThePalette_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("default") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("default") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("dark while open") << true << true;
     }
     // Both plots, the comparison's and the results table, in either palette; the dark one set
-    // while the window is open, as a desktop changes it.
+    // before the window opens, as a desktop starts a program, or while it is open, as a desktop
+    // changes it.
     void plotsFollowThePalette() {
         QFETCH(bool, dark);
+        QFETCH(bool, whileOpen);
+        if (dark && !whileOpen)
+            QApplication::setPalette(DarkPalette());
         StudyWindow& study = Open();
         if (QTest::currentTestFailed())
             return;
-        if (dark)
+        if (dark && whileOpen)
             SetPalette(DarkPalette(), study);
-        const QString name = dark ? QStringLiteral("dark-") : QStringLiteral("default-");
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + '-';
         QCOMPARE(study.plotJ->palette().color(QPalette::Base),
                  (dark ? DarkPalette() : defaultPalette).color(QPalette::Base));
         PlotFollows(*study.plotJ, name + QStringLiteral("plot"));
+        if (QTest::currentTestFailed())
+            return;
         PlotFollows(*study.convergencePlot, name + QStringLiteral("convergence"));
+        if (QTest::currentTestFailed())
+            return;
         Shot(study, name + QStringLiteral("window"));
         // the samples of the legend under the convergence, in the order of its entries, drawn
         // in the colours of the plot's lines; their discs keep the contrast on the window
@@ -376,16 +393,16 @@ private slots:
                      qPrintable(colour.name()));
         }
 
-        // the comparison across Eps, empty until it runs, on the same base
+        // the comparison across Eps on the same base, its lines as readable
+        QTest::mouseClick(study.compareEpsButton, Qt::LeftButton);
         ComparePanel& compare = *study.comparePanel;
-        compare.show();
         QVERIFY(QTest::qWaitForWindowExposed(&compare));
-        const QColor compareBase = compare.plot->palette().color(QPalette::Base);
-        QTRY_COMPARE(compare.plot->grab().toImage().pixelColor(1, 1), compareBase);
-        const QImage empty = Shot(*compare.plot, name + QStringLiteral("comparison"));
-        const QRect axes = compare.plot->axisRect()->rect();
-        QVERIFY(MostContrast(empty, QRect(0, axes.bottom() + 2, empty.width(), 40), compareBase) >=
-                4.5);
+        compare.epsEdit->setText(QStringLiteral("0,1 0,01 0,001"));
+        QSignalSpy finished(&compare, &ComparePanel::Finished);
+        QTest::mouseClick(compare.compareButton, Qt::LeftButton);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(compare.Comparison().runs.size(), std::size_t{3});
+        PlotFollows(*compare.plot, name + QStringLiteral("comparison"));
     }
 
     // Pictures written to files are the same in either palette: black on white.
