@@ -5,6 +5,7 @@
 #include "plot/AxisTicks.h"
 #include "plot/HeldPainter.h"
 #include "plot/LabelPlacer.h"
+#include "plot/PlotColours.h"
 #include "plot/PlotParts.h"
 #include "plot/PlotText.h"
 
@@ -310,6 +311,8 @@ void FitConvergence(QCustomPlot& plot) {
 
 QString WritePicture(QCustomPlot& plot, PictureFormat format, QIODevice& device, int width,
                      int height, double scale) {
+    // a file has the paper's colours, whatever the screen's
+    const OnPaper paper(plot);
     const int w = width > 0 ? width : plot.width();
     const int h = height > 0 ? height : plot.height();
     // the layout's size, rounded up so that the drawing covers the whole picture

@@ -2,6 +2,7 @@
 #include "study/ComparePanel.h"
 
 #include "plot/ComparePlot.h"
+#include "plot/PlotColours.h"
 #include "view/CompareFromRun.h"
 #include "words/TeachingText.h"
 
@@ -80,6 +81,7 @@ ComparePanel::ComparePanel(QWidget* parent) : QWidget(parent, Qt::Window) {
     table->verticalHeader()->hide();
     plot = new QCustomPlot(this);
     plot->setMinimumHeight(240);
+    FollowPalette(*plot);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(table);
     split->addWidget(plot);

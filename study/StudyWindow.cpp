@@ -3,6 +3,7 @@
 
 #include "files/SaveWhole.h"
 #include "formula/Formula.h"
+#include "plot/PlotColours.h"
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
@@ -61,6 +62,8 @@ constexpr QSize kPlacedSize(1240, 1000);
 
 // "Итоги": the method, u, J(u), the steps, why it stopped, the rate, the theory and a note.
 constexpr int kResultColumns = 8;
+// the room of a table's row above and below its line of text
+constexpr int kRowRoom = 8;
 
 // The formats of the exports, as the save dialog offers them.
 struct SaveFormat {
@@ -83,7 +86,14 @@ QString Utf8(const std::string& text) {
 
 // lines that wrap need the height they have at the width they are given
 void FitLegendHeight(QWidget& legend) {
-    legend.setMinimumHeight(std::max(0, legend.layout()->heightForWidth(legend.width())));
+    const int height = std::max(0, legend.layout()->heightForWidth(legend.width()));
+    if (height == legend.minimumHeight())
+        return;
+    legend.setMinimumHeight(height);
+    // a splitter tells no layout above it that its least size has changed
+    for (QWidget* holder = legend.parentWidget(); holder; holder = holder->parentWidget())
+        if (qobject_cast<QSplitter*>(holder))
+            holder->updateGeometry();
 }
 
 // as a plot's description and a file's name write a number
@@ -212,6 +222,7 @@ void StudyWindow::BuildControls() {
     plotJ->setMinimumSize(320, 240);
     // a stop of Tab, where the step keys and Space act
     plotJ->setFocusPolicy(Qt::StrongFocus);
+    FollowPalette(*plotJ);
 
     firstButton = MakeButton(QStringLiteral("В начало"), this);
     backButton = MakeButton(QStringLiteral("Назад"), this);
@@ -267,7 +278,6 @@ void StudyWindow::BuildControls() {
     // Tab leaves the table; the arrows move in it
     stepsTable->setTabKeyNavigation(false);
     stepsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    stepsTable->verticalHeader()->setDefaultSectionSize(22);
     stepsTable->horizontalHeader()->setStretchLastSection(true);
     stepsTable->setTextElideMode(Qt::ElideNone);
     stepsTable->installEventFilter(this);
@@ -281,6 +291,7 @@ void StudyWindow::BuildControls() {
     fitConvergenceButton = new QPushButton(QStringLiteral("Вписать график"), this);
     fitConvergenceButton->setAccessibleName(QStringLiteral("Вписать график сходимости"));
     convergencePlot->setFocusPolicy(Qt::StrongFocus);
+    FollowPalette(*convergencePlot, [this] { PaintLegendSamples(); });
     convergenceLegend = new QWidget(this);
     convergenceLegend->setAccessibleName(QStringLiteral("Легенда сходимости"));
     new QVBoxLayout(convergenceLegend);
@@ -300,11 +311,7 @@ void StudyWindow::BuildControls() {
     resultsTable->setWordWrap(false);
     resultsTable->setTextElideMode(Qt::ElideNone);
     resultsTable->horizontalHeader()->setStretchLastSection(true);
-    resultsTable->verticalHeader()->setDefaultSectionSize(22);
-    // a row per method and, when the texts are wider than the window, the scroll bar under them
-    resultsTable->setFixedHeight(
-        resultsTable->horizontalHeader()->sizeHint().height() + kStudyMethods * 22 +
-        resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
+    FitRowHeights();
 
     savePlotButton = MakeButton(QStringLiteral("Сохранить график…"), this);
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
@@ -645,6 +652,21 @@ void StudyWindow::FitStepColumns() {
             std::max(number, headers.horizontalAdvance(Utf8(method.columns[i].header))) + kPadding);
 }
 
+// The tables' rows as high as a line of their font and its room, and the results as high as their
+// header, a row per method and, when the texts are wider than the window, the scroll bar under
+// them.
+void StudyWindow::FitRowHeights() {
+    for (QTableView* table : {stepsTable, static_cast<QTableView*>(resultsTable)}) {
+        QHeaderView& rows = *table->verticalHeader();
+        rows.setDefaultSectionSize(
+            std::max(rows.minimumSectionSize(), table->fontMetrics().height() + kRowRoom));
+    }
+    resultsTable->setFixedHeight(
+        resultsTable->horizontalHeader()->sizeHint().height() +
+        kStudyMethods * resultsTable->verticalHeader()->defaultSectionSize() +
+        resultsTable->horizontalScrollBar()->sizeHint().height() + 2 * resultsTable->frameWidth());
+}
+
 int StudyWindow::StepCount() const {
     return static_cast<int>(model_.methods[static_cast<std::size_t>(method_)].steps.size());
 }
@@ -730,7 +752,10 @@ void StudyWindow::FillResults() {
                                    note};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            item->setForeground(column == 0 ? QBrush(MethodColour(method)) : QBrush());
+            item->setForeground(column == 0
+                                    ? QBrush(OnPalette(MethodColour(method), ColourUse::Text,
+                                                       resultsTable->palette()))
+                                    : QBrush());
             item->setToolTip(Utf8(method.closingLine));
             resultsTable->setItem(row, column, item);
         }
@@ -937,6 +962,21 @@ bool TakesBack(const QWidget* focus, int key) {
 } // namespace
 
 bool StudyWindow::event(QEvent* event) {
+    // once every widget has the new colours or font: the methods' names in the results readable
+    // on the colours, the tables and the legend fitted to the font
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(
+            this, [this] { FillResults(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FitRowHeights();
+                FitStepColumns();
+                resultsTable->resizeColumnsToContents();
+                FitLegendHeight(*convergenceLegend);
+            },
+            Qt::QueuedConnection);
     if (event->type() == QEvent::ShortcutOverride &&
         TakesBack(focusWidget(), static_cast<QKeyEvent*>(event)->key())) {
         event->accept();
@@ -1107,6 +1147,7 @@ QPixmap LegendSample(const QCPAbstractPlottable& plottable) {
 // narrower: its entries go under the plot as lines that wrap.
 void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
     qDeleteAll(legend.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    ColourNow(plot);
     int entries = 0;
     for (int i = 0; i < plot.legend->itemCount(); ++i) {
         auto* item = qobject_cast<QCPPlottableLegendItem*>(plot.legend->item(i));
@@ -1117,6 +1158,7 @@ void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
         row->setContentsMargins(0, 0, 0, 0);
         auto* sample = new QLabel(entry);
         sample->setPixmap(LegendSample(*item->plottable()));
+        sample->setProperty("korvaneLegendItem", i);
         sample->setAlignment(Qt::AlignTop);
         HideFromScreenReaders(*sample);
         auto* text = new QLabel(item->plottable()->name(), entry);
@@ -1134,6 +1176,18 @@ void StudyWindow::ShowLegendUnder(QCustomPlot& plot, QWidget& legend) {
     if (plot.plotLayout()->hasElement(1, 0) && plot.plotLayout()->element(1, 0) == plot.legend) {
         plot.plotLayout()->take(plot.legend);
         plot.plotLayout()->simplify();
+    }
+}
+
+// The samples in the plot's colours again.
+void StudyWindow::PaintLegendSamples() {
+    for (QLabel* sample : convergenceLegend->findChildren<QLabel*>()) {
+        const QVariant index = sample->property("korvaneLegendItem");
+        if (!index.isValid())
+            continue;
+        if (auto* item =
+                qobject_cast<QCPPlottableLegendItem*>(convergencePlot->legend->item(index.toInt())))
+            sample->setPixmap(LegendSample(*item->plottable()));
     }
 }
 

@@ -149,6 +149,7 @@ private:
     StepView StepViewNow() const;
     void FillResults();
     void FitStepColumns();
+    void FitRowHeights();
     void TogglePlay();
     void PlayStep();
     void SetPlaying(bool playing);
@@ -167,6 +168,7 @@ private:
     void DescribeFunctionPlot();
     void DescribeConvergence();
     void ShowLegendUnder(QCustomPlot& plot, QWidget& legend);
+    void PaintLegendSamples();
     QString ExportPicture(QCustomPlot& plot, const QString& title, const QString& path,
                           const PictureOptions& options);
     QString Segment() const;
