@@ -65,7 +65,7 @@ void StudyModelOfRun(benchmark::State& state) {
     const RunResult run = TracesOf(texts);
     for (auto _ : state) {
         const StudyModel model = ModelOf(run, texts);
-        benchmark::DoNotOptimize(model.methods[2].steps.data());
+        benchmark::DoNotOptimize(model.methods[2].steps.size());
     }
 }
 BENCHMARK(StudyModelOfRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,8 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
 
 // The points a record holds, labelled as the plot shows them, and the segment it keeps. The
 // parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
-void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
+// The segment a record keeps, where it keeps one.
+std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
     const RecordedValue* a = Find(record, ValueRole::A);
     const RecordedValue* b = Find(record, ValueRole::B);
     const RecordedValue* x1 = Find(record, ValueRole::X1);
@@ -82,11 +83,16 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
     const RecordedValue* lo = Find(record, ValueRole::BracketLow);
     const RecordedValue* hi = Find(record, ValueRole::BracketHigh);
     if (a && b)
-        step.kept = std::array<double, 2>{a->value, b->value};
-    else if (x1 && x3)
-        step.kept = std::array<double, 2>{x1->value, x3->value};
-    else if (lo && hi)
-        step.kept = std::array<double, 2>{lo->value, hi->value};
+        return std::array<double, 2>{a->value, b->value};
+    if (x1 && x3)
+        return std::array<double, 2>{x1->value, x3->value};
+    if (lo && hi)
+        return std::array<double, 2>{lo->value, hi->value};
+    return std::nullopt;
+}
+
+void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
+    step.kept = KeptBy(record);
     for (const PlotPoint& point : kPlotPoints) {
         const RecordedValue* value = Find(record, point.role);
         const ValueRole role = value ? point.role : point.alsoAs;
@@ -160,7 +166,7 @@ std::vector<Point> Picked(const std::vector<Point>& points, const std::vector<st
 void ThinForPictures(StudyMethod& method) {
     std::vector<std::size_t> iterates;
     for (std::size_t i = 0; i < method.steps.size(); ++i)
-        if (method.steps[i].iterate && method.steps[i].estimateJ)
+        if (method.steps.Iterate(i) && method.steps.EstimateJ(i))
             iterates.push_back(i);
     method.drawn = Picked(iterates, DrawnOf(iterates.size()));
     if (method.drawn.size() < iterates.size())
@@ -301,6 +307,143 @@ std::vector<std::optional<double>> RowNumbers(const MethodTrace& trace, std::siz
     }
     return numbers;
 }
+
+// A method's steps as the run holds them: per step only where it stands in the records and what
+// the pictures of the whole run read of it; every so many steps, what a step inherits from those
+// before it (the segment kept, the construction's state, the steps counted), so that any step is
+// made again from the nearest of those, a few records back.
+class RunSteps final : public StepSource {
+public:
+    RunSteps(std::shared_ptr<const RunResult> run, const ColumnResult& column,
+             std::vector<ValueRole> roles, std::size_t columnCount,
+             std::optional<double> minimiser, FunctionValues values)
+        : run_(std::move(run)), trace_(*column.trace), drawing_(column.method->drawing),
+          roles_(std::move(roles)), columnCount_(columnCount), minimiser_(minimiser),
+          values_(std::move(values)), of_(" из " + std::to_string(trace_.steps) + ": ") {
+        const std::vector<TraceEntry> entries = TraceEntries(trace_);
+        entries_.reserve(entries.size());
+        Carried carried;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i % kCarriedEvery == 0)
+                checkpoints_.push_back(carried);
+            const RecordedStep& record = trace_.records[entries[i].record];
+            Entry entry;
+            entry.record = static_cast<std::uint32_t>(entries[i].record);
+            entry.leftOut = static_cast<std::uint32_t>(entries[i].leftOut);
+            entry.iterate = !StartUp(record);
+            entries_.push_back(entry);
+            const StudyStep step = Advance(i, carried, false, true, true);
+            entries_.back().estimateJ = step.estimateJ.value_or(0);
+            entries_.back().hasJ = step.estimateJ.has_value();
+            pointsReach_.Take(step.estimate);
+            for (const StudyPoint& point : step.points)
+                pointsReach_.Take(point.x);
+            for (const ConstructionPoint& point : step.construction.points)
+                constructionReach_.Take(point.x);
+        }
+    }
+
+    std::size_t Count() const override { return entries_.size(); }
+
+    StudyStep Make(std::size_t index, StepParts parts) const override {
+        const std::size_t from = index - index % kCarriedEvery;
+        Carried carried = checkpoints_[from / kCarriedEvery];
+        const bool whole = parts == StepParts::Whole;
+        for (std::size_t i = from; i < index; ++i)
+            Advance(i, carried, false, false, whole);
+        return Advance(index, carried, true, parts != StepParts::Texts, whole);
+    }
+
+    double Estimate(std::size_t index) const override {
+        return trace_.records[entries_[index].record].estimate;
+    }
+    std::optional<double> EstimateJ(std::size_t index) const override {
+        const Entry& entry = entries_[index];
+        return entry.hasJ ? std::optional<double>(entry.estimateJ) : std::nullopt;
+    }
+    bool Iterate(std::size_t index) const override { return entries_[index].iterate; }
+
+    const UReach& PointsReach() const { return pointsReach_; }
+    const UReach& ConstructionReach() const { return constructionReach_; }
+
+private:
+    static constexpr std::size_t kCarriedEvery = 32;
+
+    struct Entry {
+        std::uint32_t record = 0;
+        std::uint32_t leftOut = 0;
+        double estimateJ = 0;
+        bool hasJ = false;
+        bool iterate = false;
+    };
+
+    // What a step takes from those before it: the steps counted, the segment kept, the
+    // construction's state and the focus of the step before.
+    struct Carried {
+        std::int64_t stepsSoFar = 0;
+        std::optional<std::array<double, 2>> kept;
+        ConstructionState construction;
+        std::optional<std::array<double, 2>> focus;
+    };
+
+    // The step at index, whose steps before carried holds, made of the parts asked for (none:
+    // only carried on past it, with its construction's state where whole); carried then holds it
+    // too.
+    StudyStep Advance(std::size_t index, Carried& carried, bool texts, bool points,
+                      bool construction) const {
+        const Entry& entry = entries_[index];
+        const RecordedStep& record = trace_.records[entry.record];
+        StudyStep step;
+        if (record.phase == Phase::Step)
+            carried.stepsSoFar = record.number;
+        if (const std::optional<std::array<double, 2>> kept = KeptBy(record))
+            carried.kept = kept;
+        if (construction) {
+            step.construction =
+                ConstructionOf(drawing_, values_, run_->params.eps, carried.construction, record,
+                               carried.kept, index > 0 ? carried.focus : std::nullopt);
+            carried.focus = step.construction.focus;
+        }
+        step.estimate = record.estimate;
+        step.iterate = entry.iterate;
+        step.leftOut = entry.leftOut != 0;
+        if (points) {
+            PlaceRecord(record, step, values_);
+            step.kept = carried.kept;
+        }
+        if (!texts)
+            return step;
+        const std::string position = "шаг " + std::to_string(carried.stepsSoFar) + of_;
+        if (entry.leftOut) {
+            // the row of the moves left out shows where the search stood at the first of them
+            step.phase = StudyLeftOutText(entry.leftOut);
+            step.numbers.resize(columnCount_);
+            step.currentText = position + step.phase;
+            return step;
+        }
+        step.phase = StudyPhaseText(record.phase, record.number);
+        if (record.rule)
+            step.rule = StudyRuleText(*record.rule, trace_.function);
+        step.numbers = RowNumbers(trace_, entry.record, roles_, minimiser_);
+        step.currentText = position + (record.phase == Phase::Step ? step.rule
+                                       : step.rule.empty()         ? step.phase
+                                                                   : step.phase + ": " + step.rule);
+        return step;
+    }
+
+    std::shared_ptr<const RunResult> run_;
+    const MethodTrace& trace_;
+    StepDrawing drawing_;
+    std::vector<ValueRole> roles_;
+    std::size_t columnCount_;
+    std::optional<double> minimiser_;
+    FunctionValues values_;
+    std::string of_;
+    std::vector<Entry> entries_;
+    std::vector<Carried> checkpoints_;
+    UReach pointsReach_;
+    UReach constructionReach_;
+};
 
 std::string FaultPlace(const ColumnResult& column, const std::string& functionName) {
     if (column.failedAt == FailedAt::ValueAtU)
@@ -548,8 +691,10 @@ std::string ClosingText(const ColumnResult& column, Segment searched, const Stud
     return WithFunctionSymbol(text, trace.function);
 }
 
-StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
-                          const FunctionValues& values, const StudyModel& model, double delta) {
+StudyMethod MethodFromRun(const std::shared_ptr<const RunResult>& run, const ColumnResult& column,
+                          char separator, const FunctionValues& values, const StudyModel& model) {
+    const Segment searched = *run->searched;
+    const double delta = run->params.delta;
     const MethodTrace& trace = *column.trace;
     const std::optional<double> minimiser = model.minimiser;
     const MethodDescription& card = *column.method;
@@ -565,36 +710,11 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     std::vector<ValueRole> roles;
     method.columns = MethodColumns(trace, card, model, roles);
 
-    const std::string of = " из " + std::to_string(trace.steps) + ": ";
-    std::int64_t stepsSoFar = 0;
-    for (const TraceEntry& entry : TraceEntries(trace)) {
-        const RecordedStep& record = trace.records[entry.record];
-        StudyStep step;
-        if (record.phase == Phase::Step)
-            stepsSoFar = record.number;
-        const std::string position = "шаг " + std::to_string(stepsSoFar) + of;
-        if (entry.leftOut) {
-            // the row of the moves left out shows where the search stood at the first of them
-            step.leftOut = true;
-            step.phase = StudyLeftOutText(entry.leftOut);
-            step.numbers.resize(method.columns.size());
-            step.currentText = position + step.phase;
-        } else {
-            step.phase = StudyPhaseText(record.phase, record.number);
-            if (record.rule)
-                step.rule = StudyRuleText(*record.rule, trace.function);
-            step.numbers = RowNumbers(trace, entry.record, roles, minimiser);
-            step.currentText = position + (record.phase == Phase::Step ? step.rule
-                                           : step.rule.empty()         ? step.phase
-                                                               : step.phase + ": " + step.rule);
-        }
-        PlaceRecord(record, step, values);
-        if (!step.kept && !method.steps.empty())
-            step.kept = method.steps.back().kept;
-        step.estimate = record.estimate;
-        step.iterate = !StartUp(record);
-        method.steps.push_back(std::move(step));
-    }
+    auto steps = std::make_shared<const RunSteps>(run, column, roles, method.columns.size(),
+                                                  minimiser, values);
+    method.pointsReach = steps->PointsReach();
+    method.constructionReach = steps->ConstructionReach();
+    method.steps = StudySteps(std::move(steps));
     for (const RecordedStep& record : trace.records) {
         const auto evaluations = static_cast<double>(record.evaluationsSoFar);
         if (record.phase != Phase::StopTest && record.length > 0)
@@ -657,6 +777,12 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 }
 
 StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValues& values) {
+    return StudyFromRun(std::make_shared<const RunResult>(run), separator, values);
+}
+
+StudyModel StudyFromRun(std::shared_ptr<const RunResult> shared, char separator,
+                        const FunctionValues& values) {
+    const RunResult& run = *shared;
     StudyModel model;
     model.separator = separator;
     model.message = run.message.value_or("");
@@ -697,8 +823,7 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
         return model;
     for (const ColumnResult& column : run.columns)
         model.methods[StudyIndex(column.method->id)] =
-            MethodFromRun(column, *run.searched, separator, values, model, run.params.delta);
-    AddConstructions(model, run, values);
+            MethodFromRun(shared, column, separator, values, model);
     return model;
 }
 
@@ -713,7 +838,8 @@ std::string StepsCsv(const StudyModel& model, int methodIndex) {
     }
     text += '\n';
     const std::string name = CsvField(method.header);
-    for (const StudyStep& step : method.steps) {
+    for (std::size_t i = 0; i < method.steps.size(); ++i) {
+        const StudyStep step = method.steps.At(i, StepParts::Texts);
         text += name;
         text += ',';
         text += CsvField(step.phase);

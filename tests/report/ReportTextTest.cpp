@@ -238,7 +238,7 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     EXPECT_EQ(parabolas.rows[4].cells, std::vector<std::string>{"… ещё 16 сдвигов x2 на Eps …"});
 
     const Traced guard = TracedRun("144276194791376,03", "144276194791376,06", ',');
-    const std::vector<StudyStep>& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
+    const StudySteps& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
     ASSERT_EQ(steps.size(), 10002u);
     const ReportContent report = MakeReport(guard.model, guard.report, {});
     const ReportMethod& method = report.methods[2];
