@@ -11,8 +11,8 @@
 #include "report/ReportText.h"
 #include "run/CompareEps.h"
 #include "run/USearchRun.h"
-#include "view/StudyConstruction.h"
 #include "view/LongRun.h"
+#include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ BENCHMARK(ReportAsHtml)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // The pictures of the long run as korvane-table --plot and --plot-convergence write them, at
 // their default size; "bytes" is the larger SVG.
 void LongRunPictures(benchmark::State& state) {
-    const StudyModel model = StudyFromRun(LongNewtonRun(), ',', JWhereDefined);
+    const StudyModel model =
+        StudyFromRun(std::make_shared<const RunResult>(LongNewtonRun()), ',', JWhereDefined);
     for (auto _ : state) {
         std::int64_t largest = 0;
         for (const bool iterates : {true, false}) {
@@ -110,8 +112,9 @@ BENCHMARK(LongRunPictures)->Unit(benchmark::kMillisecond);
 
 // The XHTML report of the long run, without the comparison across Eps.
 void LongRunReport(benchmark::State& state) {
-    const RunResult run = LongNewtonRun();
-    const StudyModel model = StudyFromRun(run, ',', JWhereDefined);
+    const auto shared = std::make_shared<const RunResult>(LongNewtonRun());
+    const RunResult& run = *shared;
+    const StudyModel model = StudyFromRun(shared, ',', JWhereDefined);
     const Texts& texts = kSegments[0];
     const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', kStudyWindowMethods);
     const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};

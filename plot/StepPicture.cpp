@@ -457,7 +457,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (step->kept) {
         // a segment that only bounds the iterates is drawn faint while the step draws its model;
         // Newton's bracket on a variant is a segment of its own
-        const bool bounds = method.segmentBounds && !made->bracketed && (made->model || made->slope);
+        const bool bounds =
+            method.segmentBounds && !made->bracketed && (made->model || made->slope);
         QColor shade = colour;
         shade.setAlpha(bounds ? 12 : 45);
         Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade),

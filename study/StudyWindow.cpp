@@ -679,8 +679,7 @@ void StudyWindow::ShowStep(StepView view) {
     if (model_.searched && !method.ran)
         line = QStringLiteral("метод не выполнялся: прогон окончился раньше");
     else if (StepCount() > 0)
-        line = Utf8(
-            method.steps.At(static_cast<std::size_t>(step_), StepParts::Texts).currentText);
+        line = Utf8(method.steps.At(static_cast<std::size_t>(step_), StepParts::Texts).currentText);
     if (!method.fault.empty() && step_ == StepCount() - 1)
         line += QStringLiteral("; затем ") + Utf8(method.fault);
     currentStepLabel->setText(line);

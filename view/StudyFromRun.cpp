@@ -315,8 +315,8 @@ std::vector<std::optional<double>> RowNumbers(const MethodTrace& trace, std::siz
 class RunSteps final : public StepSource {
 public:
     RunSteps(std::shared_ptr<const RunResult> run, const ColumnResult& column,
-             std::vector<ValueRole> roles, std::size_t columnCount,
-             std::optional<double> minimiser, FunctionValues values)
+             std::vector<ValueRole> roles, std::size_t columnCount, std::optional<double> minimiser,
+             FunctionValues values)
         : run_(std::move(run)), trace_(*column.trace), drawing_(column.method->drawing),
           roles_(std::move(roles)), columnCount_(columnCount), minimiser_(minimiser),
           values_(std::move(values)), of_(" из " + std::to_string(trace_.steps) + ": ") {

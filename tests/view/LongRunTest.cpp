@@ -18,9 +18,10 @@ namespace korvane {
 
 namespace {
 
-// The bytes that malloc has handed out and not yet taken back.
+// The bytes that malloc has handed out and not yet taken back, from its heap and mapped apart.
 std::size_t Allocated() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 TEST(LongRunTest, TheViewOfHalfAMillionStepsStaysSmall) {
