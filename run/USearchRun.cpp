@@ -7,6 +7,8 @@
 #include "run/Objectives.h"
 #include "run/VariantRun.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace korvane {
@@ -37,17 +39,64 @@ void Counter::Ended(MethodEnd reason) {
     tally_.end = reason;
 }
 
+// the last role: every role fits its byte
+static_assert(static_cast<int>(ValueRole::FHalfEpsRight) < 256);
+
+RecordedValues::RecordedValues(std::initializer_list<RecordedValue> values) {
+    Allocate(values.size());
+    std::size_t i = 0;
+    for (const RecordedValue& value : values)
+        Set(i++, value.role, value.value);
+}
+
+RecordedValues::RecordedValues(std::span<const RoleValue> values) {
+    Allocate(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        Set(i, values[i].role, values[i].value);
+}
+
+RecordedValues::RecordedValues(const RecordedValues& other) {
+    *this = other;
+}
+
+RecordedValues& RecordedValues::operator=(const RecordedValues& other) {
+    if (this == &other)
+        return *this;
+    if (!other.block_) {
+        block_.reset();
+        return *this;
+    }
+    const std::size_t bytes = other.BlockSize();
+    auto block = std::make_unique<unsigned char[]>(bytes);
+    std::memcpy(block.get(), other.block_.get(), bytes);
+    block_ = std::move(block);
+    return *this;
+}
+
+RecordedValue RecordedValues::operator[](std::size_t index) const {
+    double value = 0;
+    std::memcpy(&value, block_.get() + ValuesAt(size()) + index * sizeof(double), sizeof value);
+    return {static_cast<ValueRole>(block_[1 + index]), value};
+}
+
+void RecordedValues::Allocate(std::size_t count) {
+    if (count == 0)
+        return;
+    if (count > kMostValues)
+        throw std::length_error("too many values in a record");
+    block_ = std::make_unique<unsigned char[]>(ValuesAt(count) + count * sizeof(double));
+    block_[0] = static_cast<unsigned char>(count);
+}
+
+void RecordedValues::Set(std::size_t index, ValueRole role, double value) {
+    block_[1 + index] = static_cast<unsigned char>(role);
+    std::memcpy(block_.get() + ValuesAt(size()) + index * sizeof(double), &value, sizeof value);
+}
+
 void Recorder::Record(const StepRecord& record) {
     const Evaluations& made = trace_.evaluations;
-    RecordedStep step{record.phase,
-                      record.number,
-                      {},
-                      record.length,
-                      record.rule,
-                      record.estimate,
-                      made.j + made.dj + made.d2j};
-    for (const RoleValue& value : record.values)
-        step.values.push_back({value.role, value.value});
+    RecordedStep step{record.phase, record.number,   RecordedValues(record.values), record.length,
+                      record.rule,  record.estimate, made.j + made.dj + made.d2j};
     if (record.phase == Phase::StartUpTest && ++startUpTests_ > kKeptStartUpTests) {
         // keep the last kKeptLastStartUpTests of the tests beyond those kept
         if (startUpTests_ > kKeptStartUpTests + kKeptLastStartUpTests) {

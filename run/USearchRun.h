@@ -9,8 +9,12 @@
 #include "run/MethodTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,10 +111,61 @@ struct RecordedValue {
     double value;
 };
 
+// The values of a record, packed in one block of their count, their roles and the values: a run
+// at the budget keeps half a million records, and a vector of its own for each cost twice the
+// values themselves.
+class RecordedValues {
+public:
+    class Iterator {
+    public:
+        using value_type = RecordedValue;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const RecordedValues& values, std::size_t index)
+            : values_(&values), index_(index) {}
+        RecordedValue operator*() const { return (*values_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const RecordedValues* values_;
+        std::size_t index_;
+    };
+
+    RecordedValues() = default;
+    RecordedValues(std::initializer_list<RecordedValue> values);
+    explicit RecordedValues(std::span<const RoleValue> values);
+    RecordedValues(const RecordedValues& other);
+    RecordedValues& operator=(const RecordedValues& other);
+    RecordedValues(RecordedValues&&) noexcept = default;
+    RecordedValues& operator=(RecordedValues&&) noexcept = default;
+    ~RecordedValues() = default;
+
+    std::size_t size() const { return block_ ? static_cast<std::size_t>(block_[0]) : 0; }
+    bool empty() const { return size() == 0; }
+    RecordedValue operator[](std::size_t index) const;
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    // the block holds at most this many, a record far fewer
+    static constexpr std::size_t kMostValues = 255;
+
+    void Allocate(std::size_t count);
+    void Set(std::size_t index, ValueRole role, double value);
+    static std::size_t ValuesAt(std::size_t count) { return (1 + count + 7) / 8 * 8; }
+    std::size_t BlockSize() const { return ValuesAt(size()) + size() * sizeof(double); }
+
+    std::unique_ptr<unsigned char[]> block_;
+};
+
 struct RecordedStep {
     Phase phase;
     std::int64_t number;
-    std::vector<RecordedValue> values;
+    RecordedValues values;
     long double length;
     // the rule that fired, where one did
     std::optional<Rule> rule;

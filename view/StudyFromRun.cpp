@@ -35,11 +35,11 @@ std::string Decimal(double value, int decimals, char separator) {
     return text;
 }
 
-const RecordedValue* Find(const RecordedStep& step, ValueRole role) {
+std::optional<RecordedValue> Find(const RecordedStep& step, ValueRole role) {
     for (const RecordedValue& value : step.values)
         if (value.role == role)
-            return &value;
-    return nullptr;
+            return value;
+    return std::nullopt;
 }
 
 bool StartUp(const RecordedStep& step) {
@@ -76,12 +76,12 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
 // parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
 // The segment a record keeps, where it keeps one.
 std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
-    const RecordedValue* a = Find(record, ValueRole::A);
-    const RecordedValue* b = Find(record, ValueRole::B);
-    const RecordedValue* x1 = Find(record, ValueRole::X1);
-    const RecordedValue* x3 = Find(record, ValueRole::X3);
-    const RecordedValue* lo = Find(record, ValueRole::BracketLow);
-    const RecordedValue* hi = Find(record, ValueRole::BracketHigh);
+    const std::optional<RecordedValue> a = Find(record, ValueRole::A);
+    const std::optional<RecordedValue> b = Find(record, ValueRole::B);
+    const std::optional<RecordedValue> x1 = Find(record, ValueRole::X1);
+    const std::optional<RecordedValue> x3 = Find(record, ValueRole::X3);
+    const std::optional<RecordedValue> lo = Find(record, ValueRole::BracketLow);
+    const std::optional<RecordedValue> hi = Find(record, ValueRole::BracketHigh);
     if (a && b)
         return std::array<double, 2>{a->value, b->value};
     if (x1 && x3)
@@ -94,7 +94,7 @@ std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
 void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
     step.kept = KeptBy(record);
     for (const PlotPoint& point : kPlotPoints) {
-        const RecordedValue* value = Find(record, point.role);
+        std::optional<RecordedValue> value = Find(record, point.role);
         const ValueRole role = value ? point.role : point.alsoAs;
         if (!value)
             value = Find(record, role);
@@ -102,13 +102,15 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
             step.points.push_back({point.label, value->value,
                                    JAt(record, role, point.valueAt, value->value, values)});
     }
-    if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
+    if (const std::optional<RecordedValue> moved = Find(record, ValueRole::SkipTo))
         step.points.push_back({"x2", moved->value, values(moved->value)});
-    const RecordedValue* newton = Find(record, ValueRole::NextIterate);
+    const std::optional<RecordedValue> newton = Find(record, ValueRole::NextIterate);
     // the golden point, where a variant's parabola step takes it in place of the vertex
-    const RecordedValue* golden = Find(record, ValueRole::Golden);
-    const RecordedValue* vertex = golden ? golden : Find(record, ValueRole::Vertex);
-    const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
+    const std::optional<RecordedValue> golden = Find(record, ValueRole::Golden);
+    const std::optional<RecordedValue> vertex = golden ? golden : Find(record, ValueRole::Vertex);
+    const std::optional<RecordedValue> u = newton   ? newton
+                                           : vertex ? vertex
+                                                    : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
     step.points.push_back(
         {newton   ? "uₖ₊₁"
@@ -545,8 +547,8 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         if (byOrder) {
             values.push_back({evaluations, std::fabs(record.estimate - *minimiser)});
         } else if (atX2EqX3) {
-            const RecordedValue* x2 = Find(record, ValueRole::X2);
-            const RecordedValue* x3 = Find(record, ValueRole::X3);
+            const std::optional<RecordedValue> x2 = Find(record, ValueRole::X2);
+            const std::optional<RecordedValue> x3 = Find(record, ValueRole::X3);
             values.push_back({evaluations, x2 && x3 && x2->value == x3->value
                                                ? static_cast<double>(record.length)
                                                : std::nan("")});
@@ -651,7 +653,7 @@ void SetLevelTheory(const MethodTrace& trace, double delta, char separator, Stud
     if (trace.records.empty() || trace.records.front().phase != Phase::Start)
         return;
     const RecordedStep& start = trace.records.front();
-    const RecordedValue* level = Find(start, ValueRole::Level);
+    const std::optional<RecordedValue> level = Find(start, ValueRole::Level);
     if (!level)
         return;
     const int n = static_cast<int>(level->value);
