@@ -95,8 +95,13 @@ void RecordedValues::Set(std::size_t index, ValueRole role, double value) {
 
 void Recorder::Record(const StepRecord& record) {
     const Evaluations& made = trace_.evaluations;
-    RecordedStep step{record.phase, record.number,   RecordedValues(record.values), record.length,
-                      record.rule,  record.estimate, made.j + made.dj + made.d2j};
+    RecordedStep step{record.phase,
+                      record.rule,
+                      record.number,
+                      RecordedValues(record.values),
+                      record.length,
+                      record.estimate,
+                      made.j + made.dj + made.d2j};
     if (record.phase == Phase::StartUpTest && ++startUpTests_ > kKeptStartUpTests) {
         // keep the last kKeptLastStartUpTests of the tests beyond those kept
         if (startUpTests_ > kKeptStartUpTests + kKeptLastStartUpTests) {

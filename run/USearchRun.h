@@ -162,13 +162,14 @@ private:
     std::unique_ptr<unsigned char[]> block_;
 };
 
+// The phase and the rule first, side by side, so that no padding goes between the fields.
 struct RecordedStep {
     Phase phase;
+    // the rule that fired, where one did
+    std::optional<Rule> rule;
     std::int64_t number;
     RecordedValues values;
     long double length;
-    // the rule that fired, where one did
-    std::optional<Rule> rule;
     double estimate;
     // the evaluations of J, J' and J'' together that the method had made by this record
     std::int64_t evaluationsSoFar = 0;

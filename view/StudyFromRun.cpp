@@ -154,36 +154,82 @@ std::vector<std::size_t> DrawnOf(std::size_t count, std::optional<std::size_t> k
     return drawn;
 }
 
-// The points at the indices, in their order.
-template <typename Point>
-std::vector<Point> Picked(const std::vector<Point>& points, const std::vector<std::size_t>& at) {
-    std::vector<Point> picked;
-    picked.reserve(at.size());
-    for (const std::size_t i : at)
-        picked.push_back(points[i]);
-    return picked;
+// Of points told one by one, those at the indices, which are in order.
+template <typename Point> class Picker {
+public:
+    Picker(std::vector<Point>& picked, const std::vector<std::size_t>& at)
+        : picked_(picked), at_(at) {
+        picked_.reserve(at.size());
+    }
+    void Take(const Point& point) {
+        if (next_ < at_.size() && at_[next_] == told_) {
+            picked_.push_back(point);
+            ++next_;
+        }
+        ++told_;
+    }
+
+private:
+    std::vector<Point>& picked_;
+    const std::vector<std::size_t>& at_;
+    std::size_t next_ = 0;
+    std::size_t told_ = 0;
+};
+
+bool Inside(double u, Segment segment) {
+    return u >= segment.a && u <= segment.b;
 }
 
-// Thins what the pictures of the method draw, and says so where it leaves points out.
-void ThinForPictures(StudyMethod& method) {
+// The iterates, the errors and the lengths that the pictures of the method draw, and what they
+// say where they leave some out; the errors and the lengths counted first, so that only those
+// drawn are kept.
+void ThinForPictures(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
+                     StudyMethod& method) {
     std::vector<std::size_t> iterates;
     for (std::size_t i = 0; i < method.steps.size(); ++i)
         if (method.steps.Iterate(i) && method.steps.EstimateJ(i))
             iterates.push_back(i);
-    method.drawn = Picked(iterates, DrawnOf(iterates.size()));
+    const std::vector<std::size_t> drawn = DrawnOf(iterates.size());
+    Picker<std::size_t> pickedIterates(method.drawn, drawn);
+    for (const std::size_t i : iterates)
+        pickedIterates.Take(i);
     if (method.drawn.size() < iterates.size())
         method.drawnText = StudyShownText(method.drawn.size(), iterates.size());
-    const std::size_t errors = method.convergence.size();
-    const std::vector<std::size_t> drawnErrors = DrawnOf(errors, method.leavesSegmentAt);
-    if (drawnErrors.size() < errors) {
-        if (method.leavesSegmentAt)
-            method.leavesSegmentAt = static_cast<std::size_t>(
-                std::find(drawnErrors.begin(), drawnErrors.end(), *method.leavesSegmentAt) -
-                drawnErrors.begin());
-        method.convergence = Picked(method.convergence, drawnErrors);
+
+    // L after each record where positive, and the error after each main-loop record
+    const auto each = [&](auto&& length, auto&& error) {
+        for (const RecordedStep& record : trace.records) {
+            const auto evaluations = static_cast<double>(record.evaluationsSoFar);
+            if (record.phase != Phase::StopTest && record.length > 0)
+                length(LengthPoint{evaluations, static_cast<double>(record.length)});
+            if (!minimiser)
+                continue;
+            const double value = std::fabs(record.estimate - *minimiser);
+            if (StartUp(record) || record.phase == Phase::StopTest || !(value > 0))
+                continue;
+            error(ConvergencePoint{evaluations, value}, Inside(record.estimate, searched));
+        }
+    };
+    std::size_t lengths = 0;
+    std::size_t errors = 0;
+    std::optional<std::size_t> leavesAt;
+    each([&](const LengthPoint&) { ++lengths; },
+         [&](const ConvergencePoint&, bool inside) {
+             if (!leavesAt && !inside)
+                 leavesAt = errors;
+             ++errors;
+         });
+    const std::vector<std::size_t> drawnLengths = DrawnOf(lengths);
+    const std::vector<std::size_t> drawnErrors = DrawnOf(errors, leavesAt);
+    Picker<LengthPoint> pickedLengths(method.lengths, drawnLengths);
+    Picker<ConvergencePoint> pickedErrors(method.convergence, drawnErrors);
+    each([&](const LengthPoint& point) { pickedLengths.Take(point); },
+         [&](const ConvergencePoint& point, bool) { pickedErrors.Take(point); });
+    if (leavesAt)
+        method.leavesSegmentAt = static_cast<std::size_t>(
+            std::find(drawnErrors.begin(), drawnErrors.end(), *leavesAt) - drawnErrors.begin());
+    if (drawnErrors.size() < errors)
         method.convergenceText = StudyShownText(drawnErrors.size(), errors);
-    }
-    method.lengths = Picked(method.lengths, DrawnOf(method.lengths.size()));
 }
 
 bool EndedByGuard(const MethodTrace& trace) {
@@ -460,10 +506,6 @@ std::string FaultPlace(const ColumnResult& column, const std::string& functionNa
     return "на шаге " + std::to_string(steps + 1);
 }
 
-bool Inside(double u, Segment segment) {
-    return u >= segment.a && u <= segment.b;
-}
-
 // A value of a measurement after the evaluations made so far; NaN breaks a run.
 struct Measured {
     double evaluations;
@@ -717,20 +759,6 @@ StudyMethod MethodFromRun(const std::shared_ptr<const RunResult>& run, const Col
     method.pointsReach = steps->PointsReach();
     method.constructionReach = steps->ConstructionReach();
     method.steps = StudySteps(std::move(steps));
-    for (const RecordedStep& record : trace.records) {
-        const auto evaluations = static_cast<double>(record.evaluationsSoFar);
-        if (record.phase != Phase::StopTest && record.length > 0)
-            method.lengths.push_back({evaluations, static_cast<double>(record.length)});
-        if (!minimiser)
-            continue;
-        const double error = std::fabs(record.estimate - *minimiser);
-        if (StartUp(record) || record.phase == Phase::StopTest || !(error > 0))
-            continue;
-        if (!method.leavesSegmentAt && !Inside(record.estimate, searched))
-            method.leavesSegmentAt = method.convergence.size();
-        method.convergence.push_back({evaluations, error});
-    }
-
     if (column.u)
         method.resultCells[0] = platform::FormatNumber(*column.u, separator);
     if (!column.failedAt) {
@@ -745,7 +773,7 @@ StudyMethod MethodFromRun(const std::shared_ptr<const RunResult>& run, const Col
         method.fault = "сбой " + FaultPlace(column, model.functionName) + ": " +
                        (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
     Measure(trace, card, searched, minimiser, separator, method);
-    ThinForPictures(method);
+    ThinForPictures(trace, searched, minimiser, method);
     return method;
 }
 

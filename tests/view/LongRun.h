@@ -35,15 +35,16 @@ inline RunResult LongNewtonRun() {
             const double next = 1 - side * (0.5 + (k + 1) * 1e-7);
             if (k == 0) {
                 trace.records.push_back({Phase::Start,
+                                         std::nullopt,
                                          0,
                                          {{ValueRole::A, 0.44}, {ValueRole::B, 3}},
                                          2.56,
-                                         std::nullopt,
                                          u,
                                          0});
                 continue;
             }
             trace.records.push_back({Phase::Step,
+                                     Rule::NewtonStep,
                                      k,
                                      {{ValueRole::Iterate, u},
                                       {ValueRole::Slope, side * 3},
@@ -52,7 +53,6 @@ inline RunResult LongNewtonRun() {
                                       {ValueRole::BracketHigh, 3},
                                       {ValueRole::NextIterate, next}},
                                      2.56,
-                                     Rule::NewtonStep,
                                      next,
                                      3 * static_cast<std::int64_t>(k)});
         }

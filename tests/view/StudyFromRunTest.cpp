@@ -394,10 +394,10 @@ RunResult LongNewtonRun() {
         for (std::int32_t k = 0; k <= kLongSteps; ++k) {
             const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
             trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
+                                     std::nullopt,
                                      k,
                                      {{ValueRole::Iterate, u}},
                                      1,
-                                     std::nullopt,
                                      u,
                                      3 * static_cast<std::int64_t>(k)});
         }
