@@ -377,7 +377,8 @@ public:
             const RecordedStep& record = trace_.records[entries[i].record];
             Entry entry;
             entry.record = static_cast<std::uint32_t>(entries[i].record);
-            entry.leftOut = static_cast<std::uint32_t>(entries[i].leftOut);
+            if (entries[i].leftOut)
+                leftOut_.push_back({i, entries[i].leftOut});
             entry.iterate = !StartUp(record);
             entries_.push_back(entry);
             const StudyStep step = Advance(i, carried, false, true, true);
@@ -417,13 +418,27 @@ public:
 private:
     static constexpr std::size_t kCarriedEvery = 32;
 
+    // a run's records are far fewer than 2^32: the budget and the step limits bound them
     struct Entry {
         std::uint32_t record = 0;
-        std::uint32_t leftOut = 0;
-        double estimateJ = 0;
         bool hasJ = false;
         bool iterate = false;
+        double estimateJ = 0;
     };
+
+    // the row that stands for start-up tests left out, of which a trace has one at most
+    struct LeftOutRow {
+        std::size_t index;
+        std::size_t tests;
+    };
+
+    // the start-up tests that the step at index stands for, or 0
+    std::size_t LeftOut(std::size_t index) const {
+        for (const LeftOutRow& row : leftOut_)
+            if (row.index == index)
+                return row.tests;
+        return 0;
+    }
 
     // What a step takes from those before it: the steps counted, the segment kept, the
     // construction's state and the focus of the step before.
@@ -454,7 +469,8 @@ private:
         }
         step.estimate = record.estimate;
         step.iterate = entry.iterate;
-        step.leftOut = entry.leftOut != 0;
+        const std::size_t leftOut = LeftOut(index);
+        step.leftOut = leftOut != 0;
         if (points) {
             PlaceRecord(record, step, values_);
             step.kept = carried.kept;
@@ -462,9 +478,9 @@ private:
         if (!texts)
             return step;
         const std::string position = "шаг " + std::to_string(carried.stepsSoFar) + of_;
-        if (entry.leftOut) {
+        if (leftOut) {
             // the row of the moves left out shows where the search stood at the first of them
-            step.phase = StudyLeftOutText(entry.leftOut);
+            step.phase = StudyLeftOutText(leftOut);
             step.numbers.resize(columnCount_);
             step.currentText = position + step.phase;
             return step;
@@ -488,6 +504,7 @@ private:
     FunctionValues values_;
     std::string of_;
     std::vector<Entry> entries_;
+    std::vector<LeftOutRow> leftOut_;
     std::vector<Carried> checkpoints_;
     UReach pointsReach_;
     UReach constructionReach_;
