@@ -4,18 +4,19 @@
 #include "run/MethodTable.h"
 #include "run/USearchRun.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace korvane {
 
 // A run that stays heavy whatever the methods do: J's own traced run with Newton's trace
-// replaced by kLongRunSteps steps, each as a student's function at the budget leaves one
-// (u, the slopes, the bracket and the next iterate), cycling u → −u about 1 as a method that
-// never converges does.
+// replaced by kLongRunSteps steps (or as many as asked for), each as a student's function at the
+// budget leaves one (u, the slopes, the bracket and the next iterate), jumping from one side of 1
+// to the other as a method that never converges does.
 inline constexpr std::int32_t kLongRunSteps = 500000;
 
-inline RunResult LongNewtonRun() {
+inline RunResult LongNewtonRun(std::int32_t steps = kLongRunSteps) {
     const PlainInputTexts inputs("0", "3");
     PlainResultTable table;
     PlainReport report;
@@ -28,8 +29,8 @@ inline RunResult LongNewtonRun() {
             continue;
         MethodTrace& trace = *column.trace;
         trace.records.clear();
-        trace.records.reserve(kLongRunSteps + 1);
-        for (std::int32_t k = 0; k <= kLongRunSteps; ++k) {
+        trace.records.reserve(static_cast<std::size_t>(steps) + 1);
+        for (std::int32_t k = 0; k <= steps; ++k) {
             const double side = k % 2 == 0 ? 1 : -1;
             const double u = 1 + side * (0.5 + k * 1e-7);
             const double next = 1 - side * (0.5 + (k + 1) * 1e-7);
@@ -56,7 +57,7 @@ inline RunResult LongNewtonRun() {
                                      next,
                                      3 * static_cast<std::int64_t>(k)});
         }
-        trace.steps = kLongRunSteps;
+        trace.steps = steps;
     }
     return run;
 }
