@@ -185,16 +185,18 @@ bool Inside(double u, Segment segment) {
 // drawn are kept.
 void ThinForPictures(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
                      StudyMethod& method) {
-    std::vector<std::size_t> iterates;
-    for (std::size_t i = 0; i < method.steps.size(); ++i)
-        if (method.steps.Iterate(i) && method.steps.EstimateJ(i))
-            iterates.push_back(i);
-    const std::vector<std::size_t> drawn = DrawnOf(iterates.size());
+    const StudySteps& steps = method.steps;
+    const auto drawable = [&](std::size_t i) { return steps.Iterate(i) && steps.EstimateJ(i); };
+    std::size_t iterates = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        iterates += drawable(i) ? 1 : 0;
+    const std::vector<std::size_t> drawn = DrawnOf(iterates);
     Picker<std::size_t> pickedIterates(method.drawn, drawn);
-    for (const std::size_t i : iterates)
-        pickedIterates.Take(i);
-    if (method.drawn.size() < iterates.size())
-        method.drawnText = StudyShownText(method.drawn.size(), iterates.size());
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (drawable(i))
+            pickedIterates.Take(i);
+    if (method.drawn.size() < iterates)
+        method.drawnText = StudyShownText(method.drawn.size(), iterates);
 
     // L after each record where positive, and the error after each main-loop record
     const auto each = [&](auto&& length, auto&& error) {
@@ -368,17 +370,19 @@ public:
         : run_(std::move(run)), trace_(*column.trace), drawing_(column.method->drawing),
           roles_(std::move(roles)), columnCount_(columnCount), minimiser_(minimiser),
           values_(std::move(values)), of_(" из " + std::to_string(trace_.steps) + ": ") {
-        const std::vector<TraceEntry> entries = TraceEntries(trace_);
-        entries_.reserve(entries.size());
+        // a trace has no more entries than records
+        entries_.reserve(trace_.records.size());
+        checkpoints_.reserve(trace_.records.size() / kCarriedEvery + 1);
         Carried carried;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+        ForEachTraceEntry(trace_, [&](const TraceEntry& told) {
+            const std::size_t i = entries_.size();
             if (i % kCarriedEvery == 0)
                 checkpoints_.push_back(carried);
-            const RecordedStep& record = trace_.records[entries[i].record];
+            const RecordedStep& record = trace_.records[told.record];
             Entry entry;
-            entry.record = static_cast<std::uint32_t>(entries[i].record);
-            if (entries[i].leftOut)
-                leftOut_.push_back({i, entries[i].leftOut});
+            entry.record = static_cast<std::uint32_t>(told.record);
+            if (told.leftOut)
+                leftOut_.push_back({i, told.leftOut});
             entry.iterate = !StartUp(record);
             entries_.push_back(entry);
             const StudyStep step = Advance(i, carried, false, true, true);
@@ -389,7 +393,7 @@ public:
                 pointsReach_.Take(point.x);
             for (const ConstructionPoint& point : step.construction.points)
                 constructionReach_.Take(point.x);
-        }
+        });
     }
 
     std::size_t Count() const override { return entries_.size(); }
@@ -582,10 +586,12 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         method.rateText = NoRate("u* не найдена");
         return;
     }
+    const auto& records = trace.records;
+    // at most one per record: reserved, a long run's values are not copied as they grow
     std::vector<Measured> values;
+    values.reserve(records.size());
     std::optional<std::int64_t> leftAt;
     std::size_t iterates = 0;
-    const auto& records = trace.records;
     for (std::size_t i = 0; i < records.size() && !leftAt; ++i) {
         const RecordedStep& record = records[i];
         const bool step = record.phase == Phase::Step;
