@@ -56,41 +56,79 @@ RecordedValues::RecordedValues(std::span<const RoleValue> values) {
 }
 
 RecordedValues::RecordedValues(const RecordedValues& other) {
-    *this = other;
+    Allocate(other.count_);
+    for (std::size_t i = 0; i < other.count_; ++i) {
+        const RecordedValue value = other[i];
+        Set(i, value.role, value.value);
+    }
 }
 
 RecordedValues& RecordedValues::operator=(const RecordedValues& other) {
-    if (this == &other)
-        return *this;
-    if (!other.block_) {
-        block_.reset();
-        return *this;
-    }
-    const std::size_t bytes = other.BlockSize();
-    auto block = std::make_unique<unsigned char[]>(bytes);
-    std::memcpy(block.get(), other.block_.get(), bytes);
-    block_ = std::move(block);
+    if (this != &other)
+        *this = RecordedValues(other);
     return *this;
 }
 
+RecordedValues::RecordedValues(RecordedValues&& other) noexcept
+    : count_(other.count_), roles_(other.roles_) {
+    if (InPlace())
+        values_ = other.values_;
+    else
+        block_ = other.block_;
+    other.count_ = 0;
+    other.values_ = {};
+}
+
+RecordedValues& RecordedValues::operator=(RecordedValues&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Release();
+    count_ = other.count_;
+    roles_ = other.roles_;
+    if (InPlace())
+        values_ = other.values_;
+    else
+        block_ = other.block_;
+    other.count_ = 0;
+    other.values_ = {};
+    return *this;
+}
+
+RecordedValues::~RecordedValues() {
+    Release();
+}
+
 RecordedValue RecordedValues::operator[](std::size_t index) const {
+    if (InPlace())
+        return {static_cast<ValueRole>(roles_[index]), values_[index]};
     double value = 0;
-    std::memcpy(&value, block_.get() + ValuesAt(size()) + index * sizeof(double), sizeof value);
-    return {static_cast<ValueRole>(block_[1 + index]), value};
+    std::memcpy(&value, block_ + ValuesAt(count_) + index * sizeof(double), sizeof value);
+    return {static_cast<ValueRole>(block_[index]), value};
 }
 
 void RecordedValues::Allocate(std::size_t count) {
-    if (count == 0)
-        return;
     if (count > kMostValues)
         throw std::length_error("too many values in a record");
-    block_ = std::make_unique<unsigned char[]>(ValuesAt(count) + count * sizeof(double));
-    block_[0] = static_cast<unsigned char>(count);
+    count_ = static_cast<std::uint8_t>(count);
+    if (!InPlace())
+        block_ = new unsigned char[ValuesAt(count) + count * sizeof(double)];
 }
 
 void RecordedValues::Set(std::size_t index, ValueRole role, double value) {
-    block_[1 + index] = static_cast<unsigned char>(role);
-    std::memcpy(block_.get() + ValuesAt(size()) + index * sizeof(double), &value, sizeof value);
+    if (InPlace()) {
+        roles_[index] = static_cast<std::uint8_t>(role);
+        values_[index] = value;
+        return;
+    }
+    block_[index] = static_cast<unsigned char>(role);
+    std::memcpy(block_ + ValuesAt(count_) + index * sizeof(double), &value, sizeof value);
+}
+
+void RecordedValues::Release() {
+    if (!InPlace())
+        delete[] block_;
+    count_ = 0;
+    values_ = {};
 }
 
 void Recorder::Record(const StepRecord& record) {

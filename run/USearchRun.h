@@ -111,9 +111,9 @@ struct RecordedValue {
     double value;
 };
 
-// The values of a record, packed in one block of their count, their roles and the values: a run
-// at the budget keeps half a million records, and a vector of its own for each cost twice the
-// values themselves.
+// The values of a record, packed: their count and roles, and the values themselves in place where
+// there are few, as most records have, or in one block of roles and values. A run at the budget
+// keeps half a million records, and a vector of its own for each cost twice the values.
 class RecordedValues {
 public:
     class Iterator {
@@ -140,26 +140,35 @@ public:
     explicit RecordedValues(std::span<const RoleValue> values);
     RecordedValues(const RecordedValues& other);
     RecordedValues& operator=(const RecordedValues& other);
-    RecordedValues(RecordedValues&&) noexcept = default;
-    RecordedValues& operator=(RecordedValues&&) noexcept = default;
-    ~RecordedValues() = default;
+    RecordedValues(RecordedValues&& other) noexcept;
+    RecordedValues& operator=(RecordedValues&& other) noexcept;
+    ~RecordedValues();
 
-    std::size_t size() const { return block_ ? static_cast<std::size_t>(block_[0]) : 0; }
-    bool empty() const { return size() == 0; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     RecordedValue operator[](std::size_t index) const;
     Iterator begin() const { return {*this, 0}; }
     Iterator end() const { return {*this, size()}; }
 
 private:
-    // the block holds at most this many, a record far fewer
+    // held in place: as many as a segment method's or Newton's step records
+    static constexpr std::size_t kInPlace = 6;
+    // a record holds far fewer
     static constexpr std::size_t kMostValues = 255;
 
+    bool InPlace() const { return count_ <= kInPlace; }
+    // where the values of a block begin, after its roles
+    static std::size_t ValuesAt(std::size_t count) { return (count + 7) / 8 * 8; }
     void Allocate(std::size_t count);
     void Set(std::size_t index, ValueRole role, double value);
-    static std::size_t ValuesAt(std::size_t count) { return (1 + count + 7) / 8 * 8; }
-    std::size_t BlockSize() const { return ValuesAt(size()) + size() * sizeof(double); }
+    void Release();
 
-    std::unique_ptr<unsigned char[]> block_;
+    std::uint8_t count_ = 0;
+    std::array<std::uint8_t, kInPlace> roles_{};
+    union {
+        std::array<double, kInPlace> values_{};
+        unsigned char* block_;
+    };
 };
 
 // The phase and the rule first, side by side, so that no padding goes between the fields.

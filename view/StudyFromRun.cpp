@@ -358,10 +358,11 @@ std::vector<std::optional<double>> RowNumbers(const MethodTrace& trace, std::siz
     return numbers;
 }
 
-// A method's steps as the run holds them: per step only where it stands in the records and what
-// the pictures of the whole run read of it; every so many steps, what a step inherits from those
-// before it (the segment kept, the construction's state, the steps counted), so that any step is
-// made again from the nearest of those, a few records back.
+// A method's steps as the run holds them: per step only the function at its estimate, which the
+// pictures of the whole run read, the records the steps show as a few stretches; every so many
+// steps, what a step inherits from those before it (the segment kept, the construction's state,
+// the steps counted), so that any step is made again from the nearest of those, a few records
+// back.
 class RunSteps final : public StepSource {
 public:
     RunSteps(std::shared_ptr<const RunResult> run, const ColumnResult& column,
@@ -371,23 +372,21 @@ public:
           roles_(std::move(roles)), columnCount_(columnCount), minimiser_(minimiser),
           values_(std::move(values)), of_(" из " + std::to_string(trace_.steps) + ": ") {
         // a trace has no more entries than records
-        entries_.reserve(trace_.records.size());
+        estimateJ_.reserve(trace_.records.size());
+        hasJ_.reserve(trace_.records.size());
         checkpoints_.reserve(trace_.records.size() / kCarriedEvery + 1);
         Carried carried;
         ForEachTraceEntry(trace_, [&](const TraceEntry& told) {
-            const std::size_t i = entries_.size();
+            const std::size_t i = count_++;
             if (i % kCarriedEvery == 0)
                 checkpoints_.push_back(carried);
-            const RecordedStep& record = trace_.records[told.record];
-            Entry entry;
-            entry.record = static_cast<std::uint32_t>(told.record);
+            if (stretches_.empty() || told.record != RecordOf(i - 1) + 1)
+                stretches_.push_back({i, told.record});
             if (told.leftOut)
                 leftOut_.push_back({i, told.leftOut});
-            entry.iterate = !StartUp(record);
-            entries_.push_back(entry);
             const StudyStep step = Advance(i, carried, false, true, true);
-            entries_.back().estimateJ = step.estimateJ.value_or(0);
-            entries_.back().hasJ = step.estimateJ.has_value();
+            estimateJ_.push_back(step.estimateJ.value_or(0));
+            hasJ_.push_back(step.estimateJ.has_value());
             pointsReach_.Take(step.estimate);
             for (const StudyPoint& point : step.points)
                 pointsReach_.Take(point.x);
@@ -396,7 +395,7 @@ public:
         });
     }
 
-    std::size_t Count() const override { return entries_.size(); }
+    std::size_t Count() const override { return count_; }
 
     StudyStep Make(std::size_t index, StepParts parts) const override {
         const std::size_t from = index - index % kCarriedEvery;
@@ -408,13 +407,14 @@ public:
     }
 
     double Estimate(std::size_t index) const override {
-        return trace_.records[entries_[index].record].estimate;
+        return trace_.records[RecordOf(index)].estimate;
     }
     std::optional<double> EstimateJ(std::size_t index) const override {
-        const Entry& entry = entries_[index];
-        return entry.hasJ ? std::optional<double>(entry.estimateJ) : std::nullopt;
+        return hasJ_[index] ? std::optional<double>(estimateJ_[index]) : std::nullopt;
     }
-    bool Iterate(std::size_t index) const override { return entries_[index].iterate; }
+    bool Iterate(std::size_t index) const override {
+        return !StartUp(trace_.records[RecordOf(index)]);
+    }
 
     const UReach& PointsReach() const { return pointsReach_; }
     const UReach& ConstructionReach() const { return constructionReach_; }
@@ -422,13 +422,20 @@ public:
 private:
     static constexpr std::size_t kCarriedEvery = 32;
 
-    // a run's records are far fewer than 2^32: the budget and the step limits bound them
-    struct Entry {
-        std::uint32_t record = 0;
-        bool hasJ = false;
-        bool iterate = false;
-        double estimateJ = 0;
+    // Steps that stand for records one after another, from the record of the first: a trace
+    // shows every record but the start-up tests it leaves out, so it has three of them at most.
+    struct Stretch {
+        std::size_t index;
+        std::size_t record;
     };
+
+    // the record that the step at index shows
+    std::size_t RecordOf(std::size_t index) const {
+        auto stretch = stretches_.rbegin();
+        while (stretch->index > index)
+            ++stretch;
+        return stretch->record + (index - stretch->index);
+    }
 
     // the row that stands for start-up tests left out, of which a trace has one at most
     struct LeftOutRow {
@@ -458,8 +465,8 @@ private:
     // too.
     StudyStep Advance(std::size_t index, Carried& carried, bool texts, bool points,
                       bool construction) const {
-        const Entry& entry = entries_[index];
-        const RecordedStep& record = trace_.records[entry.record];
+        const std::size_t recordIndex = RecordOf(index);
+        const RecordedStep& record = trace_.records[recordIndex];
         StudyStep step;
         if (record.phase == Phase::Step)
             carried.stepsSoFar = record.number;
@@ -472,7 +479,7 @@ private:
             carried.focus = step.construction.focus;
         }
         step.estimate = record.estimate;
-        step.iterate = entry.iterate;
+        step.iterate = !StartUp(record);
         const std::size_t leftOut = LeftOut(index);
         step.leftOut = leftOut != 0;
         if (points) {
@@ -492,7 +499,7 @@ private:
         step.phase = StudyPhaseText(record.phase, record.number);
         if (record.rule)
             step.rule = StudyRuleText(*record.rule, trace_.function);
-        step.numbers = RowNumbers(trace_, entry.record, roles_, minimiser_);
+        step.numbers = RowNumbers(trace_, recordIndex, roles_, minimiser_);
         step.currentText = position + (record.phase == Phase::Step ? step.rule
                                        : step.rule.empty()         ? step.phase
                                                                    : step.phase + ": " + step.rule);
@@ -507,7 +514,11 @@ private:
     std::optional<double> minimiser_;
     FunctionValues values_;
     std::string of_;
-    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+    std::vector<Stretch> stretches_;
+    // the function at each step's estimate, where it has a value there
+    std::vector<double> estimateJ_;
+    std::vector<bool> hasJ_;
     std::vector<LeftOutRow> leftOut_;
     std::vector<Carried> checkpoints_;
     UReach pointsReach_;
