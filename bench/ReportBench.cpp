@@ -3,13 +3,15 @@
 // methods compared across Eps from 10^-1 to 10^-7, the texts from the run's view, the three plots
 // drawn and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit,
 // whose 10 002 rows the report shortens; and the pictures and the XHTML report of a run whose
-// Newton's method makes 500 000 steps, as a student's function at the budget does.
+// Newton's method makes 500 000 steps, as a student's function at the budget does, and of a
+// comparison over 6 500 Eps.
 
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
 #include "run/CompareEps.h"
 #include "run/USearchRun.h"
+#include "view/LongRun.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,35 +85,11 @@ void ReportAsHtml(benchmark::State& state) {
 }
 BENCHMARK(ReportAsHtml)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-constexpr std::int32_t kLongSteps = 500000;
-
-// J's own run with Newton's trace replaced by one of kLongSteps steps scattered about 1.
-RunResult LongNewtonRun() {
-    RunResult run = TracesOf(kSegments[0]);
-    for (ColumnResult& column : run.columns) {
-        if (column.method->id != MethodId::Newton)
-            continue;
-        MethodTrace& trace = *column.trace;
-        trace.records.clear();
-        for (std::int32_t k = 0; k <= kLongSteps; ++k) {
-            const double u = 1 + 0.5 * std::sin(k);
-            trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
-                                     k,
-                                     {{ValueRole::Iterate, u}},
-                                     1,
-                                     std::nullopt,
-                                     u,
-                                     3 * static_cast<std::int64_t>(k)});
-        }
-        trace.steps = kLongSteps;
-    }
-    return run;
-}
-
 // The pictures of the long run as korvane-table --plot and --plot-convergence write them, at
 // their default size; "bytes" is the larger SVG.
 void LongRunPictures(benchmark::State& state) {
-    const StudyModel model = StudyFromRun(LongNewtonRun(), ',', JWhereDefined);
+    const StudyModel model =
+        StudyFromRun(std::make_shared<const RunResult>(LongNewtonRun()), ',', JWhereDefined);
     for (auto _ : state) {
         std::int64_t largest = 0;
         for (const bool iterates : {true, false}) {
@@ -132,8 +112,9 @@ BENCHMARK(LongRunPictures)->Unit(benchmark::kMillisecond);
 
 // The XHTML report of the long run, without the comparison across Eps.
 void LongRunReport(benchmark::State& state) {
-    const RunResult run = LongNewtonRun();
-    const StudyModel model = StudyFromRun(run, ',', JWhereDefined);
+    const auto shared = std::make_shared<const RunResult>(LongNewtonRun());
+    const RunResult& run = *shared;
+    const StudyModel model = StudyFromRun(shared, ',', JWhereDefined);
     const Texts& texts = kSegments[0];
     const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, ',', kStudyWindowMethods);
     const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
@@ -148,6 +129,35 @@ void LongRunReport(benchmark::State& state) {
     }
 }
 BENCHMARK(LongRunReport)->Unit(benchmark::kMillisecond);
+
+// The XHTML report of J's own run with its comparison over a list of 6 500 Eps, from 10^-1 down
+// to 10^-12 evenly in the logarithm, as long a list as the window takes.
+void LongComparisonReport(benchmark::State& state) {
+    constexpr int kEpsCount = 6500;
+    std::vector<std::string> eps;
+    for (int i = 0; i < kEpsCount; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6e", std::pow(10.0, -1 - 11.0 * i / (kEpsCount - 1)));
+        eps.push_back(text);
+    }
+    const Texts& texts = kSegments[0];
+    const RunResult run = TracesOf(texts);
+    const StudyModel model = StudyFromRun(run, '.', JWhereDefined);
+    const ReportRun of = ReportRunOf(run, std::nullopt, texts.a, texts.b, '.', kStudyWindowMethods);
+    const ReportStudent student{"Иванов Иван Иванович", "ПМ-21", "7"};
+    const EpsComparison comparison =
+        CompareAcrossEps({}, {texts.a, texts.b}, eps, '.', {}, kStudyWindowMethods);
+    for (auto _ : state) {
+        QString error;
+        const QByteArray bytes = ReportBytes(MakeReport(model, of, student, &comparison), model,
+                                             JWhereDefined, ReportFormat::Html, error);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+        benchmark::DoNotOptimize(bytes.data());
+        state.counters["bytes"] = static_cast<double>(bytes.size());
+    }
+}
+BENCHMARK(LongComparisonReport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

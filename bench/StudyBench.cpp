@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The study window on the slowest inputs: opening it (the traces taken into its model, and the
-// window built and drawn) and one step of it, followed and with the whole range in view.
+// window built and drawn) and one step of it, followed and with the whole range in view; and on a
+// run of half a million steps.
 
 #include "run/USearchRun.h"
 #include "run/VariantRun.h"
 #include "study/StudyWindow.h"
+#include "view/LongRun.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 
@@ -15,7 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,7 +71,7 @@ void StudyModelOfRun(benchmark::State& state) {
     const RunResult run = TracesOf(texts);
     for (auto _ : state) {
         const StudyModel model = ModelOf(run, texts);
-        benchmark::DoNotOptimize(model.methods[2].steps.data());
+        benchmark::DoNotOptimize(model.methods[2].steps.size());
     }
 }
 BENCHMARK(StudyModelOfRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -145,6 +151,49 @@ void StudyStepAcross(benchmark::State& state) {
     }
 }
 BENCHMARK(StudyStepAcross)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The window on a run of half a million Newton steps: opened at Newton's method, its memory
+// ("rss" after, in bytes), and a step near the end with the whole run in view.
+StudyModel LongModel() {
+    return StudyFromRun(std::make_shared<const RunResult>(LongNewtonRun()), ',');
+}
+
+std::size_t ResidentBytes() {
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu %zu", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void OpenLongRun(benchmark::State& state) {
+    for (auto _ : state) {
+        StudyWindow window;
+        window.ShowRun(LongModel(), StudyIndex(MethodId::Newton));
+        window.show();
+        QApplication::processEvents();
+        state.counters["rss"] = static_cast<double>(ResidentBytes());
+    }
+}
+BENCHMARK(OpenLongRun)->Unit(benchmark::kMillisecond);
+
+void LongRunStep(benchmark::State& state) {
+    StudyWindow window;
+    window.ShowRun(LongModel(), StudyIndex(MethodId::Newton));
+    window.show();
+    window.fitButton->click();
+    QApplication::processEvents();
+    int step = window.StepCount() - 2;
+    for (auto _ : state) {
+        window.GoToStep(step);
+        QApplication::processEvents();
+        step = step == window.StepCount() - 2 ? window.StepCount() - 1 : window.StepCount() - 2;
+    }
+}
+BENCHMARK(LongRunStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -54,6 +54,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -683,8 +684,8 @@ std::string WriteFile(const std::string& path, const std::string& bytes) {
 // Draws the pictures and the report asked for and writes each to its file, after the table:
 // those of the one run, where it was made, and that of the comparison across Eps, where it was
 // made, which the report holds too.
-int WritePlots(const RunResult* run, const EpsComparison* comparison, const Options& options,
-               char separator) {
+int WritePlots(const std::shared_ptr<const RunResult>& run, const EpsComparison* comparison,
+               const Options& options, char separator) {
     std::vector<PlotFile> files;
     std::vector<std::string> paths;
     int status = kDone;
@@ -697,7 +698,7 @@ int WritePlots(const RunResult* run, const EpsComparison* comparison, const Opti
                   << ": no method ran\n";
         status = kRunMessage;
     } else if (run) {
-        model = StudyFromRun(*run, separator, values);
+        model = StudyFromRun(run, separator, values);
         if (options.plot) {
             files.push_back({PlotPicture::Iterates, options.plotKind, {}});
             paths.push_back(*options.plot);
@@ -764,11 +765,13 @@ int CompareEps(const Options& options, const VariantTexts& variant, char separat
         return options.plotCompare ? WritePlots(nullptr, &comparison, options, separator) : kDone;
     // the comparison takes the place of this run's table
     std::ostringstream unprinted;
-    const SegmentRun run =
+    SegmentRun run =
         PrintSegment(unprinted, options.texts[0], options.texts[1],
                      {false, false, false, true, variant, options.Methods()}, separator);
+    // shared with the view of the run, which makes its steps from the run's numbers
     const int status = std::max(run.messages.shown.empty() ? kDone : kRunMessage,
-                                WritePlots(&run.result, &comparison, options, separator));
+                                WritePlots(std::make_shared<const RunResult>(std::move(run.result)),
+                                           &comparison, options, separator));
     for (const std::string& message : run.messages.shown)
         std::cerr << platform::EscapedText(message) << '\n';
     return status;
@@ -799,7 +802,7 @@ int Run(int argc, char** argv, StandardOutput& output) {
         return Finish(output, CompareEps(*options, variant, separator));
 
     const bool plots = options->plot || options->plotConvergence || options->report;
-    const SegmentRun run = PrintSegment(
+    SegmentRun run = PrintSegment(
         std::cout, options->texts[0], options->texts[1],
         {options->exact, options->trace, options->csv, plots, variant, options->Methods()},
         separator);
@@ -813,8 +816,9 @@ int Run(int argc, char** argv, StandardOutput& output) {
             std::vector<std::string>(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end()),
             separator, {}, options->Methods());
     if (plots)
-        status = std::max(status, WritePlots(&run.result, comparison ? &*comparison : nullptr,
-                                             *options, separator));
+        status =
+            std::max(status, WritePlots(std::make_shared<const RunResult>(std::move(run.result)),
+                                        comparison ? &*comparison : nullptr, *options, separator));
     for (const std::string& message : run.messages.shown)
         std::cerr << platform::EscapedText(message) << '\n';
     return Finish(output, status);

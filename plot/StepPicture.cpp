@@ -123,12 +123,9 @@ Span WholeSpan(const StudyModel& model, const StudyMethod& method) {
         span.Take((*model.typed)[0]);
         span.Take((*model.typed)[1]);
     }
-    for (const StudyStep& step : method.steps) {
-        span.Take(step.estimate);
-        for (const StudyPoint& point : step.points)
-            span.Take(point.x);
-        for (const ConstructionPoint& point : step.construction.points)
-            span.Take(point.x);
+    for (const UReach& reach : {method.pointsReach, method.constructionReach}) {
+        span.Take(reach.low);
+        span.Take(reach.high);
     }
     return span;
 }
@@ -254,11 +251,12 @@ void DrawEarlier(QCustomPlot& plot, const StudyMethod& method, std::size_t stepI
     };
     std::set<std::pair<long long, long long>> taken;
     for (std::size_t i = 0; i < stepIndex; ++i) {
-        const StudyStep& step = method.steps[i];
-        if (!step.iterate || !step.estimateJ)
+        const std::optional<double> j = method.steps.EstimateJ(i);
+        if (!method.steps.Iterate(i) || !j)
             continue;
-        if (taken.insert({cell(step.estimate, xRange), cell(*step.estimateJ, yRange)}).second)
-            earlier->addData(step.estimate, *step.estimateJ);
+        const double u = method.steps.Estimate(i);
+        if (taken.insert({cell(u, xRange), cell(*j, yRange)}).second)
+            earlier->addData(u, *j);
     }
 }
 
@@ -412,7 +410,9 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     const StudyMethod& method = model.methods[static_cast<std::size_t>(methodIndex)];
     const QColor colour = MethodColour(method);
     const QChar separator = QChar::fromLatin1(model.separator);
-    const StudyStep* step = stepIndex < method.steps.size() ? &method.steps[stepIndex] : nullptr;
+    const std::optional<StudyStep> atStep =
+        stepIndex < method.steps.size() ? std::optional(method.steps[stepIndex]) : std::nullopt;
+    const StudyStep* step = atStep ? &*atStep : nullptr;
     const StudyConstruction* made = step ? &step->construction : nullptr;
 
     QCPGraph* curve = plot.addGraph();
@@ -457,7 +457,8 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
     if (step->kept) {
         // a segment that only bounds the iterates is drawn faint while the step draws its model;
         // Newton's bracket on a variant is a segment of its own
-        const bool bounds = method.segmentBounds && !made->bracketed && (made->model || made->slope);
+        const bool bounds =
+            method.segmentBounds && !made->bracketed && (made->model || made->slope);
         QColor shade = colour;
         shade.setAlpha(bounds ? 12 : 45);
         Band(plot, (*step->kept)[0], (*step->kept)[1], QBrush(shade),
@@ -607,7 +608,7 @@ void DrawMethodAtStep(QCustomPlot& plot, const StudyModel& model, const Function
                    kNoteRank);
     if (view == StepView::Whole && method.fault.empty() && !method.resultCells[1].empty()) {
         // the result, as the results table shows it
-        const double u = method.steps.back().estimate;
+        const double u = method.steps.Estimate(method.steps.size() - 1);
         if (const std::optional<double> value = values(u)) {
             QCPGraph* result = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle,
                                           16, Qt::NoBrush);

@@ -41,12 +41,10 @@ Span USpan(const StudyModel& model) {
     Span span;
     span.Take(model.a);
     span.Take(model.b);
-    for (const StudyMethod& method : model.methods)
-        for (const StudyStep& step : method.steps) {
-            span.Take(step.estimate);
-            for (const StudyPoint& point : step.points)
-                span.Take(point.x);
-        }
+    for (const StudyMethod& method : model.methods) {
+        span.Take(method.pointsReach.low);
+        span.Take(method.pointsReach.high);
+    }
     return span;
 }
 
@@ -188,10 +186,10 @@ void DrawIterates(QCustomPlot& plot, const StudyModel& model, const FunctionValu
                                                    : Utf8(method.header) + QStringLiteral(" (") +
                                                          Utf8(method.drawnText) + ')');
         for (const std::size_t i : method.drawn)
-            iterates->addData(method.steps[i].estimate, *method.steps[i].estimateJ);
+            iterates->addData(method.steps.Estimate(i), *method.steps.EstimateJ(i));
         if (!method.fault.empty() || method.steps.empty())
             continue;
-        const double u = method.steps.back().estimate;
+        const double u = method.steps.Estimate(method.steps.size() - 1);
         if (const std::optional<double> j = values(u)) {
             QCPGraph* result = PointGraph(plot, plot.axisRect(), colour, QCPScatterStyle::ssCircle,
                                           14, Qt::NoBrush);

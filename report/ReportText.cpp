@@ -185,7 +185,8 @@ ReportMethod MethodSection(const StudyModel& model, const StudyMethod& method) {
                 {{LeftOutRowsText(count - kFirstReportRows - kLastReportRows)}, true});
             i = count - kLastReportRows;
         }
-        table.rows.push_back(StepRow(method, method.steps[i], model.separator));
+        table.rows.push_back(
+            StepRow(method, method.steps.At(i, StepParts::Texts), model.separator));
     }
     if (shortened)
         section.note = "Таблица сокращена: из " + std::to_string(count) + " " +

@@ -7,6 +7,8 @@
 #include "run/Objectives.h"
 #include "run/VariantRun.h"
 
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace korvane {
@@ -37,17 +39,107 @@ void Counter::Ended(MethodEnd reason) {
     tally_.end = reason;
 }
 
+// the last role: every role fits its byte
+static_assert(static_cast<int>(ValueRole::FHalfEpsRight) < 256);
+
+RecordedValues::RecordedValues(std::initializer_list<RecordedValue> values) {
+    Allocate(values.size());
+    std::size_t i = 0;
+    for (const RecordedValue& value : values)
+        Set(i++, value.role, value.value);
+}
+
+RecordedValues::RecordedValues(std::span<const RoleValue> values) {
+    Allocate(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        Set(i, values[i].role, values[i].value);
+}
+
+RecordedValues::RecordedValues(const RecordedValues& other) {
+    Allocate(other.count_);
+    for (std::size_t i = 0; i < other.count_; ++i) {
+        const RecordedValue value = other[i];
+        Set(i, value.role, value.value);
+    }
+}
+
+RecordedValues& RecordedValues::operator=(const RecordedValues& other) {
+    if (this != &other)
+        *this = RecordedValues(other);
+    return *this;
+}
+
+RecordedValues::RecordedValues(RecordedValues&& other) noexcept
+    : count_(other.count_), roles_(other.roles_) {
+    if (InPlace())
+        values_ = other.values_;
+    else
+        block_ = other.block_;
+    other.count_ = 0;
+    other.values_ = {};
+}
+
+RecordedValues& RecordedValues::operator=(RecordedValues&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Release();
+    count_ = other.count_;
+    roles_ = other.roles_;
+    if (InPlace())
+        values_ = other.values_;
+    else
+        block_ = other.block_;
+    other.count_ = 0;
+    other.values_ = {};
+    return *this;
+}
+
+RecordedValues::~RecordedValues() {
+    Release();
+}
+
+RecordedValue RecordedValues::operator[](std::size_t index) const {
+    if (InPlace())
+        return {static_cast<ValueRole>(roles_[index]), values_[index]};
+    double value = 0;
+    std::memcpy(&value, block_ + ValuesAt(count_) + index * sizeof(double), sizeof value);
+    return {static_cast<ValueRole>(block_[index]), value};
+}
+
+void RecordedValues::Allocate(std::size_t count) {
+    if (count > kMostValues)
+        throw std::length_error("too many values in a record");
+    count_ = static_cast<std::uint8_t>(count);
+    if (!InPlace())
+        block_ = new unsigned char[ValuesAt(count) + count * sizeof(double)];
+}
+
+void RecordedValues::Set(std::size_t index, ValueRole role, double value) {
+    if (InPlace()) {
+        roles_[index] = static_cast<std::uint8_t>(role);
+        values_[index] = value;
+        return;
+    }
+    block_[index] = static_cast<unsigned char>(role);
+    std::memcpy(block_ + ValuesAt(count_) + index * sizeof(double), &value, sizeof value);
+}
+
+void RecordedValues::Release() {
+    if (!InPlace())
+        delete[] block_;
+    count_ = 0;
+    values_ = {};
+}
+
 void Recorder::Record(const StepRecord& record) {
     const Evaluations& made = trace_.evaluations;
     RecordedStep step{record.phase,
-                      record.number,
-                      {},
-                      record.length,
                       record.rule,
+                      record.number,
+                      RecordedValues(record.values),
+                      record.length,
                       record.estimate,
                       made.j + made.dj + made.d2j};
-    for (const RoleValue& value : record.values)
-        step.values.push_back({value.role, value.value});
     if (record.phase == Phase::StartUpTest && ++startUpTests_ > kKeptStartUpTests) {
         // keep the last kKeptLastStartUpTests of the tests beyond those kept
         if (startUpTests_ > kKeptStartUpTests + kKeptLastStartUpTests) {

@@ -9,8 +9,12 @@
 #include "run/MethodTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,13 +111,74 @@ struct RecordedValue {
     double value;
 };
 
+// The values of a record, packed: their count and roles, and the values themselves in place where
+// there are few, as most records have, or in one block of roles and values. A run at the budget
+// keeps half a million records, and a vector of its own for each cost twice the values.
+class RecordedValues {
+public:
+    class Iterator {
+    public:
+        using value_type = RecordedValue;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const RecordedValues& values, std::size_t index)
+            : values_(&values), index_(index) {}
+        RecordedValue operator*() const { return (*values_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const RecordedValues* values_;
+        std::size_t index_;
+    };
+
+    RecordedValues() = default;
+    RecordedValues(std::initializer_list<RecordedValue> values);
+    explicit RecordedValues(std::span<const RoleValue> values);
+    RecordedValues(const RecordedValues& other);
+    RecordedValues& operator=(const RecordedValues& other);
+    RecordedValues(RecordedValues&& other) noexcept;
+    RecordedValues& operator=(RecordedValues&& other) noexcept;
+    ~RecordedValues();
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    RecordedValue operator[](std::size_t index) const;
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+private:
+    // held in place: as many as a segment method's or Newton's step records
+    static constexpr std::size_t kInPlace = 6;
+    // a record holds far fewer
+    static constexpr std::size_t kMostValues = 255;
+
+    bool InPlace() const { return count_ <= kInPlace; }
+    // where the values of a block begin, after its roles
+    static std::size_t ValuesAt(std::size_t count) { return (count + 7) / 8 * 8; }
+    void Allocate(std::size_t count);
+    void Set(std::size_t index, ValueRole role, double value);
+    void Release();
+
+    std::uint8_t count_ = 0;
+    std::array<std::uint8_t, kInPlace> roles_{};
+    union {
+        std::array<double, kInPlace> values_{};
+        unsigned char* block_;
+    };
+};
+
+// The phase and the rule first, side by side, so that no padding goes between the fields.
 struct RecordedStep {
     Phase phase;
-    std::int64_t number;
-    std::vector<RecordedValue> values;
-    long double length;
     // the rule that fired, where one did
     std::optional<Rule> rule;
+    std::int64_t number;
+    RecordedValues values;
+    long double length;
     double estimate;
     // the evaluations of J, J' and J'' together that the method had made by this record
     std::int64_t evaluationsSoFar = 0;

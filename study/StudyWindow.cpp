@@ -146,7 +146,7 @@ public:
     }
     // A cell's text: the number at 6 significant digits, or with full at 17.
     QString Cell(int row, int column, bool full) const {
-        const StudyStep& step = method_->steps[static_cast<std::size_t>(row)];
+        const StudyStep step = method_->steps.At(static_cast<std::size_t>(row), StepParts::Texts);
         if (column < kTextColumns)
             return Utf8(column == 0 ? step.phase : step.rule);
         const auto at = static_cast<std::size_t>(column - kTextColumns);
@@ -632,17 +632,17 @@ void StudyWindow::FitStepColumns() {
     // the widest phase and rule of the method: the rules are few, and the longest phase is the
     // widest
     int rule = headers.horizontalAdvance(QStringLiteral("Правило"));
-    std::size_t longest = 0;
+    std::string longest;
     std::unordered_set<std::string> rules;
     for (std::size_t i = 0; i < method.steps.size(); ++i) {
-        if (method.steps[i].phase.size() > method.steps[longest].phase.size())
-            longest = i;
-        if (rules.insert(method.steps[i].rule).second)
-            rule = std::max(rule, cells.horizontalAdvance(Utf8(method.steps[i].rule)));
+        const StudyStep step = method.steps.At(i, StepParts::Texts);
+        if (step.phase.size() > longest.size())
+            longest = step.phase;
+        if (rules.insert(step.rule).second)
+            rule = std::max(rule, cells.horizontalAdvance(Utf8(step.rule)));
     }
-    const int phase = std::max(
-        headers.horizontalAdvance(QStringLiteral("Шаг")),
-        method.steps.empty() ? 0 : cells.horizontalAdvance(Utf8(method.steps[longest].phase)));
+    const int phase = std::max(headers.horizontalAdvance(QStringLiteral("Шаг")),
+                               method.steps.empty() ? 0 : cells.horizontalAdvance(Utf8(longest)));
     stepsTable->setColumnWidth(0, phase + kPadding);
     stepsTable->setColumnWidth(1, rule + kPadding);
     const int number = cells.horizontalAdvance(QStringLiteral("-0,00000·10⁻⁰⁰"));
@@ -701,7 +701,7 @@ void StudyWindow::ShowStep(StepView view) {
     if (model_.searched && !method.ran)
         line = QStringLiteral("метод не выполнялся: прогон окончился раньше");
     else if (StepCount() > 0)
-        line = Utf8(method.steps[static_cast<std::size_t>(step_)].currentText);
+        line = Utf8(method.steps.At(static_cast<std::size_t>(step_), StepParts::Texts).currentText);
     if (!method.fault.empty() && step_ == StepCount() - 1)
         line += QStringLiteral("; затем ") + Utf8(method.fault);
     currentStepLabel->setText(line);
@@ -1203,7 +1203,7 @@ void StudyWindow::DescribeFunctionPlot() {
             Number(model_.b, separator_) + QStringLiteral("], ") + Utf8(method.header) +
             QStringLiteral(", ") + currentStepLabel->text();
     if (StepCount() > 0) {
-        const StudyStep& step = method.steps[static_cast<std::size_t>(step_)];
+        const StudyStep step = method.steps.At(static_cast<std::size_t>(step_), StepParts::Points);
         if (step.kept)
             text += QStringLiteral("; отрезок [") + Number((*step.kept)[0], separator_) +
                     QStringLiteral("; ") + Number((*step.kept)[1], separator_) + ']';

@@ -78,17 +78,19 @@ void FocusOnAll(StudyConstruction& construction, std::optional<std::array<double
 // What one method's records make of their steps' pictures.
 class Constructor {
 public:
-    Constructor(StepDrawing drawing, const FunctionValues& values, long double eps)
-        : drawing_(drawing), values_(values), eps_(eps) {}
+    Constructor(StepDrawing drawing, const FunctionValues& values, long double eps,
+                ConstructionState& state)
+        : drawing_(drawing), values_(values), eps_(eps), previous_(state.previous), x1_(state.x1),
+          x2_(state.x2), x3_(state.x3), d1_(state.d1), d2_(state.d2) {}
 
     StudyConstruction Of(const RecordedStep& record,
                          const std::optional<std::array<double, 2>>& kept,
-                         const StudyConstruction* previousConstruction) {
+                         const std::optional<std::array<double, 2>>& previousFocus) {
         StudyConstruction construction;
         if (drawing_ == StepDrawing::Newton &&
             (record.phase == Phase::Step || record.phase == Phase::StopTest ||
              record.phase == Phase::StopCheck)) {
-            Newton(record, kept, previousConstruction, construction);
+            Newton(record, kept, previousFocus, construction);
         } else {
             if (drawing_ == StepDrawing::Parabola)
                 Parabola(record, construction);
@@ -376,7 +378,8 @@ private:
     // the stop test's slope. On a student's function, the bracket before the step and the parts
     // of it that the step dropped.
     void Newton(const RecordedStep& record, const std::optional<std::array<double, 2>>& kept,
-                const StudyConstruction* previous, StudyConstruction& construction) {
+                const std::optional<std::array<double, 2>>& previous,
+                StudyConstruction& construction) {
         const std::optional<double> u = ValueOf(record, ValueRole::Iterate);
         if (!u)
             return;
@@ -393,9 +396,8 @@ private:
         construction.points.push_back(Point(kNewtonIterateName, *u, atU, ConstructionRole::Used));
         if (record.phase != Phase::Step) {
             construction.slope = ValueOf(record, ValueRole::Slope);
-            std::array<double, 2> focus = previous && previous->focus[0] < previous->focus[1]
-                                              ? previous->focus
-                                              : std::array{*u, *u};
+            std::array<double, 2> focus =
+                previous && (*previous)[0] < (*previous)[1] ? *previous : std::array{*u, *u};
             Widen(focus, *u);
             // the end that a closed bracket returns
             Widen(focus, record.estimate);
@@ -432,10 +434,14 @@ private:
         construction.focus = focus;
     }
 
+public:
+    ConstructionState State() const { return {previous_, x1_, x2_, x3_, d1_, d2_}; }
+
+private:
     StepDrawing drawing_;
     const FunctionValues& values_;
     long double eps_;
-    const RecordedStep* previous_ = nullptr;
+    const RecordedStep* previous_;
     // the parabola method's points as the records so far left them, and its d1, d2
     std::optional<double> x1_;
     std::optional<double> x2_;
@@ -446,21 +452,14 @@ private:
 
 } // namespace
 
-void AddConstructions(StudyModel& model, const RunResult& run, const FunctionValues& values) {
-    for (const ColumnResult& column : run.columns) {
-        if (!column.trace)
-            continue;
-        StudyMethod& method = model.methods[StudyIndex(column.method->id)];
-        const std::vector<TraceEntry> entries = TraceEntries(*column.trace);
-        if (entries.size() != method.steps.size())
-            continue;
-        Constructor constructor(column.method->drawing, values, run.params.eps);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            StudyStep& step = method.steps[i];
-            step.construction = constructor.Of(column.trace->records[entries[i].record], step.kept,
-                                               i > 0 ? &method.steps[i - 1].construction : nullptr);
-        }
-    }
+StudyConstruction ConstructionOf(StepDrawing drawing, const FunctionValues& values, long double eps,
+                                 ConstructionState& state, const RecordedStep& record,
+                                 const std::optional<std::array<double, 2>>& kept,
+                                 const std::optional<std::array<double, 2>>& previousFocus) {
+    Constructor constructor(drawing, values, eps, state);
+    StudyConstruction construction = constructor.Of(record, kept, previousFocus);
+    state = constructor.State();
+    return construction;
 }
 
 void SetTypedSegment(StudyModel& model, const std::string& a, const std::string& b) {

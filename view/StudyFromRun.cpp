@@ -35,11 +35,11 @@ std::string Decimal(double value, int decimals, char separator) {
     return text;
 }
 
-const RecordedValue* Find(const RecordedStep& step, ValueRole role) {
+std::optional<RecordedValue> Find(const RecordedStep& step, ValueRole role) {
     for (const RecordedValue& value : step.values)
         if (value.role == role)
-            return &value;
-    return nullptr;
+            return value;
+    return std::nullopt;
 }
 
 bool StartUp(const RecordedStep& step) {
@@ -74,21 +74,27 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
 
 // The points a record holds, labelled as the plot shows them, and the segment it keeps. The
 // parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
-void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
-    const RecordedValue* a = Find(record, ValueRole::A);
-    const RecordedValue* b = Find(record, ValueRole::B);
-    const RecordedValue* x1 = Find(record, ValueRole::X1);
-    const RecordedValue* x3 = Find(record, ValueRole::X3);
-    const RecordedValue* lo = Find(record, ValueRole::BracketLow);
-    const RecordedValue* hi = Find(record, ValueRole::BracketHigh);
+// The segment a record keeps, where it keeps one.
+std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
+    const std::optional<RecordedValue> a = Find(record, ValueRole::A);
+    const std::optional<RecordedValue> b = Find(record, ValueRole::B);
+    const std::optional<RecordedValue> x1 = Find(record, ValueRole::X1);
+    const std::optional<RecordedValue> x3 = Find(record, ValueRole::X3);
+    const std::optional<RecordedValue> lo = Find(record, ValueRole::BracketLow);
+    const std::optional<RecordedValue> hi = Find(record, ValueRole::BracketHigh);
     if (a && b)
-        step.kept = std::array<double, 2>{a->value, b->value};
-    else if (x1 && x3)
-        step.kept = std::array<double, 2>{x1->value, x3->value};
-    else if (lo && hi)
-        step.kept = std::array<double, 2>{lo->value, hi->value};
+        return std::array<double, 2>{a->value, b->value};
+    if (x1 && x3)
+        return std::array<double, 2>{x1->value, x3->value};
+    if (lo && hi)
+        return std::array<double, 2>{lo->value, hi->value};
+    return std::nullopt;
+}
+
+void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
+    step.kept = KeptBy(record);
     for (const PlotPoint& point : kPlotPoints) {
-        const RecordedValue* value = Find(record, point.role);
+        std::optional<RecordedValue> value = Find(record, point.role);
         const ValueRole role = value ? point.role : point.alsoAs;
         if (!value)
             value = Find(record, role);
@@ -96,13 +102,15 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
             step.points.push_back({point.label, value->value,
                                    JAt(record, role, point.valueAt, value->value, values)});
     }
-    if (const RecordedValue* moved = Find(record, ValueRole::SkipTo))
+    if (const std::optional<RecordedValue> moved = Find(record, ValueRole::SkipTo))
         step.points.push_back({"x2", moved->value, values(moved->value)});
-    const RecordedValue* newton = Find(record, ValueRole::NextIterate);
+    const std::optional<RecordedValue> newton = Find(record, ValueRole::NextIterate);
     // the golden point, where a variant's parabola step takes it in place of the vertex
-    const RecordedValue* golden = Find(record, ValueRole::Golden);
-    const RecordedValue* vertex = golden ? golden : Find(record, ValueRole::Vertex);
-    const RecordedValue* u = newton ? newton : vertex ? vertex : Find(record, ValueRole::Iterate);
+    const std::optional<RecordedValue> golden = Find(record, ValueRole::Golden);
+    const std::optional<RecordedValue> vertex = golden ? golden : Find(record, ValueRole::Vertex);
+    const std::optional<RecordedValue> u = newton   ? newton
+                                           : vertex ? vertex
+                                                    : Find(record, ValueRole::Iterate);
     const double where = u ? u->value : record.estimate;
     step.points.push_back(
         {newton   ? "uₖ₊₁"
@@ -146,36 +154,84 @@ std::vector<std::size_t> DrawnOf(std::size_t count, std::optional<std::size_t> k
     return drawn;
 }
 
-// The points at the indices, in their order.
-template <typename Point>
-std::vector<Point> Picked(const std::vector<Point>& points, const std::vector<std::size_t>& at) {
-    std::vector<Point> picked;
-    picked.reserve(at.size());
-    for (const std::size_t i : at)
-        picked.push_back(points[i]);
-    return picked;
+// Of points told one by one, those at the indices, which are in order.
+template <typename Point> class Picker {
+public:
+    Picker(std::vector<Point>& picked, const std::vector<std::size_t>& at)
+        : picked_(picked), at_(at) {
+        picked_.reserve(at.size());
+    }
+    void Take(const Point& point) {
+        if (next_ < at_.size() && at_[next_] == told_) {
+            picked_.push_back(point);
+            ++next_;
+        }
+        ++told_;
+    }
+
+private:
+    std::vector<Point>& picked_;
+    const std::vector<std::size_t>& at_;
+    std::size_t next_ = 0;
+    std::size_t told_ = 0;
+};
+
+bool Inside(double u, Segment segment) {
+    return u >= segment.a && u <= segment.b;
 }
 
-// Thins what the pictures of the method draw, and says so where it leaves points out.
-void ThinForPictures(StudyMethod& method) {
-    std::vector<std::size_t> iterates;
-    for (std::size_t i = 0; i < method.steps.size(); ++i)
-        if (method.steps[i].iterate && method.steps[i].estimateJ)
-            iterates.push_back(i);
-    method.drawn = Picked(iterates, DrawnOf(iterates.size()));
-    if (method.drawn.size() < iterates.size())
-        method.drawnText = StudyShownText(method.drawn.size(), iterates.size());
-    const std::size_t errors = method.convergence.size();
-    const std::vector<std::size_t> drawnErrors = DrawnOf(errors, method.leavesSegmentAt);
-    if (drawnErrors.size() < errors) {
-        if (method.leavesSegmentAt)
-            method.leavesSegmentAt = static_cast<std::size_t>(
-                std::find(drawnErrors.begin(), drawnErrors.end(), *method.leavesSegmentAt) -
-                drawnErrors.begin());
-        method.convergence = Picked(method.convergence, drawnErrors);
+// The iterates, the errors and the lengths that the pictures of the method draw, and what they
+// say where they leave some out; the errors and the lengths counted first, so that only those
+// drawn are kept.
+void ThinForPictures(const MethodTrace& trace, Segment searched, std::optional<double> minimiser,
+                     StudyMethod& method) {
+    const StudySteps& steps = method.steps;
+    const auto drawable = [&](std::size_t i) { return steps.Iterate(i) && steps.EstimateJ(i); };
+    std::size_t iterates = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        iterates += drawable(i) ? 1 : 0;
+    const std::vector<std::size_t> drawn = DrawnOf(iterates);
+    Picker<std::size_t> pickedIterates(method.drawn, drawn);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (drawable(i))
+            pickedIterates.Take(i);
+    if (method.drawn.size() < iterates)
+        method.drawnText = StudyShownText(method.drawn.size(), iterates);
+
+    // L after each record where positive, and the error after each main-loop record
+    const auto each = [&](auto&& length, auto&& error) {
+        for (const RecordedStep& record : trace.records) {
+            const auto evaluations = static_cast<double>(record.evaluationsSoFar);
+            if (record.phase != Phase::StopTest && record.length > 0)
+                length(LengthPoint{evaluations, static_cast<double>(record.length)});
+            if (!minimiser)
+                continue;
+            const double value = std::fabs(record.estimate - *minimiser);
+            if (StartUp(record) || record.phase == Phase::StopTest || !(value > 0))
+                continue;
+            error(ConvergencePoint{evaluations, value}, Inside(record.estimate, searched));
+        }
+    };
+    std::size_t lengths = 0;
+    std::size_t errors = 0;
+    std::optional<std::size_t> leavesAt;
+    each([&](const LengthPoint&) { ++lengths; },
+         [&](const ConvergencePoint&, bool inside) {
+             if (!leavesAt && !inside)
+                 leavesAt = errors;
+             ++errors;
+         });
+    const std::vector<std::size_t> drawnLengths = DrawnOf(lengths);
+    const std::vector<std::size_t> drawnErrors = DrawnOf(errors, leavesAt);
+    Picker<LengthPoint> pickedLengths(method.lengths, drawnLengths);
+    Picker<ConvergencePoint> pickedErrors(method.convergence, drawnErrors);
+    each([&](const LengthPoint& point) { pickedLengths.Take(point); },
+         [&](const ConvergencePoint& point, bool) { pickedErrors.Take(point); });
+    if (leavesAt)
+        method.leavesSegmentAt = static_cast<std::size_t>(
+            std::find(drawnErrors.begin(), drawnErrors.end(), *leavesAt) - drawnErrors.begin());
+    if (drawnErrors.size() < errors)
         method.convergenceText = StudyShownText(drawnErrors.size(), errors);
-    }
-    method.lengths = Picked(method.lengths, DrawnOf(method.lengths.size()));
 }
 
 bool EndedByGuard(const MethodTrace& trace) {
@@ -302,6 +358,173 @@ std::vector<std::optional<double>> RowNumbers(const MethodTrace& trace, std::siz
     return numbers;
 }
 
+// A method's steps as the run holds them: per step only the function at its estimate, which the
+// pictures of the whole run read, the records the steps show as a few stretches; every so many
+// steps, what a step inherits from those before it (the segment kept, the construction's state,
+// the steps counted), so that any step is made again from the nearest of those, a few records
+// back.
+class RunSteps final : public StepSource {
+public:
+    RunSteps(std::shared_ptr<const RunResult> run, const ColumnResult& column,
+             std::vector<ValueRole> roles, std::size_t columnCount, std::optional<double> minimiser,
+             FunctionValues values)
+        : run_(std::move(run)), trace_(*column.trace), drawing_(column.method->drawing),
+          roles_(std::move(roles)), columnCount_(columnCount), minimiser_(minimiser),
+          values_(std::move(values)), of_(" из " + std::to_string(trace_.steps) + ": ") {
+        // a trace has no more entries than records
+        estimateJ_.reserve(trace_.records.size());
+        hasJ_.reserve(trace_.records.size());
+        checkpoints_.reserve(trace_.records.size() / kCarriedEvery + 1);
+        Carried carried;
+        ForEachTraceEntry(trace_, [&](const TraceEntry& told) {
+            const std::size_t i = count_++;
+            if (i % kCarriedEvery == 0)
+                checkpoints_.push_back(carried);
+            if (stretches_.empty() || told.record != RecordOf(i - 1) + 1)
+                stretches_.push_back({i, told.record});
+            if (told.leftOut)
+                leftOut_.push_back({i, told.leftOut});
+            const StudyStep step = Advance(i, carried, false, true, true);
+            estimateJ_.push_back(step.estimateJ.value_or(0));
+            hasJ_.push_back(step.estimateJ.has_value());
+            pointsReach_.Take(step.estimate);
+            for (const StudyPoint& point : step.points)
+                pointsReach_.Take(point.x);
+            for (const ConstructionPoint& point : step.construction.points)
+                constructionReach_.Take(point.x);
+        });
+    }
+
+    std::size_t Count() const override { return count_; }
+
+    StudyStep Make(std::size_t index, StepParts parts) const override {
+        const std::size_t from = index - index % kCarriedEvery;
+        Carried carried = checkpoints_[from / kCarriedEvery];
+        const bool whole = parts == StepParts::Whole;
+        for (std::size_t i = from; i < index; ++i)
+            Advance(i, carried, false, false, whole);
+        return Advance(index, carried, true, parts != StepParts::Texts, whole);
+    }
+
+    double Estimate(std::size_t index) const override {
+        return trace_.records[RecordOf(index)].estimate;
+    }
+    std::optional<double> EstimateJ(std::size_t index) const override {
+        return hasJ_[index] ? std::optional<double>(estimateJ_[index]) : std::nullopt;
+    }
+    bool Iterate(std::size_t index) const override {
+        return !StartUp(trace_.records[RecordOf(index)]);
+    }
+
+    const UReach& PointsReach() const { return pointsReach_; }
+    const UReach& ConstructionReach() const { return constructionReach_; }
+
+private:
+    static constexpr std::size_t kCarriedEvery = 32;
+
+    // Steps that stand for records one after another, from the record of the first: a trace
+    // shows every record but the start-up tests it leaves out, so it has three of them at most.
+    struct Stretch {
+        std::size_t index;
+        std::size_t record;
+    };
+
+    // the record that the step at index shows
+    std::size_t RecordOf(std::size_t index) const {
+        auto stretch = stretches_.rbegin();
+        while (stretch->index > index)
+            ++stretch;
+        return stretch->record + (index - stretch->index);
+    }
+
+    // the row that stands for start-up tests left out, of which a trace has one at most
+    struct LeftOutRow {
+        std::size_t index;
+        std::size_t tests;
+    };
+
+    // the start-up tests that the step at index stands for, or 0
+    std::size_t LeftOut(std::size_t index) const {
+        for (const LeftOutRow& row : leftOut_)
+            if (row.index == index)
+                return row.tests;
+        return 0;
+    }
+
+    // What a step takes from those before it: the steps counted, the segment kept, the
+    // construction's state and the focus of the step before.
+    struct Carried {
+        std::int64_t stepsSoFar = 0;
+        std::optional<std::array<double, 2>> kept;
+        ConstructionState construction;
+        std::optional<std::array<double, 2>> focus;
+    };
+
+    // The step at index, whose steps before carried holds, made of the parts asked for (none:
+    // only carried on past it, with its construction's state where whole); carried then holds it
+    // too.
+    StudyStep Advance(std::size_t index, Carried& carried, bool texts, bool points,
+                      bool construction) const {
+        const std::size_t recordIndex = RecordOf(index);
+        const RecordedStep& record = trace_.records[recordIndex];
+        StudyStep step;
+        if (record.phase == Phase::Step)
+            carried.stepsSoFar = record.number;
+        if (const std::optional<std::array<double, 2>> kept = KeptBy(record))
+            carried.kept = kept;
+        if (construction) {
+            step.construction =
+                ConstructionOf(drawing_, values_, run_->params.eps, carried.construction, record,
+                               carried.kept, index > 0 ? carried.focus : std::nullopt);
+            carried.focus = step.construction.focus;
+        }
+        step.estimate = record.estimate;
+        step.iterate = !StartUp(record);
+        const std::size_t leftOut = LeftOut(index);
+        step.leftOut = leftOut != 0;
+        if (points) {
+            PlaceRecord(record, step, values_);
+            step.kept = carried.kept;
+        }
+        if (!texts)
+            return step;
+        const std::string position = "шаг " + std::to_string(carried.stepsSoFar) + of_;
+        if (leftOut) {
+            // the row of the moves left out shows where the search stood at the first of them
+            step.phase = StudyLeftOutText(leftOut);
+            step.numbers.resize(columnCount_);
+            step.currentText = position + step.phase;
+            return step;
+        }
+        step.phase = StudyPhaseText(record.phase, record.number);
+        if (record.rule)
+            step.rule = StudyRuleText(*record.rule, trace_.function);
+        step.numbers = RowNumbers(trace_, recordIndex, roles_, minimiser_);
+        step.currentText = position + (record.phase == Phase::Step ? step.rule
+                                       : step.rule.empty()         ? step.phase
+                                                                   : step.phase + ": " + step.rule);
+        return step;
+    }
+
+    std::shared_ptr<const RunResult> run_;
+    const MethodTrace& trace_;
+    StepDrawing drawing_;
+    std::vector<ValueRole> roles_;
+    std::size_t columnCount_;
+    std::optional<double> minimiser_;
+    FunctionValues values_;
+    std::string of_;
+    std::size_t count_ = 0;
+    std::vector<Stretch> stretches_;
+    // the function at each step's estimate, where it has a value there
+    std::vector<double> estimateJ_;
+    std::vector<bool> hasJ_;
+    std::vector<LeftOutRow> leftOut_;
+    std::vector<Carried> checkpoints_;
+    UReach pointsReach_;
+    UReach constructionReach_;
+};
+
 std::string FaultPlace(const ColumnResult& column, const std::string& functionName) {
     if (column.failedAt == FailedAt::ValueAtU)
         return "при вычислении " + functionName + "(u)";
@@ -313,10 +536,6 @@ std::string FaultPlace(const ColumnResult& column, const std::string& functionNa
         if (record.phase == Phase::Step)
             ++steps;
     return "на шаге " + std::to_string(steps + 1);
-}
-
-bool Inside(double u, Segment segment) {
-    return u >= segment.a && u <= segment.b;
 }
 
 // A value of a measurement after the evaluations made so far; NaN breaks a run.
@@ -378,10 +597,12 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         method.rateText = NoRate("u* не найдена");
         return;
     }
+    const auto& records = trace.records;
+    // at most one per record: reserved, a long run's values are not copied as they grow
     std::vector<Measured> values;
+    values.reserve(records.size());
     std::optional<std::int64_t> leftAt;
     std::size_t iterates = 0;
-    const auto& records = trace.records;
     for (std::size_t i = 0; i < records.size() && !leftAt; ++i) {
         const RecordedStep& record = records[i];
         const bool step = record.phase == Phase::Step;
@@ -402,8 +623,8 @@ void Measure(const MethodTrace& trace, const MethodDescription& card, Segment se
         if (byOrder) {
             values.push_back({evaluations, std::fabs(record.estimate - *minimiser)});
         } else if (atX2EqX3) {
-            const RecordedValue* x2 = Find(record, ValueRole::X2);
-            const RecordedValue* x3 = Find(record, ValueRole::X3);
+            const std::optional<RecordedValue> x2 = Find(record, ValueRole::X2);
+            const std::optional<RecordedValue> x3 = Find(record, ValueRole::X3);
             values.push_back({evaluations, x2 && x3 && x2->value == x3->value
                                                ? static_cast<double>(record.length)
                                                : std::nan("")});
@@ -508,7 +729,7 @@ void SetLevelTheory(const MethodTrace& trace, double delta, char separator, Stud
     if (trace.records.empty() || trace.records.front().phase != Phase::Start)
         return;
     const RecordedStep& start = trace.records.front();
-    const RecordedValue* level = Find(start, ValueRole::Level);
+    const std::optional<RecordedValue> level = Find(start, ValueRole::Level);
     if (!level)
         return;
     const int n = static_cast<int>(level->value);
@@ -548,8 +769,10 @@ std::string ClosingText(const ColumnResult& column, Segment searched, const Stud
     return WithFunctionSymbol(text, trace.function);
 }
 
-StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char separator,
-                          const FunctionValues& values, const StudyModel& model, double delta) {
+StudyMethod MethodFromRun(const std::shared_ptr<const RunResult>& run, const ColumnResult& column,
+                          char separator, const FunctionValues& values, const StudyModel& model) {
+    const Segment searched = *run->searched;
+    const double delta = run->params.delta;
     const MethodTrace& trace = *column.trace;
     const std::optional<double> minimiser = model.minimiser;
     const MethodDescription& card = *column.method;
@@ -565,50 +788,11 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
     std::vector<ValueRole> roles;
     method.columns = MethodColumns(trace, card, model, roles);
 
-    const std::string of = " из " + std::to_string(trace.steps) + ": ";
-    std::int64_t stepsSoFar = 0;
-    for (const TraceEntry& entry : TraceEntries(trace)) {
-        const RecordedStep& record = trace.records[entry.record];
-        StudyStep step;
-        if (record.phase == Phase::Step)
-            stepsSoFar = record.number;
-        const std::string position = "шаг " + std::to_string(stepsSoFar) + of;
-        if (entry.leftOut) {
-            // the row of the moves left out shows where the search stood at the first of them
-            step.leftOut = true;
-            step.phase = StudyLeftOutText(entry.leftOut);
-            step.numbers.resize(method.columns.size());
-            step.currentText = position + step.phase;
-        } else {
-            step.phase = StudyPhaseText(record.phase, record.number);
-            if (record.rule)
-                step.rule = StudyRuleText(*record.rule, trace.function);
-            step.numbers = RowNumbers(trace, entry.record, roles, minimiser);
-            step.currentText = position + (record.phase == Phase::Step ? step.rule
-                                           : step.rule.empty()         ? step.phase
-                                                               : step.phase + ": " + step.rule);
-        }
-        PlaceRecord(record, step, values);
-        if (!step.kept && !method.steps.empty())
-            step.kept = method.steps.back().kept;
-        step.estimate = record.estimate;
-        step.iterate = !StartUp(record);
-        method.steps.push_back(std::move(step));
-    }
-    for (const RecordedStep& record : trace.records) {
-        const auto evaluations = static_cast<double>(record.evaluationsSoFar);
-        if (record.phase != Phase::StopTest && record.length > 0)
-            method.lengths.push_back({evaluations, static_cast<double>(record.length)});
-        if (!minimiser)
-            continue;
-        const double error = std::fabs(record.estimate - *minimiser);
-        if (StartUp(record) || record.phase == Phase::StopTest || !(error > 0))
-            continue;
-        if (!method.leavesSegmentAt && !Inside(record.estimate, searched))
-            method.leavesSegmentAt = method.convergence.size();
-        method.convergence.push_back({evaluations, error});
-    }
-
+    auto steps = std::make_shared<const RunSteps>(run, column, roles, method.columns.size(),
+                                                  minimiser, values);
+    method.pointsReach = steps->PointsReach();
+    method.constructionReach = steps->ConstructionReach();
+    method.steps = StudySteps(std::move(steps));
     if (column.u)
         method.resultCells[0] = platform::FormatNumber(*column.u, separator);
     if (!column.failedAt) {
@@ -623,7 +807,7 @@ StudyMethod MethodFromRun(const ColumnResult& column, Segment searched, char sep
         method.fault = "сбой " + FaultPlace(column, model.functionName) + ": " +
                        (column.fault ? FaultWords(*column.fault) : "сбой вычислений");
     Measure(trace, card, searched, minimiser, separator, method);
-    ThinForPictures(method);
+    ThinForPictures(trace, searched, minimiser, method);
     return method;
 }
 
@@ -657,6 +841,12 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 }
 
 StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValues& values) {
+    return StudyFromRun(std::make_shared<const RunResult>(run), separator, values);
+}
+
+StudyModel StudyFromRun(std::shared_ptr<const RunResult> shared, char separator,
+                        const FunctionValues& values) {
+    const RunResult& run = *shared;
     StudyModel model;
     model.separator = separator;
     model.message = run.message.value_or("");
@@ -697,8 +887,7 @@ StudyModel StudyFromRun(const RunResult& run, char separator, const FunctionValu
         return model;
     for (const ColumnResult& column : run.columns)
         model.methods[StudyIndex(column.method->id)] =
-            MethodFromRun(column, *run.searched, separator, values, model, run.params.delta);
-    AddConstructions(model, run, values);
+            MethodFromRun(shared, column, separator, values, model);
     return model;
 }
 
@@ -713,7 +902,8 @@ std::string StepsCsv(const StudyModel& model, int methodIndex) {
     }
     text += '\n';
     const std::string name = CsvField(method.header);
-    for (const StudyStep& step : method.steps) {
+    for (std::size_t i = 0; i < method.steps.size(); ++i) {
+        const StudyStep step = method.steps.At(i, StepParts::Texts);
         text += name;
         text += ',';
         text += CsvField(step.phase);

@@ -5,6 +5,7 @@
 #include "view/StudyModel.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ FunctionValues ValuesOf(const std::optional<std::string>& formula, char separato
 // The one bridge from a traced run to what the study window shows, its numbers written with the
 // separator and the function's values at the points taken from values where the records lack
 // them. A run that never reached the methods gives a model with nothing to show but its message.
+// The model shares the run, whose numbers its steps are made from when read; given by reference,
+// the run is copied.
+StudyModel StudyFromRun(std::shared_ptr<const RunResult> run, char separator,
+                        const FunctionValues& values = JWhereDefined);
 StudyModel StudyFromRun(const RunResult& run, char separator,
                         const FunctionValues& values = JWhereDefined);
 

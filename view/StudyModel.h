@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
 
 // What the study window shows of one run: per method the lines of its trace as table rows, the
-// points it holds at each step, its convergence and its result. Plain data, ready to show.
+// points it holds at each step, its convergence and its result. Plain data, ready to show, but
+// for the steps, which are made from the run's numbers as they are read.
 
 // every method, in the order of their cards: the window's four and those beside them
 inline constexpr int kStudyMethods = 6;
@@ -104,6 +109,76 @@ struct StudyStep {
     StudyConstruction construction;
 };
 
+// The parts of a step that a reader needs: its texts and numbers for a table; with them the
+// points it holds and where it stands; or all of it, its picture's construction too.
+enum class StepParts { Texts, Points, Whole };
+
+// Where a method's steps come from: the run's own numbers, kept as the run left them, from which a
+// step is made when it is asked for, so that a run at the budget holds no text per step.
+class StepSource {
+public:
+    virtual ~StepSource() = default;
+    virtual std::size_t Count() const = 0;
+    virtual StudyStep Make(std::size_t index, StepParts parts) const = 0;
+    // what the pictures of the whole run read of every step, without making it
+    virtual double Estimate(std::size_t index) const = 0;
+    virtual std::optional<double> EstimateJ(std::size_t index) const = 0;
+    virtual bool Iterate(std::size_t index) const = 0;
+};
+
+// A method's steps, in order, each made when it is read. Copies share their source, which never
+// changes.
+class StudySteps {
+public:
+    class Iterator {
+    public:
+        using value_type = StudyStep;
+        using difference_type = std::ptrdiff_t;
+        Iterator(const StudySteps& steps, std::size_t index) : steps_(&steps), index_(index) {}
+        StudyStep operator*() const { return (*steps_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const StudySteps* steps_;
+        std::size_t index_;
+    };
+
+    StudySteps() = default;
+    explicit StudySteps(std::shared_ptr<const StepSource> source) : source_(std::move(source)) {}
+
+    std::size_t size() const { return source_ ? source_->Count() : 0; }
+    bool empty() const { return size() == 0; }
+    StudyStep At(std::size_t index, StepParts parts) const { return source_->Make(index, parts); }
+    StudyStep operator[](std::size_t index) const { return At(index, StepParts::Whole); }
+    StudyStep back() const { return (*this)[size() - 1]; }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+    double Estimate(std::size_t index) const { return source_->Estimate(index); }
+    std::optional<double> EstimateJ(std::size_t index) const { return source_->EstimateJ(index); }
+    bool Iterate(std::size_t index) const { return source_->Iterate(index); }
+
+private:
+    std::shared_ptr<const StepSource> source_;
+};
+
+// The least and the greatest finite u among some points; low > high where there is none.
+struct UReach {
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    void Take(double u) {
+        if (std::isfinite(u)) {
+            low = std::min(low, u);
+            high = std::max(high, u);
+        }
+    }
+};
+
 // |u_k - u*| after the evaluations made so far: u* is 1 for J where 1 lies in the segment
 // searched, else its nearer end; a student's function's reference minimiser.
 struct ConvergencePoint {
@@ -130,7 +205,10 @@ struct StudyMethod {
     // the segment it keeps only bounds its iterates, while a step draws its model
     bool segmentBounds = false;
     bool ran = false; // the run got to this method
-    std::vector<StudyStep> steps;
+    StudySteps steps;
+    // the reach of its steps' points and estimates, and of the points of their constructions
+    UReach pointsReach;
+    UReach constructionReach;
     // the steps whose iterates the picture of the run draws, in order: every iterate with a value,
     // or of a long run the first and last few hundred and one per column of the picture between
     std::vector<std::size_t> drawn;

@@ -296,7 +296,8 @@ std::string LeftOutLine(std::size_t leftOut) {
     return "  … ещё " + std::to_string(leftOut) + " сдвигов x2 на Eps …";
 }
 
-std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
+void ForEachTraceEntry(const MethodTrace& trace,
+                       const std::function<void(const TraceEntry&)>& take) {
     const auto& records = trace.records;
     std::size_t firstStartUp = records.size();
     // the start-up records kept, and with those the trace left out, all that were made
@@ -309,18 +310,22 @@ std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
     const std::size_t startUpCount =
         keptStartUp + static_cast<std::size_t>(trace.startUpTestsLeftOut);
     const bool shortened = startUpCount > kShownFirst + kShownLast + 1;
-    std::vector<TraceEntry> entries;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (shortened && StartUp(records[i])) {
             const std::size_t index = i - firstStartUp;
             // the tests left out lie between the shown ones; each was one move
             if (index == kShownFirst)
-                entries.push_back({i, startUpCount - kShownFirst - kShownLast});
+                take({i, startUpCount - kShownFirst - kShownLast});
             if (index >= kShownFirst && index < keptStartUp - kShownLast)
                 continue;
         }
-        entries.push_back({i, 0});
+        take({i, 0});
     }
+}
+
+std::vector<TraceEntry> TraceEntries(const MethodTrace& trace) {
+    std::vector<TraceEntry> entries;
+    ForEachTraceEntry(trace, [&](const TraceEntry& entry) { entries.push_back(entry); });
     return entries;
 }
 

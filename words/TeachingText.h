@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ struct TraceEntry {
     std::size_t leftOut;
 };
 std::vector<TraceEntry> TraceEntries(const MethodTrace& trace);
+// The same entries told one by one, for a trace too long to list them at once.
+void ForEachTraceEntry(const MethodTrace& trace,
+                       const std::function<void(const TraceEntry&)>& take);
 std::string LeftOutLine(std::size_t leftOut);
 std::string ClosingLine(const ColumnResult& column, Segment searched);
 

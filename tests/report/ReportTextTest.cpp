@@ -3,11 +3,18 @@
 // the results, and each method's steps, a long table shortened to its first and last rows.
 
 #include "report/ReportText.h"
+#include "run/CompareEps.h"
 #include "run/USearchRun.h"
 #include "run/VariantRun.h"
 #include "view/StudyFromRun.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
 
 #include <optional>
 #include <string>
@@ -238,7 +245,7 @@ TEST(ReportTextTest, LongTablesAreShortenedToTheirFirstAndLastRows) {
     EXPECT_EQ(parabolas.rows[4].cells, std::vector<std::string>{"… ещё 16 сдвигов x2 на Eps …"});
 
     const Traced guard = TracedRun("144276194791376,03", "144276194791376,06", ',');
-    const std::vector<StudyStep>& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
+    const StudySteps& steps = guard.model.methods[StudyIndex(MethodId::Parabola)].steps;
     ASSERT_EQ(steps.size(), 10002u);
     const ReportContent report = MakeReport(guard.model, guard.report, {});
     const ReportMethod& method = report.methods[2];
@@ -299,6 +306,36 @@ TEST(ReportTextTest, ARunThatNeverReachedTheMethods) {
         EXPECT_NE(line.label, "Отрезок поиска");
     for (const ReportMethod& method : report.methods)
         EXPECT_EQ(method.note, "Метод не выполнялся.");
+}
+
+// The bytes that malloc has handed out and not yet taken back, from its heap and mapped apart.
+std::size_t Allocated() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A comparison over as long a list of Eps as the window takes, 6 500 from 10^-1 down to 10^-12,
+// and the report's content over it: each run keeps its counts, not its steps, and the report a
+// row per Eps, so that the whole stays within tens of megabytes.
+TEST(ReportTextTest, AReportOverSixThousandFiveHundredEpsStaysSmall) {
+    constexpr int kEpsCount = 6500;
+    std::vector<std::string> eps;
+    for (int i = 0; i < kEpsCount; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6e", std::pow(10.0, -1 - 11.0 * i / (kEpsCount - 1)));
+        eps.push_back(text);
+    }
+    const Traced traced = TracedRun("0", "3", '.');
+    const std::size_t before = Allocated();
+    const EpsComparison comparison =
+        CompareAcrossEps({}, {"0", "3"}, eps, '.', {}, kStudyWindowMethods);
+    ASSERT_EQ(comparison.runs.size(), static_cast<std::size_t>(kEpsCount));
+    const ReportContent report = MakeReport(traced.model, traced.report,
+                                            {"Иванов Иван Иванович", "ПМ-21", "7"}, &comparison);
+    const std::size_t held = Allocated() - before;
+    ASSERT_TRUE(report.comparison);
+    EXPECT_GE(report.comparison->table.rows.size(), static_cast<std::size_t>(kEpsCount));
+    EXPECT_LT(held, std::size_t{64} << 20) << held;
 }
 
 } // namespace

@@ -339,10 +339,11 @@ TEST(StudyFromRunTest, TheStepsAsCsvRoundTrip) {
             const std::vector<std::string> fields = CsvFields(lines[row]);
             ASSERT_EQ(fields.size(), steps.columns.size() + 3);
             EXPECT_EQ(fields[0], steps.header);
-            EXPECT_EQ(fields[1], steps.steps[row - 1].phase);
-            EXPECT_EQ(fields[2], steps.steps[row - 1].rule);
+            const StudyStep step = steps.steps[row - 1];
+            EXPECT_EQ(fields[1], step.phase);
+            EXPECT_EQ(fields[2], step.rule);
             for (std::size_t i = 0; i < steps.columns.size(); ++i) {
-                const std::optional<double>& number = steps.steps[row - 1].numbers[i];
+                const std::optional<double>& number = step.numbers[i];
                 if (number)
                     EXPECT_EQ(std::strtod(fields[i + 3].c_str(), nullptr), *number);
                 else
@@ -393,10 +394,10 @@ RunResult LongNewtonRun() {
         for (std::int32_t k = 0; k <= kLongSteps; ++k) {
             const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
             trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
+                                     std::nullopt,
                                      k,
                                      {{ValueRole::Iterate, u}},
                                      1,
-                                     std::nullopt,
                                      u,
                                      3 * static_cast<std::int64_t>(k)});
         }

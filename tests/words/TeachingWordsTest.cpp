@@ -114,6 +114,7 @@ TEST(TeachingWordsTest, EndsAreSaidOfTheFunctionThatRan) {
 
 TEST(TeachingWordsTest, ATraceLineNamesTheValuesOfTheFunctionThatRan) {
     const RecordedStep step{Phase::Step,
+                            Rule::HalvingKeepRight,
                             2,
                             {{ValueRole::A, 0.5},
                              {ValueRole::B, 1.5},
@@ -122,7 +123,6 @@ TEST(TeachingWordsTest, ATraceLineNamesTheValuesOfTheFunctionThatRan) {
                              {ValueRole::X2, 1},
                              {ValueRole::FX2, -2}},
                             1,
-                            Rule::HalvingKeepRight,
                             1,
                             4};
     EXPECT_EQ(TraceLine(RecordParts(step, FunctionSymbol::F, 0.75)),
