@@ -22,9 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,13 +131,7 @@ BENCHMARK(LongRunReport)->Unit(benchmark::kMillisecond);
 // The XHTML report of J's own run with its comparison over a list of 6 500 Eps, from 10^-1 down
 // to 10^-12 evenly in the logarithm, as long a list as the window takes.
 void LongComparisonReport(benchmark::State& state) {
-    constexpr int kEpsCount = 6500;
-    std::vector<std::string> eps;
-    for (int i = 0; i < kEpsCount; ++i) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6e", std::pow(10.0, -1 - 11.0 * i / (kEpsCount - 1)));
-        eps.push_back(text);
-    }
+    const std::vector<std::string> eps = LongEpsList();
     const Texts& texts = kSegments[0];
     const RunResult run = TracesOf(texts);
     const StudyModel model = StudyFromRun(run, '.', JWhereDefined);

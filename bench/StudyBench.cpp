@@ -107,15 +107,9 @@ void SearchVariant(benchmark::State& state) {
 }
 BENCHMARK(SearchVariant)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// One step, back and forth between the last two, the view following them (whole: the whole
-// range in view, kept from step to step).
-void StepOf(benchmark::State& state, bool whole) {
-    const Texts& texts = kSegments[state.range(0)];
-    StudyWindow window;
-    window.ShowRun(ModelOf(TracesOf(texts), texts), 2);
+// One step at a time, back and forth between the last two, in a window shown.
+void StepBackAndForth(benchmark::State& state, StudyWindow& window) {
     window.show();
-    if (whole)
-        window.fitButton->click();
     QApplication::processEvents();
     int step = window.StepCount() - 2;
     for (auto _ : state) {
@@ -123,6 +117,17 @@ void StepOf(benchmark::State& state, bool whole) {
         QApplication::processEvents();
         step = step == window.StepCount() - 2 ? window.StepCount() - 1 : window.StepCount() - 2;
     }
+}
+
+// One step, back and forth between the last two, the view following them (whole: the whole
+// range in view, kept from step to step).
+void StepOf(benchmark::State& state, bool whole) {
+    const Texts& texts = kSegments[state.range(0)];
+    StudyWindow window;
+    window.ShowRun(ModelOf(TracesOf(texts), texts), 2);
+    if (whole)
+        window.fitButton->click();
+    StepBackAndForth(state, window);
 }
 
 void StudyStep(benchmark::State& state) {
@@ -183,15 +188,8 @@ BENCHMARK(OpenLongRun)->Unit(benchmark::kMillisecond);
 void LongRunStep(benchmark::State& state) {
     StudyWindow window;
     window.ShowRun(LongModel(), StudyIndex(MethodId::Newton));
-    window.show();
     window.fitButton->click();
-    QApplication::processEvents();
-    int step = window.StepCount() - 2;
-    for (auto _ : state) {
-        window.GoToStep(step);
-        QApplication::processEvents();
-        step = step == window.StepCount() - 2 ? window.StepCount() - 1 : window.StepCount() - 2;
-    }
+    StepBackAndForth(state, window);
 }
 BENCHMARK(LongRunStep)->Unit(benchmark::kMillisecond);
 

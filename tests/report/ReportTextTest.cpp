@@ -6,15 +6,14 @@
 #include "run/CompareEps.h"
 #include "run/USearchRun.h"
 #include "run/VariantRun.h"
+#include "view/LongRun.h"
 #include "view/StudyFromRun.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 #include <optional>
 #include <string>
@@ -319,12 +318,7 @@ std::size_t Allocated() {
 // row per Eps, so that the whole stays within tens of megabytes.
 TEST(ReportTextTest, AReportOverSixThousandFiveHundredEpsStaysSmall) {
     constexpr int kEpsCount = 6500;
-    std::vector<std::string> eps;
-    for (int i = 0; i < kEpsCount; ++i) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6e", std::pow(10.0, -1 - 11.0 * i / (kEpsCount - 1)));
-        eps.push_back(text);
-    }
+    const std::vector<std::string> eps = LongEpsList(kEpsCount);
     const Traced traced = TracedRun("0", "3", '.');
     const std::size_t before = Allocated();
     const EpsComparison comparison =

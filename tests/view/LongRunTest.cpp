@@ -50,28 +50,23 @@ TEST(LongRunTest, TheViewOfHalfAMillionStepsStaysSmall) {
 // J's Newton run with its trace replaced by a start that places the segment and steps that keep
 // none, as J's steps do: each inherits the segment from the start, however far back.
 RunResult InheritingRun(std::int32_t steps) {
-    RunResult run = LongNewtonRun(0);
-    for (ColumnResult& column : run.columns) {
-        if (column.method->id != MethodId::Newton)
-            continue;
-        MethodTrace& trace = *column.trace;
-        for (std::int32_t k = 1; k <= steps; ++k) {
-            const double u = 1 + 1.0 / k;
-            const double next = 1 + 1.0 / (k + 1);
-            trace.records.push_back({Phase::Step,
-                                     Rule::NewtonStep,
-                                     k,
-                                     {{ValueRole::Iterate, u},
-                                      {ValueRole::Slope, 1},
-                                      {ValueRole::Curvature, 2},
-                                      {ValueRole::NextIterate, next}},
-                                     2.56,
-                                     next,
-                                     3 * static_cast<std::int64_t>(k)});
-        }
-        trace.steps = steps;
-    }
-    return run;
+    return WithNewtonTrace(steps, [](std::int32_t k) -> RecordedStep {
+        if (k == 0)
+            return {Phase::Start, std::nullopt, 0, {{ValueRole::A, 0.44}, {ValueRole::B, 3}},
+                    2.56,         1.5,          0};
+        const double u = 1 + 1.0 / k;
+        const double next = 1 + 1.0 / (k + 1);
+        return {Phase::Step,
+                Rule::NewtonStep,
+                k,
+                {{ValueRole::Iterate, u},
+                 {ValueRole::Slope, 1},
+                 {ValueRole::Curvature, 2},
+                 {ValueRole::NextIterate, next}},
+                2.56,
+                next,
+                3 * static_cast<std::int64_t>(k)};
+    });
 }
 
 // Each step is made alike in whatever order the steps are read, with what it inherits from the

@@ -3,6 +3,7 @@
 
 #include "view/StudyFromRun.h"
 #include "run/VariantRun.h"
+#include "view/LongRun.h"
 #include "words/StudyWords.h"
 
 #include <gtest/gtest.h>
@@ -378,32 +379,12 @@ constexpr std::int32_t kLongSteps = 500000;
 // J's own run with Newton's trace replaced by one of kLongSteps steps that swing about 1, as a
 // formula at the budget makes them: u_k = 1 + (-1)^k (0.5 + k·1e-7).
 RunResult LongNewtonRun() {
-    const PlainInputTexts inputs("0", "3");
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.methods = kStudyWindowMethods;
-    RunResult run = SearchRun(io);
-    for (ColumnResult& column : run.columns) {
-        if (column.method->id != MethodId::Newton)
-            continue;
-        MethodTrace& trace = *column.trace;
-        trace.records.clear();
-        trace.records.reserve(kLongSteps + 1);
-        for (std::int32_t k = 0; k <= kLongSteps; ++k) {
-            const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
-            trace.records.push_back({k == 0 ? Phase::Start : Phase::Step,
-                                     std::nullopt,
-                                     k,
-                                     {{ValueRole::Iterate, u}},
-                                     1,
-                                     u,
-                                     3 * static_cast<std::int64_t>(k)});
-        }
-        trace.steps = kLongSteps;
-    }
-    return run;
+    return WithNewtonTrace(kLongSteps, [](std::int32_t k) -> RecordedStep {
+        const double u = 1 + (k % 2 == 0 ? 1 : -1) * (0.5 + k * 1e-7);
+        return {
+            k == 0 ? Phase::Start : Phase::Step, std::nullopt, k, {{ValueRole::Iterate, u}}, 1, u,
+            3 * static_cast<std::int64_t>(k)};
+    });
 }
 
 TEST(StudyFromRunTest, ALongRunDrawsAFewThousandIteratesAndSaysSo) {
