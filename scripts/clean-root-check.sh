@@ -4,8 +4,12 @@
 # clean Debian 12 root with debootstrap under .cleanroot/, and in copies of it, each holding the
 # committed state of the repository:
 #
-#   minimal    the root as debootstrap makes it: scripts/test.sh, then scripts/run.sh under
-#              xvfb-run until the window is up, then scripts/package.sh
+#   first      the root as debootstrap makes it: the README's first command, taken from the
+#              README as written there (scripts/readme-first-command.sh), before anything else,
+#              without a display: it must end with status 0 and print the window's table; then
+#              scripts/run.sh --virtual, which must write a PNG screenshot; then scripts/run.sh
+#              under xvfb-run until the window is up
+#   minimal    the root as debootstrap makes it: scripts/test.sh, then scripts/package.sh
 #   dbus       the same root with dbus-daemon, dbus-bin and at-spi2-core installed, as on the
 #              machines we develop on (D-Bus and the accessibility bus, but no session bus):
 #              scripts/test.sh
@@ -16,14 +20,22 @@
 # Run by hand, as root, on a Debian machine with debootstrap:
 #
 #   scripts/clean-root-check.sh            # all of it
+#   scripts/clean-root-check.sh --run      # the first root only: the run command
 #   scripts/clean-root-check.sh --test     # the test command only, in both kinds of root
 #
 # KORVANE_DEBIAN_MIRROR names the mirror (default http://deb.debian.org/debian); KORVANE_JOBS
 # is passed on to the builds (default 2).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-only_test=false
-[ "${1:-}" = --test ] && only_test=true
+only=
+case ${1:-} in
+"") ;;
+--run | --test) only=$1 ;;
+*)
+  echo "usage: scripts/clean-root-check.sh [--run | --test]" >&2
+  exit 2
+  ;;
+esac
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 1; }
 command -v debootstrap >/dev/null || { echo "install debootstrap first" >&2; exit 1; }
 
@@ -72,7 +84,7 @@ in_root() {
 # new_root NAME [PACKAGE...]: a copy of the base root in .cleanroot/NAME with the committed
 # repository in it and the packages installed.
 new_root() {
-  local name=$1 target=$roots/$1
+  local target=$roots/$1
   shift
   unmount_root "$target"
   rm -rf "$target"
@@ -115,6 +127,42 @@ deb $security bookworm-security main
 SOURCES
 cp /etc/resolv.conf "$base/etc/resolv.conf"
 
+if [ "$only" != --test ]; then
+  first=$roots/first
+  new_root first
+  command=$("$root/scripts/readme-first-command.sh" "$first$project/README.md")
+  phase "first root: the README's first command, as written there, without a display: $command"
+  log=$roots/first-command.log
+  status=0
+  in_root "$first" "$command" 2>&1 | tee "$log" || status=$?
+  [ "$status" -eq 0 ] || { echo "FAIL: the README's first command ended with status $status" >&2; exit 1; }
+  grep -q -x -F $'\tМетод деления отрезка пополам\tМетод "золотого сечения"\tМетод парабол\tМетод Ньютона' \
+    "$log" || { echo "FAIL: the README's first command printed no table header" >&2; exit 1; }
+  for caption in 'Точка минимума (u):' 'Минимум (J(u)):' 'Число шагов:'; do
+    grep -q "^$caption"$'\t' "$log" || {
+      echo "FAIL: the README's first command printed no row \"$caption\"" >&2
+      exit 1
+    }
+  done
+  phase "first root: the README's first command printed the table"
+
+  phase "first root: scripts/run.sh --virtual, a screenshot of the window"
+  in_root "$first" "scripts/run.sh --virtual"
+  screenshot=$first$project/korvane-window.png
+  signature=$(head -c 8 "$screenshot" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+  if [ "$signature" != 89504e470d0a1a0a ] || [ "$(stat -c %s "$screenshot")" -le 8 ]; then
+    echo "FAIL: scripts/run.sh --virtual wrote no PNG to korvane-window.png" >&2
+    exit 1
+  fi
+  phase "first root: the screenshot is $(stat -c %s "$screenshot") bytes"
+
+  # xvfb-run and xdotool are in the root now, from the run command's --virtual.
+  phase "first root: the run command under xvfb-run, until a window titled \"$title\" is up"
+  window_up "$first" scripts/run.sh
+  phase "first root: the run command worked"
+  [ "$only" = --run ] && exit 0
+fi
+
 phase "minimal root: the test command, scripts/test.sh"
 minimal=$roots/minimal
 new_root minimal
@@ -126,15 +174,7 @@ dbus=$roots/dbus
 new_root dbus dbus-daemon dbus-bin at-spi2-core
 in_root "$dbus" scripts/test.sh
 phase "root with D-Bus: the test command passed"
-$only_test && exit 0
-
-# What the check itself needs; installed only after the test command, which must not need it.
-phase "minimal root: xvfb and xdotool for the check"
-in_root "$minimal" "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null"
-# run.sh builds before it starts the window; the deadline allows for that.
-phase "minimal root: the run command under xvfb-run, until a window titled \"$title\" is up"
-window_up "$minimal" scripts/run.sh
-phase "minimal root: the run command worked"
+[ "$only" = --test ] && exit 0
 
 phase "minimal root: the package command, scripts/package.sh"
 in_root "$minimal" scripts/package.sh

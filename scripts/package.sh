@@ -37,7 +37,7 @@ if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
     (cd "$root" && while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
       tar --null -T - -c) | tar -x -C "$source_dir"
 else
-  tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cleanroot -c . |
+  tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cleanroot --exclude=./korvane-window.png -c . |
     tar -x -C "$source_dir"
 fi
 # The source package first, from the copy as it is, before the build adds to it.

@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/install-packages.sh" "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" \
     "${SESSION_BUS_PACKAGES[@]}" "${SCREEN_READER_PACKAGES[@]}" "${DATA_CHECK_PACKAGES[@]}" \
-    "${REPORT_CHECK_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    "${REPORT_CHECK_PACKAGES[@]}" "${CAPTURE_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=${KORVANE_JOBS:-$(nproc)}
 # The window tests need no display.
 export QT_QPA_PLATFORM=offscreen
