@@ -14,7 +14,9 @@ if [ -z "${KORVANE_SCREENSHOT_INSIDE:-}" ]; then
     # The window as a Russian user sees it: the regional settings of ru_RU, with the comma.
     locale -a | grep -qix 'ru_RU.utf8' || localedef -i ru_RU -c -f UTF-8 ru_RU.UTF-8
     "$root/scripts/build.sh" >/dev/null
-    KORVANE_SCREENSHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96" "$0" "$out"
+    # -noreset: a server that resets as xdotool leaves drops the window connecting meanwhile
+    KORVANE_SCREENSHOT_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x600x24 -dpi 96 -noreset" \
+        "$0" "$out"
 fi
 
 source "$root/scripts/window-search.sh"
