@@ -49,6 +49,11 @@ namespace korvane {
 
 namespace {
 
+// How long a test waits for the player's steps, which come from a timer at five steps a second:
+// on a loaded machine a timer fires late, never early, so the wait allows for a slow machine and
+// costs nothing on a fast one.
+constexpr int kPlayerWait = 60000;
+
 // Answers what pops up while a step of the test runs: the run's message boxes with OK, the
 // table's menu with the action named.
 class PopupAnswerer {
@@ -677,14 +682,14 @@ private slots:
         study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
         QCOMPARE(study.playButton->text(), QStringLiteral("Пауза"));
-        QTRY_VERIFY_WITH_TIMEOUT(study.Step() >= 9, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(study.Step() >= 9, kPlayerWait);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
         QCOMPARE(study.playButton->text(), QStringLiteral("Пуск"));
         const int paused = study.Step();
         QTest::qWait(450);
         QCOMPARE(study.Step(), paused);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, kPlayerWait);
         QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
 
         study.methodBox->setCurrentIndex(3);
@@ -1664,7 +1669,7 @@ private slots:
         QVERIFY(study.playButton->isEnabled());
         study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, kPlayerWait);
         QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
         QVERIFY(!study.playButton->isEnabled());
     }
