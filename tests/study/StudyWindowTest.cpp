@@ -4,6 +4,7 @@
 // texts.
 
 #include "study/StudyWindow.h"
+#include "SettledLayout.h"
 #include "study/PictureSizeDialog.h"
 #include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
@@ -1723,7 +1724,8 @@ private slots:
                           study.convergenceLegend->size())
                         .intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size()));
         };
-        QTRY_VERIFY(apart());
+        Settle(study);
+        QVERIFY(apart());
         QVERIFY(!plot.legend->visible());
         QStringList entries;
         for (const QLabel* entry : study.convergenceLegend->findChildren<QLabel*>()) {
