@@ -102,9 +102,10 @@ new_root() {
 }
 
 # window_up ROOT COMMAND: runs COMMAND under xvfb-run in ROOT until a window with the program's
-# title is up (passes) or the command ends or the deadline passes (fails).
+# title is up (passes) or the command ends or the deadline passes (fails). The server never
+# resets: one that resets as xdotool leaves drops the program connecting meanwhile.
 window_up() {
-  in_root "$1" "xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+  in_root "$1" "xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' bash -c '
     $2 & program=\$!
     found=1 deadline=\$((SECONDS + 900))
     while kill -0 \$program 2>/dev/null && [ \$SECONDS -lt \$deadline ]; do

@@ -12,7 +12,7 @@ build=$(cd "${KORVANE_BUILD_DIR:-$root/build}" && pwd)
 runs=${1:?usage: stress-window-tests.sh N}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "stress-window-tests.sh: N must be a positive number" >&2; exit 2; }
 jobs=${KORVANE_JOBS:-$(nproc)}
-tests='^korvane_(window|screen_reader|study|compare_panel)'
+tests='^korvane_(window|screen_reader|manners|study|compare_panel)'
 count=$(ctest --test-dir "$build" -N -R "$tests" | sed -n 's/^Total Tests: //p')
 [ "${count:-0}" -gt 0 ] || { echo "stress-window-tests.sh: no window tests in $build" >&2; exit 2; }
 

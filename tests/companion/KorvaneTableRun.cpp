@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,29 +29,35 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// The running test's folder, removed as the test ends.
+// The running test's folders, removed as the test ends: its own, and the one for the temporary
+// files of the programs that it runs.
 class TestFolders : public ::testing::EmptyTestEventListener {
 public:
-    const std::string& Folder() {
-        if (folder_.empty()) {
-            std::string pattern = ::testing::TempDir() + "korvane-test-XXXXXX";
-            if (mkdtemp(pattern.data()))
-                folder_ = pattern;
-            else
-                ADD_FAILURE() << "cannot make a folder " << pattern;
-        }
-        return folder_;
-    }
+    const std::string& Folder() { return Made(folder_); }
+    const std::string& Temporary() { return Made(temporary_); }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        if (folder_.empty())
-            return;
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-        folder_.clear();
+        for (std::string* folder : {&folder_, &temporary_}) {
+            if (folder->empty())
+                continue;
+            std::error_code error;
+            std::filesystem::remove_all(*folder, error);
+            folder->clear();
+        }
     }
 
 private:
+    static const std::string& Made(std::string& folder) {
+        if (folder.empty()) {
+            std::string pattern = ::testing::TempDir() + "korvane-test-XXXXXX";
+            if (mkdtemp(pattern.data()))
+                folder = pattern;
+            else
+                ADD_FAILURE() << "cannot make a folder " << pattern;
+        }
+        return folder;
+    }
     std::string folder_;
+    std::string temporary_;
 };
 
 TestFolders& Folders() {
@@ -103,6 +110,11 @@ Result RunTableIn(const std::vector<std::string>& environment, const std::vector
                   const RunSetup& setup) {
     std::vector<std::string> env = environment;
     env.push_back("PATH=/usr/bin:/bin");
+    // the program's temporary files in a folder of the test's own: among them the runtime folder
+    // that Qt makes for a picture where XDG_RUNTIME_DIR is not set
+    if (std::none_of(env.begin(), env.end(),
+                     [](const std::string& entry) { return entry.rfind("TMPDIR=", 0) == 0; }))
+        env.push_back("TMPDIR=" + Folders().Temporary());
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

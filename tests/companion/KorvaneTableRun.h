@@ -26,14 +26,16 @@ struct RunSetup {
     std::string program; // the built korvane-table, unless given
 };
 
-// Runs the program with the locale in LC_ALL (and nothing else of the environment but PATH)
-// and the given arguments, and the file input (when given) on its standard input.
+// Runs the program with the locale in LC_ALL (and nothing else of the environment but PATH, and
+// TMPDIR naming a folder of the test's own) and the given arguments, and the file input (when
+// given) on its standard input.
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const std::string& input = "");
 Result RunTable(const std::string& locale, const std::vector<std::string>& args,
                 const RunSetup& setup);
 
-// The same with exactly this environment (NAME=value entries) besides PATH.
+// The same with exactly this environment (NAME=value entries) besides PATH, and TMPDIR unless
+// the environment names one.
 Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,
                   const std::string& input = "");
 Result RunTableIn(const std::vector<std::string>& environment, const std::vector<std::string>& args,

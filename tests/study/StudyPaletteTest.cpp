@@ -4,6 +4,7 @@
 // it writes on white whatever the palette; and at larger fonts and another family, nothing cut.
 // The screenshots go to a temporary folder, kept where a test fails.
 
+#include "SettledLayout.h"
 #include "plot/PlotColours.h"
 #include "run/MethodTable.h"
 #include "study/ComparePanel.h"
@@ -47,32 +48,6 @@ public:
 private:
     QTimer timer_;
 };
-
-// Where every widget of the window stands, and the least size that each is given.
-QList<QRect> Geometries(const QWidget& window) {
-    QList<QRect> geometries{window.geometry(), QRect(QPoint(), window.minimumSize())};
-    for (const QWidget* child : window.findChildren<QWidget*>())
-        geometries << child->geometry() << QRect(QPoint(), child->minimumSize());
-    return geometries;
-}
-
-// Lets the window's layout settle: rounds of its events and layout requests until a round
-// finds no layout to redo and moves nothing.
-void Settle(QWidget& window) {
-    const auto round = [&window] {
-        const QList<QRect> before = Geometries(window);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QList<QWidget*> widgets = window.findChildren<QWidget*>();
-        widgets << &window;
-        bool redone = false;
-        for (QWidget* widget : widgets)
-            if (widget->layout() && widget->layout()->activate())
-                redone = true;
-        return !redone && Geometries(window) == before;
-    };
-    QVERIFY2(QTest::qWaitFor(round, 60000), "the layout never settled");
-}
 
 // The relative luminance and the contrast ratio of WCAG 2.
 double Linear(int channel) {

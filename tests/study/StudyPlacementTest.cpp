@@ -3,6 +3,7 @@
 // KORVANE_SCREEN names (1920x1080 or 1024x768): beside the main window where there is room,
 // else fitting the screen; every control and the legend whole on it.
 
+#include "SettledLayout.h"
 #include "study/StudyWindow.h"
 #include "window/UKorvane.h"
 
@@ -42,35 +43,6 @@ private:
 
 QRect OnScreen(const QWidget& widget) {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-}
-
-// Where every widget of the window stands, and the least size that each is given.
-QList<QRect> Geometries(const QWidget& window) {
-    QList<QRect> geometries{window.geometry(), QRect(QPoint(), window.minimumSize())};
-    for (const QWidget* child : window.findChildren<QWidget*>())
-        geometries << child->geometry() << QRect(QPoint(), child->minimumSize());
-    return geometries;
-}
-
-// Lets the window's layout settle: a resize of the legend sets its least height for the lines
-// wrapped at its width, which asks for the layout anew, which may resize the legend again. Each
-// round processes the window's events and the layout requests posted, and redoes every layout
-// that is out of date; the layout has settled when a round finds nothing to redo and moves
-// nothing, however many rounds a loaded machine takes to get there.
-void Settle(QWidget& window) {
-    const auto round = [&window] {
-        const QList<QRect> before = Geometries(window);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QList<QWidget*> widgets = window.findChildren<QWidget*>();
-        widgets << &window;
-        bool redone = false;
-        for (QWidget* widget : widgets)
-            if (widget->layout() && widget->layout()->activate())
-                redone = true;
-        return !redone && Geometries(window) == before;
-    };
-    QVERIFY2(QTest::qWaitFor(round, 60000), "the layout never settled");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // texts.
 
 #include "study/StudyWindow.h"
+#include "SettledLayout.h"
 #include "study/PictureSizeDialog.h"
 #include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
@@ -48,6 +49,11 @@
 namespace korvane {
 
 namespace {
+
+// How long a test waits for the player's steps, which come from a timer at five steps a second:
+// on a loaded machine a timer fires late, never early, so the wait allows for a slow machine and
+// costs nothing on a fast one.
+constexpr int kPlayerWait = 60000;
 
 // Answers what pops up while a step of the test runs: the run's message boxes with OK, the
 // table's menu with the action named.
@@ -677,14 +683,14 @@ private slots:
         study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
         QCOMPARE(study.playButton->text(), QStringLiteral("Пауза"));
-        QTRY_VERIFY_WITH_TIMEOUT(study.Step() >= 9, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(study.Step() >= 9, kPlayerWait);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
         QCOMPARE(study.playButton->text(), QStringLiteral("Пуск"));
         const int paused = study.Step();
         QTest::qWait(450);
         QCOMPARE(study.Step(), paused);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, kPlayerWait);
         QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
 
         study.methodBox->setCurrentIndex(3);
@@ -1664,7 +1670,7 @@ private slots:
         QVERIFY(study.playButton->isEnabled());
         study.speedBox->setCurrentIndex(study.speedBox->count() - 1);
         QTest::mouseClick(study.playButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(study.Step(), 12, kPlayerWait);
         QTRY_COMPARE(study.playButton->text(), QStringLiteral("Пуск"));
         QVERIFY(!study.playButton->isEnabled());
     }
@@ -1718,7 +1724,8 @@ private slots:
                           study.convergenceLegend->size())
                         .intersects(QRect(plot.mapTo(&study, QPoint(0, 0)), plot.size()));
         };
-        QTRY_VERIFY(apart());
+        Settle(study);
+        QVERIFY(apart());
         QVERIFY(!plot.legend->visible());
         QStringList entries;
         for (const QLabel* entry : study.convergenceLegend->findChildren<QLabel*>()) {

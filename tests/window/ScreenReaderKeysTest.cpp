@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,6 +26,10 @@
 namespace korvane {
 
 namespace {
+
+// How long the test waits for the X server and the buses: a loaded machine delays their answers,
+// and a wait that ends as soon as they come costs nothing on a fast one.
+constexpr int kPatience = 60000;
 
 // Once the popup that the finder gives is up, notes what it shows and presses the keys in it;
 // with closing, closes it at once, before the screen reader's bus has seen the keys.
@@ -106,12 +111,13 @@ private slots:
             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
         listen << QStringLiteral("window:");
         QCOMPARE(screenReader_.call(listen).type(), QDBusMessage::ReplyMessage);
-        // a key typed now reaches the field only after the screen reader's bus has seen it
+        // a key typed now reaches the field only after the screen reader's bus has seen it, once
+        // the bridge has heard from the bus that a screen reader listens
         QLineEdit probe;
         probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        QVERIFY(QTest::qWaitForWindowExposed(&probe, kPatience));
         bool held = false;
-        for (int i = 0; i < 100 && !held; ++i) {
+        for (const QDeadlineTimer patience(kPatience); !held && !patience.hasExpired();) {
             QTest::keyClick(&probe, Qt::Key_A);
             held = probe.text().isEmpty();
             if (!held) {
@@ -123,7 +129,7 @@ private slots:
             SKIP_UNLESS_REQUIRED(
                 "Qt's bridge holds no key for the screen reader: QT_LINUX_ACCESSIBILITY_ALWAYS_ON "
                 "is not set, or the bridge is not Qt 6.4's");
-        QTRY_COMPARE(probe.text(), QStringLiteral("a"));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.text(), QStringLiteral("a"), kPatience);
     }
 
     void cleanupTestCase() {
@@ -148,7 +154,7 @@ private slots:
         QFETCH(bool, opens);
         TMainForm form(',');
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
         QTest::mouseClick(form.btnRun, Qt::LeftButton);
         QVERIFY(!form.MainStringGrid->item(1, 1)->text().isEmpty());
         QWidget* grid = form.MainStringGrid->viewport();
@@ -181,7 +187,7 @@ private slots:
         QFETCH(bool, closing);
         TMainForm form(',');
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kPatience));
         form.edt_a->setText(QStringLiteral("x"));
         const KeyPresser presser([] { return QApplication::activeModalWidget(); }, keys, closing);
         // the run's message box returns when it has closed

@@ -65,9 +65,11 @@ echo "${icon:0:60}"
 # the golden section's header from x = 156, 253 wide.
 xdotool mousemove --sync $((left + 524)) $((top + 22)) click 1
 sleep 0.5
-xdotool mousemove --sync $((left + 280)) $((top + 122)) click --repeat 2 --delay 80 1
+# Both clicks sent at once: the server stamps each as it reads it, and a pause between them that
+# a loaded machine stretches past the double-click interval would make them two single clicks.
+xdotool mousemove --sync $((left + 280)) $((top + 122)) click --repeat 2 --delay 0 1
 study=
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     study=$(xdotool search --onlyvisible --name '^Ход методов на \[0\.44; 3\.00\]$' 2>/dev/null | head -1) || true
     [ -n "$study" ] && break
     sleep 0.2
@@ -75,7 +77,7 @@ done
 [ -n "$study" ] || { echo "FAIL: no study window after the search and the double-click"; exit 1; }
 echo "study window $study"
 "$sender" "$study"
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     xdotool search --onlyvisible --name '^Ход методов на ' >/dev/null 2>&1 || break
     sleep 0.2
 done
@@ -86,7 +88,7 @@ fi
 kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended when the study window closed"; exit 1; }
 
 "$sender" "$window"
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
 done
