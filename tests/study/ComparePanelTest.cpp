@@ -2,6 +2,8 @@
 // "Сравнение по Eps" with real widgets on the offscreen platform: opened from the study window
 // after its search, compared on a worker thread, cancelled, and closed while it runs.
 
+#include "StudyWait.h"
+
 #include "study/ComparePanel.h"
 #include "study/StudyWindow.h"
 
@@ -109,6 +111,7 @@ private:
         study->aEdit->setText(a);
         study->bEdit->setText(b);
         study->Search();
+        [&] { QVERIFY(WaitUntilIdle(*study)); }();
         study->show();
         QTest::mouseClick(study->compareEpsButton, Qt::LeftButton);
         [&] { QVERIFY(study->comparePanel->isVisible()); }();
@@ -188,21 +191,20 @@ private slots:
         QCOMPARE(panel.statusLabel->text(), QStringLiteral("Отмена…"));
         QVERIFY(panel.Running());
         gate.Open();
-        // the Eps in hand is done, none after it
+        // the Eps in hand ends at its next evaluation and is left out, as is every one after it
         QVERIFY(finished.wait(60000));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QCOMPARE(panel.Comparison().runs.size(), std::size_t{1});
-        QCOMPARE(panel.Comparison().runs.front().epsText, std::string("1E-1"));
-        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps 1 из 280"));
-        QCOMPARE(panel.table->rowCount(), 6);
-        QCOMPARE(panel.table->item(0, 1)->text(), QStringLiteral("1E-1"));
+        QCOMPARE(panel.Comparison().runs.size(), std::size_t{0});
+        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps 0 из 280"));
+        QCOMPARE(panel.table->rowCount(), 0);
         QVERIFY(panel.compareButton->isEnabled());
         QVERIFY(!panel.cancelButton->isEnabled());
     }
 
-    // The gate is let go only as the close begins: the worker is then at its first Eps of 280.
+    // The gate is let go only as the close begins: the worker is then at its first Eps of 280,
+    // which it leaves at its next evaluation.
     void closingThePanelWhileItRunsJoinsTheWorker() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
@@ -213,7 +215,7 @@ private slots:
         panel.close();
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QVERIFY(!panel.Comparison().runs.empty());
+        // the Eps in hand when the close came is left out
         QVERIFY(panel.Comparison().runs.size() < 280);
         QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps %1 из 280")
                                                 .arg(panel.Comparison().runs.size()));

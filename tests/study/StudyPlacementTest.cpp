@@ -3,6 +3,8 @@
 // KORVANE_SCREEN names (1920x1080 or 1024x768): beside the main window where there is room,
 // else fitting the screen; every control and the legend whole on it.
 
+#include "StudyWait.h"
+
 #include "study/StudyWindow.h"
 #include "window/UKorvane.h"
 
@@ -189,6 +191,7 @@ private slots:
         study.aEdit->setText(QStringLiteral("-2"));
         study.bEdit->setText(QStringLiteral("20"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(study.RunLines().size(), 3);
         EverythingShown(study);
     }

@@ -3,8 +3,10 @@
 // a user reaches it. Its steps are compared with what korvane-table --trace prints for the same
 // texts.
 
-#include "study/StudyWindow.h"
+#include "StudyWait.h"
+
 #include "study/PictureSizeDialog.h"
+#include "study/StudyWindow.h"
 #include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
 
@@ -1208,7 +1210,7 @@ private slots:
         QCOMPARE(study.ExportSteps(fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
         const QString report = dir.filePath(QStringLiteral("f.html"));
         QCOMPARE(mkfifo(QFile::encodeName(report).constData(), 0600), 0);
-        QCOMPARE(study.ExportReport(report), QStringLiteral("не записать ") + report + noReader);
+        QCOMPARE(ReportAndWait(study, report), QStringLiteral("не записать ") + report + noReader);
         QVERIFY(IsFifo(report));
         QVERIFY(IsFifo(fifo));
         QVERIFY(IsFifo(fifoCsv));
@@ -1740,6 +1742,7 @@ private slots:
         QTest::keyClicks(study.functionEdit, QStringLiteral("+u"));
         QTest::keyClicks(study.deltaEdit, QStringLiteral("0,001"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(study.Model().formula);
         Run(QStringLiteral("2"), QStringLiteral("3"));
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [2,00; 3,00]"));
@@ -1810,6 +1813,7 @@ private slots:
         } else {
             const PopupAnswerer answerer;
             QTest::mouseClick(study.searchButton, Qt::LeftButton);
+            QVERIFY(WaitUntilIdle(study));
         }
         QVERIFY(!study.Stale());
         QVERIFY(study.resultsTable->isVisible());
@@ -1822,6 +1826,7 @@ private slots:
         Open(2);
         StudyWindow& study = *Study();
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QTest::keyClick(form->edt_b, Qt::Key_1);
         QVERIFY(!study.Stale());
         QVERIFY(study.resultsTable->isVisible());
