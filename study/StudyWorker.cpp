@@ -29,6 +29,7 @@ void StudyWorker::Start(Job job, Ended ended) {
             *outcome = Outcome::OutOfMemory;
         }
     });
+    thread_->setParent(this);
     connect(thread_, &QThread::finished, this,
             [this, ended = std::move(ended), watch = watch_, outcome, generation = ++generation_] {
                 if (generation != generation_ || !thread_)

@@ -8,19 +8,16 @@
 #include "study/StudyWindow.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QThread>
 #include <QtTest>
 #include <qcustomplot.h>
 
-#include <atomic>
 #include <memory>
 
 namespace korvane {
@@ -43,50 +40,6 @@ const QString kCostlyFunction = [] {
         terms << QStringLiteral("exp(sin(u))");
     return QStringLiteral("(u - 2)^2 + 0*(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
 }();
-
-// Holds a comparison's worker before its first Eps until the test lets it go, so that the test,
-// not the machine's speed, says what the worker has done when the window is cancelled or closed.
-// The worker is the thread that the panel makes its child: caught as it is added, stopped as it
-// starts. The panel's close waits for its worker, so a close lets it go first.
-class WorkerGate : public QObject {
-public:
-    explicit WorkerGate(ComparePanel& panel) { panel.installEventFilter(this); }
-    ~WorkerGate() override { Open(); }
-    WorkerGate(const WorkerGate&) = delete;
-    WorkerGate& operator=(const WorkerGate&) = delete;
-
-    void Open() {
-        if (!state_->open.exchange(true))
-            state_->pass.release();
-    }
-    // whether the worker has started and waits at the gate, or has passed it
-    bool Reached() const { return state_->reached; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded)
-            if (auto* thread = qobject_cast<QThread*>(static_cast<QChildEvent*>(event)->child()))
-                connect(
-                    thread, &QThread::started, thread,
-                    [state = state_] {
-                        state->reached = true;
-                        state->pass.acquire();
-                    },
-                    Qt::DirectConnection);
-        if (event->type() == QEvent::Close)
-            Open();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // shared with the worker, which may outlive the gate
-    struct State {
-        QSemaphore pass;
-        std::atomic<bool> reached = false;
-        std::atomic<bool> open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 QStringList RowTexts(const QTableWidget& table, int row) {
     QStringList texts;
@@ -178,7 +131,7 @@ private slots:
     void cancelStopsTheComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QSignalSpy finished(&panel, &ComparePanel::Finished);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
@@ -208,7 +161,7 @@ private slots:
     void closingThePanelWhileItRunsJoinsTheWorker() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QTRY_VERIFY(gate.Reached());
@@ -229,7 +182,7 @@ private slots:
     void closingTheStudyWindowClosesItsComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QTRY_VERIFY(gate.Reached());
@@ -244,7 +197,7 @@ private slots:
         QPointer<ComparePanel> panel =
             &Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel->epsEdit->setText(kLongList);
-        WorkerGate gate(*panel);
+        WorkerGate gate(*panel, *panel);
         QTest::mouseClick(panel->compareButton, Qt::LeftButton);
         QVERIFY(panel->Running());
         QTRY_VERIFY(gate.Reached());

@@ -6,8 +6,14 @@
 
 #include "study/StudyWindow.h"
 
+#include <QChildEvent>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace korvane {
 
@@ -30,5 +36,54 @@ inline QString ReportAndWait(StudyWindow& study, const QString& path) {
     return ended.first().at(2).toBool() ? QStringLiteral("cancelled")
                                         : ended.first().at(1).toString();
 }
+
+// Holds the worker threads that the owner makes its children before their jobs begin, until the
+// test lets them go, so that the test, not the machine's speed, says what the job has done when the
+// window cancels it or closes. A close of the window lets it go first, since a close waits for
+// the worker.
+class WorkerGate : public QObject {
+public:
+    WorkerGate(QObject& owner, QWidget& window) {
+        owner.installEventFilter(this);
+        window.installEventFilter(this);
+    }
+    ~WorkerGate() override { Open(); }
+    WorkerGate(const WorkerGate&) = delete;
+    WorkerGate& operator=(const WorkerGate&) = delete;
+
+    void Open() {
+        if (!state_->open.exchange(true))
+            state_->pass.release();
+    }
+    // whether the worker has started and waits at the gate, or has passed it
+    bool Reached() const { return state_->reached; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto* thread = qobject_cast<QThread*>(static_cast<QChildEvent*>(event)->child()))
+                connect(
+                    thread, &QThread::started, thread,
+                    [state = state_] {
+                        state->reached = true;
+                        // once open, open for every worker after it too
+                        state->pass.acquire();
+                        state->pass.release();
+                    },
+                    Qt::DirectConnection);
+        if (event->type() == QEvent::Close)
+            Open();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // shared with the worker, which may outlive the gate
+    struct State {
+        QSemaphore pass;
+        std::atomic<bool> reached = false;
+        std::atomic<bool> open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 } // namespace korvane
