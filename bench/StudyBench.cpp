@@ -83,7 +83,8 @@ void OpenStudyWindow(benchmark::State& state) {
 }
 BENCHMARK(OpenStudyWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// "Поиск" on a student's variant in an open window: the traced run, its model and the window.
+// "Поиск" on a student's variant in an open window: the traced run and its model on the worker,
+// and the window.
 void SearchVariant(benchmark::State& state) {
     const Texts& texts = kSegments[state.range(0)];
     StudyWindow window;
@@ -96,7 +97,8 @@ void SearchVariant(benchmark::State& state) {
     window.epsEdit->setText(QString::fromUtf8(texts.eps));
     for (auto _ : state) {
         window.Search();
-        QApplication::processEvents();
+        while (window.Running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 BENCHMARK(SearchVariant)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -375,7 +375,11 @@ void StudyWindow::BuildControls() {
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
     saveStepsButton = MakeButton(QStringLiteral("Сохранить шаги (CSV)…"), this);
     auto* exportRow = new QHBoxLayout;
-    exportRow->addStretch(1);
+    // beside the exports, where its text changes no other control's place: it takes the room
+    // that is left, and no more
+    progressLabel = new QLabel(this);
+    progressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    exportRow->addWidget(progressLabel, 1);
     exportRow->addWidget(savePlotButton);
     exportRow->addWidget(saveConvergenceButton);
     exportRow->addWidget(saveStepsButton);
@@ -438,9 +442,6 @@ void StudyWindow::BuildControls() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(BuildVariantRow());
-    progressLabel = new QLabel(this);
-    progressLabel->hide();
-    layout->addWidget(progressLabel);
     layout->addWidget(linesBox_);
     layout->addLayout(anywayRow);
     layout->addWidget(runPages_, 1);
@@ -664,7 +665,6 @@ void StudyWindow::BeginJob() {
         button->setEnabled(false);
     cancelButton->setEnabled(true);
     progressLabel->setText(Utf8(StudyProgressText(nullptr, 0)));
-    progressLabel->show();
     progressTimer_->start();
 }
 
@@ -676,7 +676,6 @@ void StudyWindow::EndJob(const QString& status) {
     saveStepsButton->setEnabled(!Stale());
     EnableReport();
     progressLabel->setText(status);
-    progressLabel->setVisible(!status.isEmpty());
 }
 
 void StudyWindow::ShowProgress() {
@@ -992,11 +991,48 @@ QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
     return plot.size();
 }
 
-QString StudyWindow::ExportSteps(const QString& path) const {
-    const std::string text = StepsCsv(model_, method_);
-    const QString error = SaveWhole(path, QByteArray::fromStdString(text));
-    return error.isEmpty() ? QString()
-                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
+QString StudyWindow::ExportSteps(const QString& path) {
+    if (Running())
+        return Utf8(kStudyRunInHand);
+    StartSteps(path, false);
+    return QString();
+}
+
+// The worker reads the run shown in place, which nothing changes while a job is in hand, and
+// writes the file only where it was not cancelled by then.
+void StudyWindow::StartSteps(const QString& path, bool asked) {
+    auto error = std::make_shared<QString>();
+    worker_->Start(
+        [this, error, path, method = method_](RunWatch& watch) {
+            const std::string text = StepsCsv(model_, method);
+            if (watch.Cancelled())
+                return;
+            if (const QString saved = SaveWhole(path, QByteArray::fromStdString(text));
+                !saved.isEmpty())
+                *error = QStringLiteral("не записать ") + path + QStringLiteral(": ") + saved;
+        },
+        [this, error, path, asked](StudyWorker::Outcome outcome) {
+            if (outcome == StudyWorker::Outcome::OutOfMemory)
+                *error = Utf8(kStudyOutOfMemory);
+            const bool cancelled = outcome == StudyWorker::Outcome::Cancelled;
+            EndJob(cancelled ? Utf8(kStudyExportCancelled) : QString());
+            TellExport(path, *error, cancelled, asked);
+        });
+    BeginJob();
+}
+
+// How an export ended, and where it was asked for in a dialog, a warning of what went wrong
+// or the folder to propose next.
+void StudyWindow::TellExport(const QString& path, const QString& error, bool cancelled,
+                             bool asked) {
+    emit ExportEnded(path, error, cancelled);
+    if (!asked || cancelled)
+        return;
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 QString StudyWindow::SelectedStepsText() const {
@@ -1129,14 +1165,32 @@ void StudyWindow::BuildKeys() {
 // The order of the window's reading: the row, the method and its plot, the steps, the
 // convergence, the results, the exports and the report.
 void StudyWindow::SetTabChain() {
-    const QList<QWidget*> chain = {
-        functionEdit,    aEdit,         bEdit,          epsEdit,
-        deltaEdit,       searchButton,  anywayButton,   methodBox,
-        followBox,       fitButton,     plotJ,          firstButton,
-        backButton,      forwardButton, lastButton,     playButton,
-        speedBox,        stepSlider,    stepsTable,     fitConvergenceButton,
-        convergencePlot, resultsTable,  savePlotButton, saveConvergenceButton,
-        saveStepsButton};
+    const QList<QWidget*> chain = {functionEdit,
+                                   aEdit,
+                                   bEdit,
+                                   epsEdit,
+                                   deltaEdit,
+                                   searchButton,
+                                   cancelButton,
+                                   anywayButton,
+                                   methodBox,
+                                   followBox,
+                                   fitButton,
+                                   plotJ,
+                                   firstButton,
+                                   backButton,
+                                   forwardButton,
+                                   lastButton,
+                                   playButton,
+                                   speedBox,
+                                   stepSlider,
+                                   stepsTable,
+                                   fitConvergenceButton,
+                                   convergencePlot,
+                                   resultsTable,
+                                   savePlotButton,
+                                   saveConvergenceButton,
+                                   saveStepsButton};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -1375,9 +1429,13 @@ void StudyWindow::AskAndSave(QPushButton* button) {
             return;
         options = sizes.Options();
     }
-    const QString error = steps                             ? ExportSteps(path)
-                          : button == saveConvergenceButton ? ExportConvergence(path, options)
-                                                            : ExportPlot(path, options);
+    if (steps) {
+        if (!Running())
+            StartSteps(path, true);
+        return;
+    }
+    const QString error = button == saveConvergenceButton ? ExportConvergence(path, options)
+                                                          : ExportPlot(path, options);
     if (!error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
         return;
@@ -1444,14 +1502,7 @@ void StudyWindow::StartReport(const QString& path, ReportFormat format, bool ask
                 error = Utf8(kStudyOutOfMemory);
             const bool cancelled = outcome == StudyWorker::Outcome::Cancelled;
             EndJob(cancelled ? Utf8(kStudyReportCancelled) : QString());
-            emit ReportEnded(path, error, cancelled);
-            if (!asked || cancelled)
-                return;
-            if (!error.isEmpty()) {
-                QMessageBox::warning(this, windowTitle(), error);
-                return;
-            }
-            saveFolder_ = QFileInfo(path).absolutePath();
+            TellExport(path, error, cancelled, asked);
         });
     BeginJob();
 }

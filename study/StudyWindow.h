@@ -80,7 +80,10 @@ public:
     // plot's own size where they give none.
     QString ExportPlot(const QString& path, const PictureOptions& options = {});
     QString ExportConvergence(const QString& path, const PictureOptions& options = {});
-    QString ExportSteps(const QString& path) const;
+    // The steps are made and written on the worker: ExportSteps returns what keeps them from
+    // starting, and how they ended comes with ExportEnded. Cancelled, they leave the file as it
+    // was.
+    QString ExportSteps(const QString& path);
     // Starts the lab report of the run shown by OpenRun or Search, with the student's name,
     // group and variant as the report's dialog holds them and its variant compared across Eps
     // from 10^-1 to 10^-7: PDF or XHTML by the name's extension. Returns what keeps it from
@@ -104,7 +107,8 @@ public:
     QLineEdit* deltaEdit;
     QPushButton* searchButton;
     QPushButton* cancelButton;
-    // the progress of the run in hand, else how the last one ended where it did not end whole
+    // the progress of the job in hand, else how the last one ended where it did not end whole;
+    // empty otherwise
     QLabel* progressLabel;
     QPushButton* anywayButton;
     QComboBox* methodBox;
@@ -148,8 +152,9 @@ public:
 signals:
     // A search has ended, shown or cancelled.
     void RunEnded();
-    // A report has ended: written (error empty), failed with the error, or cancelled.
-    void ReportEnded(const QString& path, const QString& error, bool cancelled);
+    // A report or the steps' export has ended: written (error empty), failed with the error,
+    // or cancelled.
+    void ExportEnded(const QString& path, const QString& error, bool cancelled);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,6 +170,8 @@ private:
     void EndJob(const QString& status);
     void ShowProgress();
     void StartReport(const QString& path, ReportFormat format, bool asked);
+    void StartSteps(const QString& path, bool asked);
+    void TellExport(const QString& path, const QString& error, bool cancelled, bool asked);
     void AddRunLine(const QString& text);
     // the view of the step: followed while "Следить за шагом" is on, else as the user left it
     void ShowStep(StepView view);

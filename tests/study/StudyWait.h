@@ -25,16 +25,24 @@ inline bool WaitUntilIdle(const StudyWindow& study) {
     return QTest::qWaitFor([&] { return !study.Running(); }, kStudyJobTimeoutMs);
 }
 
-// The report written to path, as a call used to return it: what kept it from starting, else
-// what went wrong writing it; "cancelled" where it was.
-inline QString ReportAndWait(StudyWindow& study, const QString& path) {
-    QSignalSpy ended(&study, &StudyWindow::ReportEnded);
-    if (const QString error = study.ExportReport(path); !error.isEmpty())
+// What an export that goes on the worker says as a call used to return it: what kept it from
+// starting, else what went wrong writing it; "cancelled" where it was.
+template <class Start> QString ExportAndWait(StudyWindow& study, Start start) {
+    QSignalSpy ended(&study, &StudyWindow::ExportEnded);
+    if (const QString error = start(); !error.isEmpty())
         return error;
     if (ended.isEmpty() && !ended.wait(kStudyJobTimeoutMs))
         return QStringLiteral("no end");
     return ended.first().at(2).toBool() ? QStringLiteral("cancelled")
                                         : ended.first().at(1).toString();
+}
+
+inline QString ReportAndWait(StudyWindow& study, const QString& path) {
+    return ExportAndWait(study, [&] { return study.ExportReport(path); });
+}
+
+inline QString StepsAndWait(StudyWindow& study, const QString& path) {
+    return ExportAndWait(study, [&] { return study.ExportSteps(path); });
 }
 
 // Holds the worker threads that the owner makes its children before their jobs begin, until the

@@ -965,7 +965,7 @@ private slots:
         QCOMPARE(study.ExportPlot(png), QString());
         QCOMPARE(study.ExportPlot(svg), QString());
         QCOMPARE(study.ExportConvergence(convergence), QString());
-        QCOMPARE(study.ExportSteps(csv), QString());
+        QCOMPARE(StepsAndWait(study, csv), QString());
         QVERIFY(!study.ExportPlot(dir.filePath(QStringLiteral("step.txt"))).isEmpty());
         const QImage image(png);
         QCOMPARE(image.size(), study.plotJ->size());
@@ -1100,6 +1100,7 @@ private slots:
         answerer.start(5);
         QTest::mouseClick(study.savePlotButton, Qt::LeftButton);
         QTest::mouseClick(study.saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         answerer.stop();
         QCOMPARE(proposed, (QStringList{QStringLiteral("золотое-сечение_0,44_3_шаг-3.png"),
                                         QStringLiteral("шаги_золотое-сечение_0,44_3.csv")}));
@@ -1169,7 +1170,7 @@ private slots:
             const FileSizeLimit limit(failure == QLatin1String("the disk fills") ? 100
                                                                                  : RLIM_INFINITY);
             QVERIFY(limit.Set());
-            error = exported.startsWith(QLatin1String("steps")) ? study.ExportSteps(path)
+            error = exported.startsWith(QLatin1String("steps")) ? StepsAndWait(study, path)
                     : exported.startsWith(QLatin1String("convergence"))
                         ? study.ExportConvergence(path)
                         : study.ExportPlot(path);
@@ -1191,7 +1192,7 @@ private slots:
         StudyWindow& study = *Study();
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("plain.csv"));
-        QCOMPARE(study.ExportSteps(plain), QString());
+        QCOMPARE(StepsAndWait(study, plain), QString());
         const QByteArray steps = Contents(plain);
         QVERIFY(!steps.isEmpty());
         const QString fifo = dir.filePath(QStringLiteral("f.svg"));
@@ -1207,7 +1208,7 @@ private slots:
             QCOMPARE(study.ExportConvergence(path),
                      QStringLiteral("не записать ") + path + noReader);
         }
-        QCOMPARE(study.ExportSteps(fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
+        QCOMPARE(StepsAndWait(study, fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
         const QString report = dir.filePath(QStringLiteral("f.html"));
         QCOMPARE(mkfifo(QFile::encodeName(report).constData(), 0600), 0);
         QCOMPARE(ReportAndWait(study, report), QStringLiteral("не записать ") + report + noReader);
@@ -1219,7 +1220,7 @@ private slots:
         {
             FifoDrain reader(fifoCsv);
             QVERIFY(reader.Opened());
-            QCOMPARE(study.ExportSteps(fifoCsv), QString());
+            QCOMPARE(StepsAndWait(study, fifoCsv), QString());
             QCOMPARE(reader.Finish(), steps);
         }
         {
@@ -1242,13 +1243,13 @@ private slots:
         StudyWindow& study = *Study();
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("plain.csv"));
-        QCOMPARE(study.ExportSteps(plain), QString());
+        QCOMPARE(StepsAndWait(study, plain), QString());
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept")));
         const QString target = dir.filePath(QStringLiteral("kept/steps.csv"));
         Write(target, "an old export, to be replaced");
         const QString link = dir.filePath(QStringLiteral("steps.csv"));
         QVERIFY(QFile::link(QStringLiteral("kept/steps.csv"), link));
-        QCOMPARE(study.ExportSteps(link), QString());
+        QCOMPARE(StepsAndWait(study, link), QString());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(Contents(target), Contents(plain));
@@ -1321,6 +1322,7 @@ private slots:
                           : button == QLatin1String("plot") ? study.savePlotButton
                                                             : study.saveConvergenceButton,
                           Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.messages, QStringList());
         QCOMPARE(answerer.suffixes, suffixes);
         QCOMPARE(Entries(dir.path()), QStringList{written});
@@ -1349,6 +1351,7 @@ private slots:
                                     dir.filePath(QStringLiteral("a.b")),
                                     replace ? QMessageBox::Yes : QMessageBox::No);
         QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(*Study()));
         QCOMPARE(answerer.messages, QStringList{QStringLiteral("Файл ") + path +
                                                 QStringLiteral(" уже есть. Заменить его?")});
         QCOMPARE(Contents(path).startsWith("method,"), replace);
@@ -1363,6 +1366,7 @@ private slots:
         SaveDialogAnswerer answerer(QStringLiteral("CSV (*.csv)"),
                                     dir.filePath(QStringLiteral("folder/steps")));
         QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(*Study()));
         QCOMPARE(answerer.messages,
                  QStringList{QStringLiteral("не записать ") + dir.filePath("folder/steps.csv") +
                              QStringLiteral(": ") +

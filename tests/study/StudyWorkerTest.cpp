@@ -112,7 +112,7 @@ private slots:
         const QStringList lines = window.RunLines();
         QVERIFY(steps > 0);
         QVERIFY(!window.cancelButton->isEnabled());
-        QVERIFY(!window.progressLabel->isVisible());
+        QCOMPARE(window.progressLabel->text(), QString());
 
         // the second run, of other texts, is held before its first evaluation
         window.bEdit->setText(QStringLiteral("30"));
@@ -123,7 +123,6 @@ private slots:
         QTRY_VERIFY(gate.Reached());
         QVERIFY(window.Running());
         QVERIFY(window.cancelButton->isEnabled());
-        QVERIFY(window.progressLabel->isVisible());
         QCOMPARE(window.progressLabel->text(), QStringLiteral("Поиск…"));
         // what would start another job waits; the steps of the run shown still move
         QVERIFY(!window.reportButton->isEnabled());
@@ -148,7 +147,6 @@ private slots:
         QVERIFY(!window.Running());
         QCOMPARE(ended.size(), 1);
         QCOMPARE(window.progressLabel->text(), QStringLiteral("Прогон отменён"));
-        QVERIFY(window.progressLabel->isVisible());
         QCOMPARE(ResultTexts(window), results);
         QCOMPARE(window.StepCount(), steps);
         QCOMPARE(window.RunLines(), lines);
@@ -164,7 +162,7 @@ private slots:
         QTest::mouseClick(window.searchButton, Qt::LeftButton);
         QVERIFY(WaitUntilIdle(window));
         QCOMPARE(window.Model().b, 30.0);
-        QVERIFY(!window.progressLabel->isVisible());
+        QCOMPARE(window.progressLabel->text(), QString());
         QVERIFY(window.reportButton->isEnabled());
     }
 
@@ -216,7 +214,7 @@ private slots:
             QCOMPARE(file.write(old), old.size());
         }
         window.comparePanel->epsEdit->setText(kLongList);
-        QSignalSpy ended(&window, &StudyWindow::ReportEnded);
+        QSignalSpy ended(&window, &StudyWindow::ExportEnded);
         QCOMPARE(window.ExportReport(path), QString());
         QVERIFY(window.Running());
         // a second report waits for the first
