@@ -655,7 +655,11 @@ bool StudyWindow::Running() const {
 }
 
 void StudyWindow::Cancel() {
+    if (!Running())
+        return;
     worker_->Cancel();
+    // the job ends at its next evaluation, or once the part it is in is done
+    progressLabel->setText(QStringLiteral("Отмена…"));
 }
 
 // While a job is in hand, the controls that would start another are off, and "Поиск" cancels.

@@ -237,6 +237,47 @@ private slots:
                  QStringList{QStringLiteral("r.html")});
     }
 
+    // The steps' export held before it begins and cancelled: the file that was there stays, and
+    // no other is left beside it; let go, the next one writes it.
+    void aCancelledExportOfTheStepsLeavesTheOldFile() {
+        StudyWindow& window =
+            Searched(QStringLiteral("(u - 2)^2"), QStringLiteral("-2"), QStringLiteral("20"));
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString path = directory.filePath(QStringLiteral("steps.csv"));
+        const QByteArray old = "step,u\n1,2\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        QSignalSpy ended(&window, &StudyWindow::ExportEnded);
+        {
+            WorkerGate gate(Worker(), window);
+            QCOMPARE(window.ExportSteps(path), QString());
+            QTRY_VERIFY(gate.Reached());
+            QVERIFY(window.Running());
+            // a search while the export is in hand cancels it, and starts none
+            QTest::mouseClick(window.searchButton, Qt::LeftButton);
+            gate.Open();
+            QVERIFY(ended.wait(kStudyJobTimeoutMs));
+        }
+        QVERIFY(!window.Running());
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(ended.first().at(2).toBool());
+        QCOMPARE(window.progressLabel->text(), QStringLiteral("Запись отменена: файл не изменён"));
+        const auto contents = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QCOMPARE(contents(), old);
+        QCOMPARE(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("steps.csv")});
+        QCOMPARE(StepsAndWait(window, path), QString());
+        QVERIFY(contents().startsWith("method,step,rule,"));
+        QCOMPARE(window.progressLabel->text(), QString());
+    }
+
     // J's run, J with an Eps of its own and a student's function, searched through the worker,
     // give the model that the same run gives on the GUI thread, to the last bit.
     void theWorkersRunIsTheGuiThreadsBitForBit_data() {
