@@ -500,8 +500,11 @@ void StudyWindow::BuildControls() {
         connect(button, &QPushButton::clicked, this, [this, button] { AskAndSave(button); });
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
         connect(field, &QLineEdit::textChanged, this, [this] {
-            if (!filling_)
-                MarkStale();
+            if (filling_)
+                return;
+            if (Running())
+                editedInRun_ = true;
+            MarkStale();
         });
     BuildKeys();
     SetTabChain();
@@ -605,6 +608,7 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
     shown->a = a.toStdString();
     shown->b = b.toStdString();
     const char separator = separator_;
+    editedInRun_ = false;
     worker_->Start(
         [shown, texts, separator](RunWatch& watch) {
             const PlainInputTexts inputs(shown->a, shown->b);
@@ -631,6 +635,9 @@ void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTe
             lastTexts_ = texts;
             showsOpenedRun_ = false;
             ShowVariant(*shown);
+            // the row was edited while the run went on: its numbers are not the row's
+            if (editedInRun_)
+                MarkStale();
             emit RunEnded();
         });
     BeginJob();

@@ -226,6 +226,8 @@ private:
     QFocusFrame* plotFocus_;
     // the row's texts are being set, which is no edit
     bool filling_ = false;
+    // a field of the row was edited while a search of it went on
+    bool editedInRun_ = false;
     // the window shows the run the main window opened it with, not one of its own row
     bool showsOpenedRun_ = false;
     // where the last export went

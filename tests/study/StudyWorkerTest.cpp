@@ -166,6 +166,33 @@ private slots:
         QVERIFY(window.reportButton->isEnabled());
     }
 
+    // A field edited while the search of the row goes on: the run shows once it has ended, and
+    // is stale at once, since the row is no longer its.
+    void anEditDuringTheSearchMakesItsRunStale() {
+        StudyWindow& window =
+            Searched(QStringLiteral("(u - 2)^2"), QStringLiteral("-2"), QStringLiteral("20"));
+        window.bEdit->setText(QStringLiteral("30"));
+        QVERIFY(window.Stale());
+        {
+            WorkerGate gate(Worker(), window);
+            QTest::mouseClick(window.searchButton, Qt::LeftButton);
+            QTRY_VERIFY(gate.Reached());
+            QTest::keyClick(window.bEdit, Qt::Key_5);
+            gate.Open();
+            QVERIFY(WaitUntilIdle(window));
+        }
+        QCOMPARE(window.Model().b, 30.0);
+        QVERIFY(window.Stale());
+        QVERIFY(!window.reportButton->isEnabled());
+        QVERIFY(!window.saveStepsButton->isEnabled());
+        // searched again untouched, it is the row's
+        QTest::mouseClick(window.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(window));
+        QCOMPARE(window.Model().b, 305.0);
+        QVERIFY(!window.Stale());
+        QVERIFY(window.reportButton->isEnabled());
+    }
+
     // Closed while a search is held in hand: the window cancels it and joins its worker at the
     // close, and its end, on the way, changes nothing.
     void closingTheWindowMidRunEndsItsWorker() {
