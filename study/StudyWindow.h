@@ -87,7 +87,7 @@ public:
     // Starts the lab report of the run shown by OpenRun or Search, with the student's name,
     // group and variant as the report's dialog holds them and its variant compared across Eps
     // from 10^-1 to 10^-7: PDF or XHTML by the name's extension. Returns what keeps it from
-    // starting; how it ended comes with ReportEnded. Cancelled, it leaves the file as it was.
+    // starting; how it ended comes with ExportEnded. Cancelled, it leaves the file as it was.
     QString ExportReport(const QString& path);
     // The name that the save dialog proposes for what the button saves: the method, the segment
     // and, for the plot, the step (the report: the segment), without an extension; and the
