@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The study window on the slowest inputs: opening it (the traces taken into its model, and the
-// window built and drawn) and one step of it, followed and with the whole range in view; and on a
-// run of half a million steps.
+// window built and drawn) and one step of it, followed and with the whole range in view; on a
+// run of half a million steps; and how soon a long report on its worker ends once cancelled or
+// closed.
 
 #include "run/USearchRun.h"
 #include "run/VariantRun.h"
+#include "study/ComparePanel.h"
 #include "study/StudyWindow.h"
 #include "view/LongRun.h"
 #include "view/StudyConstruction.h"
@@ -12,8 +14,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +94,8 @@ void OpenStudyWindow(benchmark::State& state) {
 }
 BENCHMARK(OpenStudyWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// "Поиск" on a student's variant in an open window: the traced run, its model and the window.
+// "Поиск" on a student's variant in an open window: the traced run and its model on the worker,
+// and the window.
 void SearchVariant(benchmark::State& state) {
     const Texts& texts = kSegments[state.range(0)];
     StudyWindow window;
@@ -102,7 +108,8 @@ void SearchVariant(benchmark::State& state) {
     window.epsEdit->setText(QString::fromUtf8(texts.eps));
     for (auto _ : state) {
         window.Search();
-        QApplication::processEvents();
+        while (window.Running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 BENCHMARK(SearchVariant)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -192,6 +199,50 @@ void LongRunStep(benchmark::State& state) {
     StepBackAndForth(state, window);
 }
 BENCHMARK(LongRunStep)->Unit(benchmark::kMillisecond);
+
+// A report over 280 Eps of a costly function, cancelled (0) or its window closed (1) once its
+// worker is well into a method: the time from the cancel to the window's being free, each
+// iteration timed by hand.
+void CancelLongReport(benchmark::State& state) {
+    QStringList terms;
+    for (int i = 0; i < 75; ++i)
+        terms << QStringLiteral("exp(sin(u))");
+    QStringList list;
+    for (int i = 0; i < 40; ++i)
+        list << QStringLiteral("1E-1 1E-2 1E-3 1E-4 1E-5 1E-6 1E-7");
+    QTemporaryDir directory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StudyWindow window;
+        window.show();
+        window.functionEdit->setText(QStringLiteral("(u - 2)^2 + 0*(") +
+                                     terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+        window.aEdit->setText(QStringLiteral("-2"));
+        window.bEdit->setText(QStringLiteral("20"));
+        window.Search();
+        while (window.Running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.comparePanel->epsEdit->setText(list.join(QLatin1Char(' ')));
+        window.ExportReport(directory.filePath(QStringLiteral("r.html")));
+        // well into the comparison: a method of a later Eps counts its evaluations
+        QElapsedTimer into;
+        into.start();
+        while (into.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QElapsedTimer timer;
+        timer.start();
+        if (state.range(0) == 0) {
+            window.Cancel();
+            while (window.Running())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            window.close();
+        }
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CancelLongReport)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

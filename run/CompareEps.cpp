@@ -21,7 +21,7 @@ std::optional<double> FormulaMinimiser(const std::string& text, char separator, 
 }
 
 RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, const std::string& eps,
-                   char separator, MethodSet methods) {
+                   char separator, MethodSet methods, RunWatch* watch) {
     const PlainInputTexts inputs(segment.a, segment.b);
     PlainResultTable table;
     PlainReport report;
@@ -33,6 +33,7 @@ RunResult RunAtEps(const VariantTexts& variant, const SegmentTexts& segment, con
     // the evaluations and the ends, without the steps
     io.counted = true;
     io.methods = methods;
+    io.watch = watch;
     return VariantRun(io, atEps);
 }
 
@@ -57,15 +58,21 @@ std::optional<double> EpsRun::Error(const ColumnResult& column) const {
 
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
-                               const ComparisonProgress& progress, MethodSet methods) {
+                               const ComparisonProgress& progress, MethodSet methods,
+                               RunWatch* watch) {
     const NormalArithmetic arithmetic;
     EpsComparison comparison;
     std::optional<double> formulaMinimiser;
     bool formulaMinimiserSought = false;
     for (const std::string& eps : epsTexts) {
+        RunResult result = RunAtEps(variant, segment, eps, separator, methods, watch);
+        if (watch && watch->Cancelled()) {
+            comparison.cancelled = true;
+            break;
+        }
         EpsRun& run = comparison.runs.emplace_back();
         run.epsText = eps;
-        run.result = RunAtEps(variant, segment, eps, separator, methods);
+        run.result = std::move(result);
         if (const std::optional<Segment> searched = run.result.searched) {
             if (variant.function && !formulaMinimiserSought) {
                 formulaMinimiser = FormulaMinimiser(*variant.function, separator, *searched);

@@ -16,7 +16,7 @@ namespace korvane {
 // The methods compared across Eps: one variant (J, or a student's function) on one segment, run
 // once for each Eps of a list, with δ = Eps/10 for each. Every run is the run that korvane-table
 // makes with that Eps, so that its numbers are the single run's, to the last bit. Plain C++:
-// it may run on a worker thread, and be cancelled between two runs.
+// it may run on a worker thread, and be cancelled between two runs or through a watch within one.
 
 // 10^-1 to 10^-7, the Eps a lab assignment compares the methods over, in texts that read with
 // either separator.
@@ -54,10 +54,11 @@ using ComparisonProgress = std::function<bool(std::size_t done, std::size_t tota
 
 // Runs the variant's function (and whether to run it anyway) on the segment once per Eps of the
 // list, each Eps read as a run's Eps is, with the separator; the variant's own Eps and δ are
-// not used. Whichever methods the run computes are compared, in the order of their cards.
+// not used. Whichever methods the run computes are compared, in the order of their cards. A run
+// cancelled through the watch is left out, and the comparison ends cancelled there.
 EpsComparison CompareAcrossEps(const VariantTexts& variant, const SegmentTexts& segment,
                                const std::vector<std::string>& epsTexts, char separator,
                                const ComparisonProgress& progress = {},
-                               MethodSet methods = kWindowMethods);
+                               MethodSet methods = kWindowMethods, RunWatch* watch = nullptr);
 
 } // namespace korvane

@@ -24,6 +24,7 @@ template <class Routine> double CheckedJ(Routine routine, double u, Evaluation w
 void JObjective::Spend() {
     if (evaluations_ >= budget_.evaluations)
         throw EvaluationLimit{};
+    Watched(watch_, evaluations_ + 1);
     ++evaluations_;
 }
 
@@ -42,13 +43,14 @@ double JObjective::D2F(double u) {
     return CheckedJ(FuncD2J, u, Evaluation::D2J);
 }
 
-FormulaObjective::FormulaObjective(const Formula& formula, EvaluationBudget budget)
-    : formula_(formula), budget_(budget) {}
+FormulaObjective::FormulaObjective(const Formula& formula, EvaluationBudget budget, RunWatch* watch)
+    : formula_(formula), budget_(budget), watch_(watch) {}
 
 void FormulaObjective::Spend() {
     const auto cost = static_cast<std::int64_t>(formula_.ProgramLength());
     if (evaluations_ >= budget_.evaluations || instructions_ + cost > budget_.instructions)
         throw EvaluationLimit{};
+    Watched(watch_, evaluations_ + 1);
     ++evaluations_;
     instructions_ += cost;
 }

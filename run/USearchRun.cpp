@@ -202,8 +202,11 @@ void ClearRunOutput(const SearchRunIO& io) {
 }
 
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, MethodDetail detail, const MethodParams* params) {
+                       char separator, MethodDetail detail, const MethodParams* params,
+                       RunWatch* watch) {
     ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
+    if (watch)
+        watch->Begin(method);
     std::int32_t steps = 0;
     double u = 0;
     try {
@@ -212,7 +215,7 @@ ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segm
         // J at its own Eps and δ, typed or not, is J's own run: only an Eps or δ of its own
         // takes the variant's path
         if (params && !(params->eps == Eps && params->delta == 0.001)) {
-            JObjective objective(kMethodBudget);
+            JObjective objective(kMethodBudget, watch);
             DetailObserver observer(result.trace, detail);
             if (result.trace)
                 result.trace->variantForm = true;
@@ -286,9 +289,9 @@ RunResult SearchRun(const SearchRunIO& io) {
                 result.searched = Segment{a, b};
                 result.end = RunEnd::AllMethodsDone;
                 for (const MethodDescription& method : RunMethods(io.methods)) {
-                    result.columns.push_back(RunMethod(io.table, method, *result.searched,
-                                                       io.separator, DetailOf(io),
-                                                       io.paramsGiven ? &io.params : nullptr));
+                    result.columns.push_back(
+                        RunMethod(io.table, method, *result.searched, io.separator, DetailOf(io),
+                                  io.paramsGiven ? &io.params : nullptr, io.watch));
                     if (result.columns.back().failedAt) {
                         result.end = RunEnd::FailedInColumn;
                         result.message = kMessageBadData;
@@ -308,7 +311,8 @@ RunResult SearchRun(const SearchRunIO& io) {
     return result;
 }
 
-void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail) {
+void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail,
+                RunWatch* watch) {
     if (run.end != RunEnd::AllMethodsDone)
         return;
     MethodSet held;
@@ -320,7 +324,7 @@ void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail 
         if (held.Has(method.id))
             continue;
         run.columns.push_back(RunMethod(table, method, *run.searched, separator, detail,
-                                        run.variant ? &run.params : nullptr));
+                                        run.variant ? &run.params : nullptr, watch));
         if (run.columns.back().failedAt) {
             run.end = RunEnd::FailedInColumn;
             run.message = kMessageBadData;

@@ -24,6 +24,8 @@ namespace korvane {
 // result table, the report and the message output. The window binds them to its controls; the
 // companion program holds them in the plain objects below.
 
+struct RunWatch;
+
 inline constexpr int kGridColumns = 5;
 inline constexpr int kGridRows = 4;
 
@@ -82,6 +84,9 @@ struct SearchRunIO {
     bool counted = false;
     // the methods the run computes, each into its card's column
     MethodSet methods = kWindowMethods;
+    // where another thread follows the run and may cancel it; J's own path is short and counts
+    // no evaluation
+    RunWatch* watch = nullptr;
 };
 
 // What a run keeps of each method's work beside its result: nothing more, the evaluations by kind
@@ -334,7 +339,8 @@ void ClearRunOutput(const SearchRunIO& io);
 // With params other than J's own, the method runs on J through the variant's checks and budget,
 // with those Eps and δ.
 ColumnResult RunMethod(ResultTable& table, const MethodDescription& method, Segment segment,
-                       char separator, MethodDetail detail, const MethodParams* params = nullptr);
+                       char separator, MethodDetail detail, const MethodParams* params = nullptr,
+                       RunWatch* watch = nullptr);
 
 // The detail that the run's methods keep.
 MethodDetail DetailOf(const SearchRunIO& io);
@@ -346,7 +352,8 @@ RunResult SearchRun(const SearchRunIO& io);
 // Adds the methods of the set that a run of J's own does not hold, as SearchRun asked for them
 // would have made them after its own, keeping the detail asked for: nothing where the run did not
 // get through its own. A fault in one ends the run with the message, which is not shown.
-void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail);
+void AddMethods(RunResult& run, MethodSet methods, char separator, MethodDetail detail,
+                RunWatch* watch = nullptr);
 
 // Plain holders of the four things, for the companion program and the tests.
 

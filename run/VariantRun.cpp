@@ -54,10 +54,12 @@ void ShowFormulaHeaders(ResultTable& table) {
 
 ColumnResult RunFormulaMethod(ResultTable& table, const MethodDescription& method,
                               const Formula& formula, Segment segment, const MethodParams& params,
-                              char separator, MethodDetail detail,
-                              std::optional<double> reference) {
+                              char separator, MethodDetail detail, std::optional<double> reference,
+                              RunWatch* watch) {
     ColumnResult result{&method, {}, {}, {}, {}, {}, {}, {}, {}};
-    FormulaObjective objective(formula, kMethodBudget);
+    if (watch)
+        watch->Begin(method);
+    FormulaObjective objective(formula, kMethodBudget, watch);
     DetailObserver observer(result.trace, detail);
     if (result.trace) {
         result.trace->function = FunctionSymbol::F;
@@ -147,7 +149,8 @@ RunResult FormulaRun(const SearchRunIO& io, const VariantTexts& variant) {
     }
     for (const MethodDescription& method : RunMethods(io.methods))
         result.columns.push_back(RunFormulaMethod(io.table, method, formula, segment, result.params,
-                                                  io.separator, DetailOf(io), result.reference));
+                                                  io.separator, DetailOf(io), result.reference,
+                                                  io.watch));
     return finish(RunEnd::AllMethodsDone, std::nullopt);
 }
 

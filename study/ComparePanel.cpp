@@ -125,7 +125,7 @@ void ComparePanel::Compare() {
     }
     total_ = texts.size();
     done_ = 0;
-    cancel_ = false;
+    watch_.cancelled = false;
     statusLabel->clear();
     compareButton->setEnabled(false);
     cancelButton->setEnabled(true);
@@ -138,9 +138,9 @@ void ComparePanel::Compare() {
             [this](std::size_t done, std::size_t) {
                 done_ = done;
                 QMetaObject::invokeMethod(this, &ComparePanel::ShowProgress, Qt::QueuedConnection);
-                return !cancel_;
+                return !watch_.Cancelled();
             },
-            kStudyWindowMethods);
+            kStudyWindowMethods, &watch_);
     });
     worker_->setParent(this);
     // a worker joined already (at a close) may still have its end on the way
@@ -154,13 +154,13 @@ void ComparePanel::Compare() {
 }
 
 void ComparePanel::Cancel() {
-    cancel_ = true;
+    watch_.Cancel();
     if (Running())
         statusLabel->setText(QStringLiteral("Отмена…"));
 }
 
 void ComparePanel::ShowProgress() {
-    if (!Running() || cancel_ || started_.elapsed() < kProgressAfterMs)
+    if (!Running() || watch_.Cancelled() || started_.elapsed() < kProgressAfterMs)
         return;
     const std::size_t current = std::min(done_.load() + 1, total_);
     statusLabel->setText(QStringLiteral("Eps %1 из %2…").arg(current).arg(total_));
@@ -169,7 +169,7 @@ void ComparePanel::ShowProgress() {
 void ComparePanel::StopAndJoin() {
     if (!worker_)
         return;
-    cancel_ = true;
+    watch_.Cancel();
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
@@ -245,7 +245,7 @@ void ComparePanel::FillTable() {
 void ComparePanel::closeEvent(QCloseEvent* event) {
     // a closed window keeps no worker behind it
     if (Running()) {
-        cancel_ = true;
+        watch_.Cancel();
         Finish();
     }
     QWidget::closeEvent(event);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/CompareEps.h"
+#include "run/Objectives.h"
 #include "run/VariantRun.h"
 
 #include <QElapsedTimer>
@@ -34,8 +35,8 @@ public:
     // The variant and the segment's texts that "Сравнить" compares, as the last search used them.
     void SetVariant(const VariantTexts& variant, const QString& a, const QString& b,
                     char separator);
-    // "Сравнить": starts the comparison over the list's Eps; "Отмена" stops it after the Eps in
-    // hand.
+    // "Сравнить": starts the comparison over the list's Eps; "Отмена" stops it at the next
+    // evaluation, leaving out the Eps in hand.
     void Compare();
     void Cancel();
     bool Running() const { return worker_ != nullptr; }
@@ -70,7 +71,8 @@ private:
     EpsComparison result_;
     QElapsedTimer started_;
     QThread* worker_ = nullptr;
-    std::atomic<bool> cancel_ = false;
+    // the cancel that the worker's runs check at each evaluation
+    RunWatch watch_;
     std::atomic<std::size_t> done_ = 0;
     std::size_t total_ = 0;
     int generation_ = 0;

@@ -11,6 +11,7 @@
 #include "study/AccessibleWindow.h"
 #include "study/ComparePanel.h"
 #include "study/ReportDialog.h"
+#include "study/StudyWorker.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
 #include "words/StudyWords.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <variant>
 #include <vector>
@@ -56,6 +58,8 @@ namespace korvane {
 namespace {
 
 constexpr int kStepMilliseconds = 1000;
+// the progress of a run in hand is shown anew no more often than this
+constexpr int kProgressMilliseconds = 100;
 constexpr QSize kWindowSize(1240, 800);
 // as large as it is placed where the screen has room: the plots and tables take any height
 constexpr QSize kPlacedSize(1240, 1000);
@@ -186,13 +190,74 @@ private:
     char separator_ = ',';
 };
 
+// A run as the window shows it, made whole off the GUI thread: the run, its model, the values the
+// plots take, what the report takes, and the lines under the row.
+struct StudyShownRun {
+    RunResult run;
+    std::optional<std::string> function;
+    std::string a;
+    std::string b;
+    FunctionValues values;
+    StudyModel model;
+    ReportRun report;
+    QStringList lines;
+};
+
+namespace {
+
+// The formula as read and the run's messages, as the lines under the row show them.
+QStringList RunLinesOf(const RunResult& run, const std::optional<std::string>& function,
+                       char separator) {
+    QStringList lines;
+    if (!run.formulaText.empty()) {
+        lines << QStringLiteral("f(u) = ") + Utf8(run.formulaText);
+        // f′ and f″ as formulas, where the grammar can write them
+        const auto parsed = Formula::Parse(function.value_or(""), separator);
+        if (const Formula* formula = std::get_if<Formula>(&parsed)) {
+            const auto derivatives = formula->DerivativeTexts();
+            if (derivatives[0])
+                lines << QStringLiteral("f′(u) = ") + Utf8(*derivatives[0]);
+            if (derivatives[1])
+                lines << QStringLiteral("f″(u) = ") + Utf8(*derivatives[1]);
+        }
+    }
+    if (run.message)
+        lines << Utf8(*run.message);
+    // the check's line: why the methods did not run, that they ran all the same, or that the
+    // minimum lies at an end
+    if (run.symbol == FunctionSymbol::F && (!run.unimodalByCheck || run.monotoneByCheck) &&
+        run.report.size() > 1)
+        lines << Utf8(run.report[1]);
+    return lines;
+}
+
+// What the window shows of the run, each part where the watch has not cancelled it.
+void Prepare(StudyShownRun& shown, char separator, const RunWatch& watch) {
+    shown.values = ValuesOf(shown.function, separator);
+    shown.model = StudyFromRun(shown.run, separator, shown.values);
+    SetTypedSegment(shown.model, shown.a, shown.b);
+    if (watch.Cancelled())
+        return;
+    shown.report =
+        ReportRunOf(shown.run, shown.function, shown.a, shown.b, separator, kStudyWindowMethods);
+    shown.lines = RunLinesOf(shown.run, shown.function, separator);
+}
+
+} // namespace
+
 StudyWindow::StudyWindow(QWidget* parent) : QWidget(parent, Qt::Window), values_(JWhereDefined) {
     ReportAsWindow(*this);
+    worker_ = new StudyWorker(this);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(kProgressMilliseconds);
+    connect(progressTimer_, &QTimer::timeout, this, &StudyWindow::ShowProgress);
     BuildControls();
 }
 
-// The widgets outlive the model, which the steps table reads in place.
+// The job in hand reads the window's run in place: it ends first. The widgets outlive the model,
+// which the steps table reads in place.
 StudyWindow::~StudyWindow() {
+    worker_->Stop();
     steps_->Show(nullptr, separator_);
 }
 
@@ -317,7 +382,11 @@ void StudyWindow::BuildControls() {
     saveConvergenceButton = MakeButton(QStringLiteral("Сохранить график сходимости…"), this);
     saveStepsButton = MakeButton(QStringLiteral("Сохранить шаги (CSV)…"), this);
     auto* exportRow = new QHBoxLayout;
-    exportRow->addStretch(1);
+    // beside the exports, where its text changes no other control's place: it takes the room
+    // that is left, and no more
+    progressLabel = new QLabel(this);
+    progressLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    exportRow->addWidget(progressLabel, 1);
     exportRow->addWidget(savePlotButton);
     exportRow->addWidget(saveConvergenceButton);
     exportRow->addWidget(saveStepsButton);
@@ -389,6 +458,7 @@ void StudyWindow::BuildControls() {
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
         connect(field, &QLineEdit::returnPressed, this, &StudyWindow::Search);
     connect(anywayButton, &QPushButton::clicked, this, &StudyWindow::SearchAnyway);
+    connect(cancelButton, &QPushButton::clicked, this, &StudyWindow::Cancel);
     player_ = new QTimer(this);
     connect(player_, &QTimer::timeout, this, &StudyWindow::PlayStep);
     connect(methodBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -437,8 +507,11 @@ void StudyWindow::BuildControls() {
         connect(button, &QPushButton::clicked, this, [this, button] { AskAndSave(button); });
     for (QLineEdit* field : {functionEdit, aEdit, bEdit, epsEdit, deltaEdit})
         connect(field, &QLineEdit::textChanged, this, [this] {
-            if (!filling_)
-                MarkStale();
+            if (filling_)
+                return;
+            if (Running())
+                editedInRun_ = true;
+            MarkStale();
         });
     BuildKeys();
     SetTabChain();
@@ -474,11 +547,17 @@ QLayout* StudyWindow::BuildVariantRow() {
     deltaEdit = field(QStringLiteral("δ"), QStringLiteral("δ"), 1);
     searchButton = MakeButton(QStringLiteral("Поиск"), this);
     row->addWidget(searchButton);
+    cancelButton = MakeButton(QStringLiteral("Отмена"), this);
+    cancelButton->setEnabled(false);
+    row->addWidget(cancelButton);
     return row;
 }
 
 void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
                           int methodIndex) {
+    // the main window's run takes the place of whatever was in hand
+    worker_->Stop();
+    EndJob(QString());
     separator_ = separator;
     openingFunction_ = QString::fromUtf8(kJText);
     openingEps_ = QStringLiteral("0") + QChar::fromLatin1(separator) + QStringLiteral("01");
@@ -496,10 +575,13 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     speedBox->setItemText(0, QStringLiteral("0") + QChar::fromLatin1(separator) +
                                  QStringLiteral("5 шага в секунду"));
     method_ = methodIndex;
-    // the main window's run with the methods that the main window does not show
-    RunResult withAll = run;
-    AddMethods(withAll, kStudyWindowMethods, separator, MethodDetail::Steps);
-    ShowVariant(withAll, std::nullopt);
+    // the main window's run, made on the GUI thread as the main window makes it, with the
+    // methods that the main window does not show
+    StudyShownRun shown{run, std::nullopt, a.toStdString(), b.toStdString(), {}, {}, {}, {}};
+    AddMethods(shown.run, kStudyWindowMethods, separator, MethodDetail::Steps);
+    const RunWatch uncancelled;
+    Prepare(shown, separator, uncancelled);
+    ShowVariant(shown);
 }
 
 void StudyWindow::Search() {
@@ -521,51 +603,106 @@ void StudyWindow::SearchAnyway() {
     RunVariant(lastA_, lastB_, texts);
 }
 
+// The run and all that is made of it go on the worker; the GUI thread takes the run once whole.
+// A search while a job is in hand cancels that job instead: searches never queue.
 void StudyWindow::RunVariant(const QString& a, const QString& b, const VariantTexts& texts) {
-    const PlainInputTexts inputs(a.toStdString(), b.toStdString());
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    SearchRunIO io{inputs, table, report, messages, separator_, true};
-    io.methods = kStudyWindowMethods;
-    const RunResult run = VariantRun(io, texts);
-    lastA_ = a;
-    lastB_ = b;
-    lastTexts_ = texts;
-    showsOpenedRun_ = false;
-    ShowVariant(run, texts.function);
+    if (Running()) {
+        Cancel();
+        return;
+    }
+    auto shown = std::make_shared<StudyShownRun>();
+    shown->function = texts.function;
+    shown->a = a.toStdString();
+    shown->b = b.toStdString();
+    const char separator = separator_;
+    editedInRun_ = false;
+    worker_->Start(
+        [shown, texts, separator](RunWatch& watch) {
+            const PlainInputTexts inputs(shown->a, shown->b);
+            PlainResultTable table;
+            PlainReport report;
+            PlainMessageOutput messages;
+            SearchRunIO io{inputs, table, report, messages, separator, true};
+            io.methods = kStudyWindowMethods;
+            io.watch = &watch;
+            shown->run = VariantRun(io, texts);
+            if (!watch.Cancelled())
+                Prepare(*shown, separator, watch);
+        },
+        [this, shown, a, b, texts](StudyWorker::Outcome outcome) {
+            if (outcome != StudyWorker::Outcome::Done) {
+                EndJob(Utf8(outcome == StudyWorker::Outcome::Cancelled ? kStudyRunCancelled
+                                                                       : kStudyOutOfMemory));
+                emit RunEnded();
+                return;
+            }
+            EndJob(QString());
+            lastA_ = a;
+            lastB_ = b;
+            lastTexts_ = texts;
+            showsOpenedRun_ = false;
+            ShowVariant(*shown);
+            // the row was edited while the run went on: its numbers are not the row's
+            if (editedInRun_)
+                MarkStale();
+            emit RunEnded();
+        });
+    BeginJob();
 }
 
-void StudyWindow::ShowVariant(const RunResult& run, const std::optional<std::string>& function) {
+void StudyWindow::ShowVariant(StudyShownRun& shown) {
     for (QLabel* line : lines_)
         delete line;
     lines_.clear();
-    if (!run.formulaText.empty()) {
-        AddRunLine(QStringLiteral("f(u) = ") + Utf8(run.formulaText));
-        // f′ and f″ as formulas, where the grammar can write them
-        const auto parsed = Formula::Parse(function.value_or(""), separator_);
-        if (const Formula* formula = std::get_if<Formula>(&parsed)) {
-            const auto derivatives = formula->DerivativeTexts();
-            if (derivatives[0])
-                AddRunLine(QStringLiteral("f′(u) = ") + Utf8(*derivatives[0]));
-            if (derivatives[1])
-                AddRunLine(QStringLiteral("f″(u) = ") + Utf8(*derivatives[1]));
-        }
-    }
-    if (run.message)
-        AddRunLine(Utf8(*run.message));
-    // the check's line: why the methods did not run, that they ran all the same, or that the
-    // minimum lies at an end
-    if (run.symbol == FunctionSymbol::F && (!run.unimodalByCheck || run.monotoneByCheck) &&
-        run.report.size() > 1)
-        AddRunLine(Utf8(run.report[1]));
-    anywayButton->setVisible(run.end == RunEnd::NotUnimodal);
+    for (const QString& line : shown.lines)
+        AddRunLine(line);
+    anywayButton->setVisible(shown.run.end == RunEnd::NotUnimodal);
     linesBox_->setVisible(!lines_.isEmpty());
-    values_ = ValuesOf(function, separator_);
-    StudyModel model = StudyFromRun(run, separator_, values_);
-    SetTypedSegment(model, lastA_.toStdString(), lastB_.toStdString());
-    ShowRun(std::move(model), method_);
-    KeepForReport(run, function);
+    values_ = std::move(shown.values);
+    ShowRun(std::move(shown.model), method_);
+    reportRun_ = std::move(shown.report);
+    EnableReport();
+}
+
+bool StudyWindow::Running() const {
+    return worker_->Running();
+}
+
+void StudyWindow::Cancel() {
+    if (!Running())
+        return;
+    worker_->Cancel();
+    // the job ends at its next evaluation, or once the part it is in is done
+    progressLabel->setText(QStringLiteral("Отмена…"));
+}
+
+// While a job is in hand, the controls that would start another are off, and "Поиск" cancels.
+void StudyWindow::BeginJob() {
+    SetPlaying(false);
+    for (QPushButton* button : {anywayButton, reportButton, saveStepsButton, compareEpsButton})
+        button->setEnabled(false);
+    cancelButton->setEnabled(true);
+    progressLabel->setText(Utf8(StudyProgressText(nullptr, 0)));
+    progressTimer_->start();
+}
+
+void StudyWindow::EndJob(const QString& status) {
+    progressTimer_->stop();
+    cancelButton->setEnabled(false);
+    anywayButton->setEnabled(true);
+    compareEpsButton->setEnabled(true);
+    saveStepsButton->setEnabled(!Stale());
+    EnableReport();
+    progressLabel->setText(status);
+}
+
+void StudyWindow::ShowProgress() {
+    const RunWatch* watch = worker_->Watch();
+    if (!watch || watch->Cancelled())
+        return;
+    progressLabel->setText(
+        Utf8(StudyProgressText(watch->method.load(std::memory_order_relaxed),
+                               watch->evaluations.load(std::memory_order_relaxed))));
 }
 
 void StudyWindow::AddRunLine(const QString& text) {
@@ -890,11 +1027,48 @@ QSize StudyWindow::OnScreenSize(const QCustomPlot& plot) const {
     return plot.size();
 }
 
-QString StudyWindow::ExportSteps(const QString& path) const {
-    const std::string text = StepsCsv(model_, method_);
-    const QString error = SaveWhole(path, QByteArray::fromStdString(text));
-    return error.isEmpty() ? QString()
-                           : QStringLiteral("не записать ") + path + QStringLiteral(": ") + error;
+QString StudyWindow::ExportSteps(const QString& path) {
+    if (Running())
+        return Utf8(kStudyRunInHand);
+    StartSteps(path, false);
+    return QString();
+}
+
+// The worker reads the run shown in place, which nothing changes while a job is in hand, and
+// writes the file only where it was not cancelled by then.
+void StudyWindow::StartSteps(const QString& path, bool asked) {
+    auto error = std::make_shared<QString>();
+    worker_->Start(
+        [this, error, path, method = method_](RunWatch& watch) {
+            const std::string text = StepsCsv(model_, method);
+            if (watch.Cancelled())
+                return;
+            if (const QString saved = SaveWhole(path, QByteArray::fromStdString(text));
+                !saved.isEmpty())
+                *error = QStringLiteral("не записать ") + path + QStringLiteral(": ") + saved;
+        },
+        [this, error, path, asked](StudyWorker::Outcome outcome) {
+            if (outcome == StudyWorker::Outcome::OutOfMemory)
+                *error = Utf8(kStudyOutOfMemory);
+            const bool cancelled = outcome == StudyWorker::Outcome::Cancelled;
+            EndJob(cancelled ? Utf8(kStudyExportCancelled) : QString());
+            TellExport(path, *error, cancelled, asked);
+        });
+    BeginJob();
+}
+
+// How an export ended, and where it was asked for in a dialog, a warning of what went wrong
+// or the folder to propose next.
+void StudyWindow::TellExport(const QString& path, const QString& error, bool cancelled,
+                             bool asked) {
+    emit ExportEnded(path, error, cancelled);
+    if (!asked || cancelled)
+        return;
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 QString StudyWindow::SelectedStepsText() const {
@@ -987,9 +1161,15 @@ bool StudyWindow::event(QEvent* event) {
 
 void StudyWindow::hideEvent(QHideEvent* event) {
     SetPlaying(false);
-    // closed, not minimised: its comparison's window, and a comparison that runs, go with it
-    if (!event->spontaneous())
+    // closed, not minimised: its comparison's window, and a comparison that runs, go with it,
+    // and so does a job in hand
+    if (!event->spontaneous()) {
         comparePanel->close();
+        if (Running()) {
+            worker_->Stop();
+            EndJob(Utf8(kStudyRunCancelled));
+        }
+    }
     QWidget::hideEvent(event);
 }
 
@@ -1013,7 +1193,13 @@ void StudyWindow::BuildKeys() {
         bind(QKeySequence(key), [this] { ZoomPlot(0.8); });
     bind(QKeySequence(Qt::Key_Minus), [this] { ZoomPlot(1.25); });
     bind(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-    bind(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    // Escape cancels a job in hand, else closes the window
+    bind(QKeySequence(Qt::Key_Escape), [this] {
+        if (Running())
+            Cancel();
+        else
+            close();
+    });
     bind(QKeySequence(Qt::Key_F1), [this] { OpenGuide(this); });
     // in the window's menu, so that the row of buttons still fits a small screen
     auto* about = new QAction(QStringLiteral("О программе…"), this);
@@ -1030,14 +1216,32 @@ void StudyWindow::BuildKeys() {
 // The order of the window's reading: the row, the method and its plot, the steps, the
 // convergence, the results, the exports and the report.
 void StudyWindow::SetTabChain() {
-    const QList<QWidget*> chain = {
-        functionEdit,    aEdit,         bEdit,          epsEdit,
-        deltaEdit,       searchButton,  anywayButton,   methodBox,
-        followBox,       fitButton,     plotJ,          firstButton,
-        backButton,      forwardButton, lastButton,     playButton,
-        speedBox,        stepSlider,    stepsTable,     fitConvergenceButton,
-        convergencePlot, resultsTable,  savePlotButton, saveConvergenceButton,
-        saveStepsButton};
+    const QList<QWidget*> chain = {functionEdit,
+                                   aEdit,
+                                   bEdit,
+                                   epsEdit,
+                                   deltaEdit,
+                                   searchButton,
+                                   cancelButton,
+                                   anywayButton,
+                                   methodBox,
+                                   followBox,
+                                   fitButton,
+                                   plotJ,
+                                   firstButton,
+                                   backButton,
+                                   forwardButton,
+                                   lastButton,
+                                   playButton,
+                                   speedBox,
+                                   stepSlider,
+                                   stepsTable,
+                                   fitConvergenceButton,
+                                   convergencePlot,
+                                   resultsTable,
+                                   savePlotButton,
+                                   saveConvergenceButton,
+                                   saveStepsButton};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
@@ -1118,8 +1322,9 @@ void StudyWindow::ShowNumbers(bool shown) {
         linesBox_->hide();
         anywayButton->hide();
     }
-    for (QPushButton* button : {savePlotButton, saveConvergenceButton, saveStepsButton})
+    for (QPushButton* button : {savePlotButton, saveConvergenceButton})
         button->setEnabled(shown);
+    saveStepsButton->setEnabled(shown && !Running());
     EnableReport();
 }
 
@@ -1289,9 +1494,13 @@ void StudyWindow::AskAndSave(QPushButton* button) {
             return;
         options = sizes.Options();
     }
-    const QString error = steps                             ? ExportSteps(path)
-                          : button == saveConvergenceButton ? ExportConvergence(path, options)
-                                                            : ExportPlot(path, options);
+    if (steps) {
+        if (!Running())
+            StartSteps(path, true);
+        return;
+    }
+    const QString error = button == saveConvergenceButton ? ExportConvergence(path, options)
+                                                          : ExportPlot(path, options);
     if (!error.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), error);
         return;
@@ -1308,36 +1517,59 @@ QPushButton* StudyWindow::BuildReport() {
     return reportButton;
 }
 
-void StudyWindow::KeepForReport(const RunResult& run, const std::optional<std::string>& function) {
-    reportRun_ = ReportRunOf(run, function, lastA_.toStdString(), lastB_.toStdString(), separator_,
-                             kStudyWindowMethods);
-    EnableReport();
-}
-
-// Only a run that got to the methods has something to report, and a stale one nothing.
+// Only a run that got to the methods has something to report, a stale one nothing, and none
+// while a job is in hand.
 void StudyWindow::EnableReport() {
-    reportButton->setEnabled(!reportRun_.results.empty() && !Stale());
+    reportButton->setEnabled(!reportRun_.results.empty() && !Stale() && !Running());
 }
 
-QString StudyWindow::ExportReport(const QString& path) const {
+QString StudyWindow::ExportReport(const QString& path) {
     const std::optional<ReportFormat> format = ReportFormatOfName(path.toStdString());
     if (!format)
         return QStringLiteral("отчёт пишется в файл .pdf, .html или .htm: ") + path;
+    if (Running())
+        return Utf8(kStudyRunInHand);
+    StartReport(path, *format, false);
+    return QString();
+}
+
+// The comparison and the report's texts are made on the worker, which reads the run shown in
+// place: nothing changes it while a job is in hand. The file is written on the GUI thread, whose
+// plots draw the report's pictures, and only where the job was not cancelled.
+void StudyWindow::StartReport(const QString& path, ReportFormat format, bool asked) {
     // the window's six methods compared over the list of "Сравнение по Eps", 10^-1 to 10^-7
     // unless edited there, for the run shown
     std::vector<std::string> list = SplitEpsList(comparePanel->epsEdit->text().toStdString());
     if (list.empty())
         list.assign(kDefaultComparisonEps.begin(), kDefaultComparisonEps.end());
-    const EpsComparison comparison =
-        CompareAcrossEps(lastTexts_, {lastA_.toStdString(), lastB_.toStdString()}, list, separator_,
-                         {}, kStudyWindowMethods);
-    const ReportContent content =
-        MakeReport(model_, reportRun_,
-                   {reportDialog->studentEdit->text().toStdString(),
-                    reportDialog->groupEdit->text().toStdString(),
-                    reportDialog->variantNumberEdit->text().toStdString()},
-                   &comparison);
-    return SaveReport(path, *format, content, model_, values_);
+    struct Made {
+        EpsComparison comparison;
+        ReportContent content;
+    };
+    auto made = std::make_shared<Made>();
+    const ReportStudent student{reportDialog->studentEdit->text().toStdString(),
+                                reportDialog->groupEdit->text().toStdString(),
+                                reportDialog->variantNumberEdit->text().toStdString()};
+    worker_->Start(
+        [this, made, list = std::move(list), student, texts = lastTexts_,
+         segment = SegmentTexts{lastA_.toStdString(), lastB_.toStdString()},
+         separator = separator_](RunWatch& watch) {
+            made->comparison =
+                CompareAcrossEps(texts, segment, list, separator, {}, kStudyWindowMethods, &watch);
+            if (!watch.Cancelled())
+                made->content = MakeReport(model_, reportRun_, student, &made->comparison);
+        },
+        [this, made, path, format, asked](StudyWorker::Outcome outcome) {
+            QString error;
+            if (outcome == StudyWorker::Outcome::Done)
+                error = SaveReport(path, format, made->content, model_, values_);
+            else if (outcome == StudyWorker::Outcome::OutOfMemory)
+                error = Utf8(kStudyOutOfMemory);
+            const bool cancelled = outcome == StudyWorker::Outcome::Cancelled;
+            EndJob(cancelled ? Utf8(kStudyReportCancelled) : QString());
+            TellExport(path, error, cancelled, asked);
+        });
+    BeginJob();
 }
 
 void StudyWindow::AskAndSaveReport() {
@@ -1353,13 +1585,10 @@ void StudyWindow::AskAndSaveReport() {
     };
     const QString path = AskSavePath(this, reportButton->text(), kReportFormats, saveFolder_,
                                      ProposedName(reportButton), named);
-    if (path.isEmpty())
+    if (path.isEmpty() || Running())
         return;
-    if (const QString error = ExportReport(path); !error.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), error);
-        return;
-    }
-    saveFolder_ = QFileInfo(path).absolutePath();
+    // the name ends in a report's extension by now
+    StartReport(path, ReportFormatOfName(path.toStdString()).value_or(ReportFormat::Pdf), true);
 }
 
 QString PathWithExtension(const QString& path, const QString& suffix) {

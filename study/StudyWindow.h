@@ -32,6 +32,8 @@ namespace korvane {
 class ComparePanel;
 class ReportDialog;
 class StudyStepsModel;
+class StudyWorker;
+struct StudyShownRun;
 
 // "Ход методов": one run's methods step by step. The student's variant on top (their function,
 // segment, Eps and δ, searched anew by "Поиск"), under it the formula as read and the run's
@@ -52,10 +54,16 @@ public:
     // added, at the first step of the method (0 to 5), with the variant row set to J's own texts.
     void OpenRun(const RunResult& run, const QString& a, const QString& b, char separator,
                  int methodIndex);
-    // "Поиск": runs the row's variant with the six methods, traced, and shows it; with anyway,
-    // the texts of the run that stopped at the check, with the methods run all the same.
+    // "Поиск": runs the row's variant with the six methods, traced, and shows it once it has
+    // ended; with anyway, the texts of the run that stopped at the check, with the methods run
+    // all the same. The run goes on a worker thread; while one is in hand, either cancels it.
     void Search();
     void SearchAnyway();
+    // "Отмена": the run, report or export in hand ends at its next evaluation, and leaves the
+    // window as it was before it began.
+    void Cancel();
+    // whether a run, report or export is in hand
+    bool Running() const;
     // Shows the run, at the first step of the method (0 to 4).
     void ShowRun(StudyModel model, int methodIndex);
     void SelectMethod(int methodIndex);
@@ -72,11 +80,15 @@ public:
     // plot's own size where they give none.
     QString ExportPlot(const QString& path, const PictureOptions& options = {});
     QString ExportConvergence(const QString& path, const PictureOptions& options = {});
-    QString ExportSteps(const QString& path) const;
-    // The lab report of the run shown by OpenRun or Search, with the student's name, group and
-    // variant as the report's dialog holds them and its variant compared across Eps from 10^-1 to
-    // 10^-7: PDF or XHTML by the name's extension.
-    QString ExportReport(const QString& path) const;
+    // The steps are made and written on the worker: ExportSteps returns what keeps them from
+    // starting, and how they ended comes with ExportEnded. Cancelled, they leave the file as it
+    // was.
+    QString ExportSteps(const QString& path);
+    // Starts the lab report of the run shown by OpenRun or Search, with the student's name,
+    // group and variant as the report's dialog holds them and its variant compared across Eps
+    // from 10^-1 to 10^-7: PDF or XHTML by the name's extension. Returns what keeps it from
+    // starting; how it ended comes with ExportEnded. Cancelled, it leaves the file as it was.
+    QString ExportReport(const QString& path);
     // The name that the save dialog proposes for what the button saves: the method, the segment
     // and, for the plot, the step (the report: the segment), without an extension; and the
     // folder it opens in, the one saved into last.
@@ -94,6 +106,10 @@ public:
     QLineEdit* epsEdit;
     QLineEdit* deltaEdit;
     QPushButton* searchButton;
+    QPushButton* cancelButton;
+    // the progress of the job in hand, else how the last one ended where it did not end whole;
+    // empty otherwise
+    QLabel* progressLabel;
     QPushButton* anywayButton;
     QComboBox* methodBox;
     QCustomPlot* plotJ;
@@ -133,6 +149,13 @@ public:
     // the legend of the convergence, under its plot, each entry wrapped to the width there is
     QWidget* convergenceLegend;
 
+signals:
+    // A search has ended, shown or cancelled.
+    void RunEnded();
+    // A report or the steps' export has ended: written (error empty), failed with the error,
+    // or cancelled.
+    void ExportEnded(const QString& path, const QString& error, bool cancelled);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -142,7 +165,13 @@ private:
     void BuildControls();
     QLayout* BuildVariantRow();
     void RunVariant(const QString& a, const QString& b, const VariantTexts& texts);
-    void ShowVariant(const RunResult& run, const std::optional<std::string>& function);
+    void ShowVariant(StudyShownRun& shown);
+    void BeginJob();
+    void EndJob(const QString& status);
+    void ShowProgress();
+    void StartReport(const QString& path, ReportFormat format, bool asked);
+    void StartSteps(const QString& path, bool asked);
+    void TellExport(const QString& path, const QString& error, bool cancelled, bool asked);
     void AddRunLine(const QString& text);
     // the view of the step: followed while "Следить за шагом" is on, else as the user left it
     void ShowStep(StepView view);
@@ -155,7 +184,6 @@ private:
     void SetPlaying(bool playing);
     void AskAndSave(QPushButton* button);
     QPushButton* BuildReport();
-    void KeepForReport(const RunResult& run, const std::optional<std::string>& function);
     void EnableReport();
     void AskAndSaveReport();
 
@@ -200,10 +228,15 @@ private:
     QFocusFrame* plotFocus_;
     // the row's texts are being set, which is no edit
     bool filling_ = false;
+    // a field of the row was edited while a search of it went on
+    bool editedInRun_ = false;
     // the window shows the run the main window opened it with, not one of its own row
     bool showsOpenedRun_ = false;
     // where the last export went
     QString saveFolder_;
+    // the runs, reports and exports off the GUI thread, and the clock that shows their progress
+    StudyWorker* worker_;
+    QTimer* progressTimer_;
 };
 
 // The path that the save dialog gave, with "." and the chosen format's suffix added where the

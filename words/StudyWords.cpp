@@ -5,6 +5,7 @@
 #include "words/TeachingText.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -290,6 +291,17 @@ std::string StudyShownText(std::size_t shown, std::size_t total) {
     return CountWord(static_cast<std::int64_t>(shown), "показана", "показаны", "показаны") + " " +
            std::to_string(shown) + " из " + std::to_string(total) + " " +
            CountWord(static_cast<std::int64_t>(total), "итерации", "итераций", "итераций");
+}
+
+std::string StudyProgressText(const MethodDescription* method, std::int64_t evaluations) {
+    if (!method)
+        return "Поиск…";
+    // the thousands apart, as a long count reads best
+    std::string count = std::to_string(evaluations);
+    for (auto at = static_cast<std::ptrdiff_t>(count.size()) - 3; at > 0; at -= 3)
+        count.insert(static_cast<std::size_t>(at), " ");
+    return std::string(method->header) + ": " + count + " " +
+           CountWord(evaluations, "вычисление", "вычисления", "вычислений") + "…";
 }
 
 std::string StudyRuleText(Rule rule, FunctionSymbol symbol) {

@@ -37,6 +37,19 @@ std::string StudyLeftOutText(std::size_t leftOut);
 // What a picture of a long run says of the iterates it draws: "показаны 2600 из 500000 итераций".
 std::string StudyShownText(std::size_t shown, std::size_t total);
 
+// What the window shows while a run goes on: "Метод Ньютона: 120 000 вычислений…", the method
+// named by its card; before the methods begin, "Поиск…".
+std::string StudyProgressText(const MethodDescription* method, std::int64_t evaluations);
+
+// What the window shows of a run, a report or an export cancelled before it ended.
+inline constexpr const char* kStudyRunCancelled = "Прогон отменён";
+inline constexpr const char* kStudyReportCancelled = "Отчёт отменён: файл не изменён";
+inline constexpr const char* kStudyExportCancelled = "Запись отменена: файл не изменён";
+// What keeps a report or an export from starting while a run goes on.
+inline constexpr const char* kStudyRunInHand = "Идёт прогон: дождитесь его конца или отмените его";
+// A run, a report or an export that the memory did not suffice for.
+inline constexpr const char* kStudyOutOfMemory = "Не хватило памяти: прогон прерван";
+
 // A rule in the window's words, said of the function named by symbol: the parabola's vertex is
 // v, Newton's iterates are uₖ and uₖ₊₁, and u is the point a method returns.
 std::string StudyRuleText(Rule rule, FunctionSymbol symbol);

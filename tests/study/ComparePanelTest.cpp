@@ -2,23 +2,22 @@
 // "Сравнение по Eps" with real widgets on the offscreen platform: opened from the study window
 // after its search, compared on a worker thread, cancelled, and closed while it runs.
 
+#include "StudyWait.h"
+
 #include "study/ComparePanel.h"
 #include "study/StudyWindow.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QThread>
 #include <QtTest>
 #include <qcustomplot.h>
 
-#include <atomic>
 #include <memory>
 
 namespace korvane {
@@ -41,50 +40,6 @@ const QString kCostlyFunction = [] {
         terms << QStringLiteral("exp(sin(u))");
     return QStringLiteral("(u - 2)^2 + 0*(") + terms.join(QLatin1Char('+')) + QLatin1Char(')');
 }();
-
-// Holds a comparison's worker before its first Eps until the test lets it go, so that the test,
-// not the machine's speed, says what the worker has done when the window is cancelled or closed.
-// The worker is the thread that the panel makes its child: caught as it is added, stopped as it
-// starts. The panel's close waits for its worker, so a close lets it go first.
-class WorkerGate : public QObject {
-public:
-    explicit WorkerGate(ComparePanel& panel) { panel.installEventFilter(this); }
-    ~WorkerGate() override { Open(); }
-    WorkerGate(const WorkerGate&) = delete;
-    WorkerGate& operator=(const WorkerGate&) = delete;
-
-    void Open() {
-        if (!state_->open.exchange(true))
-            state_->pass.release();
-    }
-    // whether the worker has started and waits at the gate, or has passed it
-    bool Reached() const { return state_->reached; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded)
-            if (auto* thread = qobject_cast<QThread*>(static_cast<QChildEvent*>(event)->child()))
-                connect(
-                    thread, &QThread::started, thread,
-                    [state = state_] {
-                        state->reached = true;
-                        state->pass.acquire();
-                    },
-                    Qt::DirectConnection);
-        if (event->type() == QEvent::Close)
-            Open();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // shared with the worker, which may outlive the gate
-    struct State {
-        QSemaphore pass;
-        std::atomic<bool> reached = false;
-        std::atomic<bool> open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
 
 QStringList RowTexts(const QTableWidget& table, int row) {
     QStringList texts;
@@ -109,6 +64,7 @@ private:
         study->aEdit->setText(a);
         study->bEdit->setText(b);
         study->Search();
+        [&] { QVERIFY(WaitUntilIdle(*study)); }();
         study->show();
         QTest::mouseClick(study->compareEpsButton, Qt::LeftButton);
         [&] { QVERIFY(study->comparePanel->isVisible()); }();
@@ -175,7 +131,7 @@ private slots:
     void cancelStopsTheComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QSignalSpy finished(&panel, &ComparePanel::Finished);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
@@ -188,32 +144,31 @@ private slots:
         QCOMPARE(panel.statusLabel->text(), QStringLiteral("Отмена…"));
         QVERIFY(panel.Running());
         gate.Open();
-        // the Eps in hand is done, none after it
+        // the Eps in hand ends at its next evaluation and is left out, as is every one after it
         QVERIFY(finished.wait(60000));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QCOMPARE(panel.Comparison().runs.size(), std::size_t{1});
-        QCOMPARE(panel.Comparison().runs.front().epsText, std::string("1E-1"));
-        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps 1 из 280"));
-        QCOMPARE(panel.table->rowCount(), 6);
-        QCOMPARE(panel.table->item(0, 1)->text(), QStringLiteral("1E-1"));
+        QCOMPARE(panel.Comparison().runs.size(), std::size_t{0});
+        QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps 0 из 280"));
+        QCOMPARE(panel.table->rowCount(), 0);
         QVERIFY(panel.compareButton->isEnabled());
         QVERIFY(!panel.cancelButton->isEnabled());
     }
 
-    // The gate is let go only as the close begins: the worker is then at its first Eps of 280.
+    // The gate is let go only as the close begins: the worker is then at its first Eps of 280,
+    // which it leaves at its next evaluation.
     void closingThePanelWhileItRunsJoinsTheWorker() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QTRY_VERIFY(gate.Reached());
         panel.close();
         QVERIFY(!panel.Running());
         QVERIFY(panel.Comparison().cancelled);
-        QVERIFY(!panel.Comparison().runs.empty());
+        // the Eps in hand when the close came is left out
         QVERIFY(panel.Comparison().runs.size() < 280);
         QCOMPARE(panel.statusLabel->text(), QStringLiteral("Сравнение отменено: Eps %1 из 280")
                                                 .arg(panel.Comparison().runs.size()));
@@ -227,7 +182,7 @@ private slots:
     void closingTheStudyWindowClosesItsComparison() {
         ComparePanel& panel = Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel.epsEdit->setText(kLongList);
-        WorkerGate gate(panel);
+        WorkerGate gate(panel, panel);
         QTest::mouseClick(panel.compareButton, Qt::LeftButton);
         QVERIFY(panel.Running());
         QTRY_VERIFY(gate.Reached());
@@ -242,7 +197,7 @@ private slots:
         QPointer<ComparePanel> panel =
             &Open(QStringLiteral("-2"), QStringLiteral("20"), kCostlyFunction);
         panel->epsEdit->setText(kLongList);
-        WorkerGate gate(*panel);
+        WorkerGate gate(*panel, *panel);
         QTest::mouseClick(panel->compareButton, Qt::LeftButton);
         QVERIFY(panel->Running());
         QTRY_VERIFY(gate.Reached());

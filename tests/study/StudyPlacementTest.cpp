@@ -4,6 +4,7 @@
 // else fitting the screen; every control and the legend whole on it.
 
 #include "SettledLayout.h"
+#include "StudyWait.h"
 #include "study/StudyWindow.h"
 #include "window/UKorvane.h"
 
@@ -161,6 +162,7 @@ private slots:
         study.aEdit->setText(QStringLiteral("-2"));
         study.bEdit->setText(QStringLiteral("20"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(study.RunLines().size(), 3);
         EverythingShown(study);
     }

@@ -3,6 +3,8 @@
 // step compared can be told apart, labels never meet nor leave the axes, the axes read at every
 // scale, the part the check cut off is shown, and the convergence draws L and stays at counts.
 
+#include "StudyWait.h"
+
 #include "plot/StudyPlot.h"
 #include "run/USearchRun.h"
 #include "run/VariantRun.h"
@@ -53,6 +55,7 @@ std::unique_ptr<StudyWindow> Variant(const QString& function, const QString& a, 
     window->functionEdit->setText(function);
     window->epsEdit->setText(eps);
     window->Search();
+    [&] { QVERIFY(WaitUntilIdle(*window)); }();
     window->SelectMethod(method);
     QApplication::processEvents();
     return window;

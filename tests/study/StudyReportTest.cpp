@@ -3,6 +3,8 @@
 // with the student's fields and its save dialog, and the report it writes, which is korvane-table's
 // for the same run.
 
+#include "StudyWait.h"
+
 #include "study/ReportDialog.h"
 #include "study/StudyWindow.h"
 #include "window/UKorvane.h"
@@ -206,12 +208,14 @@ private slots:
         {
             const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("r"));
             QTest::mouseClick(study.reportButton, Qt::LeftButton);
+            QVERIFY(WaitUntilIdle(study));
             QCOMPARE(answerer.messages, QStringList());
         }
         QVERIFY(Contents(Path("r.pdf")).startsWith("%PDF-"));
         const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("s"),
                                           QDialogButtonBox::Cancel);
         QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.asked, QStringList({QStringLiteral("Петрова А. С."),
                                               QStringLiteral("ПИ-22"), QStringLiteral("12")}));
         QCOMPARE(answerer.filters, QStringList());
@@ -225,16 +229,19 @@ private slots:
         study.aEdit->setText(QStringLiteral("2"));
         study.bEdit->setText(QStringLiteral("1"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(!study.reportButton->isEnabled());
         study.aEdit->setText(QStringLiteral("1"));
         study.bEdit->setText(QStringLiteral("2"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(study.reportButton->isEnabled());
         // a field edited after the run: the numbers shown are no longer its
         QTest::keyClick(study.bEdit, Qt::Key_5);
         QVERIFY(study.Stale());
         QVERIFY(!study.reportButton->isEnabled());
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(study.reportButton->isEnabled());
     }
 
@@ -244,6 +251,7 @@ private slots:
         QCOMPARE(study.ProposedName(study.reportButton), QStringLiteral("отчёт_0,44_3"));
         const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), Path("r"));
         QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.messages, QStringList());
         QVERIFY(Contents(Path("r.pdf")).startsWith("%PDF-"));
         QCOMPARE(study.SaveFolder(), directory->path());
@@ -267,6 +275,7 @@ private slots:
         Fill(study, QStringLiteral("Иванов И. И."), QStringLiteral("ПМ-21"), QStringLiteral("7"));
         const SaveDialogAnswerer answerer(QStringLiteral("XHTML (*.html *.htm)"), Path("r"));
         QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.filters, QStringList({QStringLiteral("PDF (*.pdf)"),
                                                 QStringLiteral("XHTML (*.html *.htm)")}));
         QCOMPARE(answerer.messages, QStringList());
@@ -288,7 +297,8 @@ private slots:
         study.bEdit->setText(QStringLiteral("20"));
         study.epsEdit->setText(QStringLiteral("0,001"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
-        QCOMPARE(study.ExportReport(Path("f.html")), QString());
+        QVERIFY(WaitUntilIdle(study));
+        QCOMPARE(ReportAndWait(study, Path("f.html")), QString());
         const QByteArray report = Contents(Path("f.html"));
         QCOMPARE(InlinePictures(report), 3);
         QVERIFY(report.contains("<b>Функция:</b> f(u) = (u - 2)^2</p>"));
@@ -332,6 +342,7 @@ private slots:
         StudyWindow& study = Open(QStringLiteral("0"), QStringLiteral("3"));
         const SaveDialogAnswerer answerer(filter, Path(name));
         QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.messages, QStringList());
         const QByteArray report = Contents(Path(written));
         QCOMPARE(report.startsWith("%PDF-"), pdf);
@@ -344,6 +355,7 @@ private slots:
         const QString path = Path("none/r.pdf");
         const SaveDialogAnswerer answerer(QStringLiteral("PDF (*.pdf)"), path);
         QTest::mouseClick(study.reportButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.messages, QStringList{QStringLiteral("не записать ") + path +
                                                 QStringLiteral(": No such file or directory")});
         QCOMPARE(study.ExportReport(Path("r.txt")),

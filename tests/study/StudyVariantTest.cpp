@@ -2,6 +2,8 @@
 // The study window's variant row with real widgets on the offscreen platform: opened from the
 // main window after its run, then searched anew with a student's own function, Eps and δ.
 
+#include "StudyWait.h"
+
 #include "study/StudyWindow.h"
 #include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
@@ -99,6 +101,7 @@ private:
         QTest::keyClicks(study.bEdit, b);
         QTest::keyClicks(study.epsEdit, eps);
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
     }
     static QString Result(StudyWindow& study, int method, int column) {
         return study.resultsTable->item(method, column)->text();
@@ -152,6 +155,7 @@ private slots:
         StudyWindow& study = Open(1);
         study.functionEdit->setFocus();
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
         QCOMPARE(study.RunLines(), QStringList());
         for (int method = 0; method < 4; ++method)
@@ -330,6 +334,7 @@ private slots:
         QCOMPARE(Result(study, 0, 1), QString());
 
         QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(!study.anywayButton->isVisible());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-2,00; 2,00]"));
         QVERIFY(study.StepCount() > 0);
@@ -364,6 +369,7 @@ private slots:
         QVERIFY(study.anywayButton->isVisible());
         QCOMPARE(study.StepCount(), 0);
         QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(!study.anywayButton->isVisible());
         QVERIFY(study.StepCount() > 0);
     }
@@ -387,6 +393,7 @@ private slots:
                                      study.deltaEdit};
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [0,44; 3,00]"));
         QTest::keyClick(fields[field], Qt::Key_Return);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-2,00; 20,00]"));
         QCOMPARE(Result(study, 3, 1), QStringLiteral("2,00"));
     }
@@ -399,12 +406,14 @@ private slots:
                QStringLiteral("1e-7"));
         QTest::keyClicks(study.deltaEdit, QStringLiteral("0,5"));
         QTest::keyClick(study.deltaEdit, Qt::Key_Return);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(
             study.RunLines(),
             (QStringList{QStringLiteral("f(u) = (u - 2)^2"), QStringLiteral("f′(u) = 2*(u - 2)"),
                          QStringLiteral("f″(u) = 2"), QStringLiteral("δ должно быть меньше Eps")}));
         study.deltaEdit->clear();
         QTest::keyClick(study.deltaEdit, Qt::Key_Return);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(study.RunLines().size(), 3);
         QCOMPARE(study.epsEdit->text(), QStringLiteral("1e-7"));
     }
@@ -423,6 +432,7 @@ private slots:
         QVERIFY(study.anywayButton->isVisible());
         QCOMPARE(study.StepCount(), 0);
         QTest::mouseClick(study.anywayButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(!study.anywayButton->isVisible());
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [-1,00; 1,00]"));
         const QStringList ends = {

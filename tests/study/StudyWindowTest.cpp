@@ -3,9 +3,10 @@
 // a user reaches it. Its steps are compared with what korvane-table --trace prints for the same
 // texts.
 
-#include "study/StudyWindow.h"
 #include "SettledLayout.h"
+#include "StudyWait.h"
 #include "study/PictureSizeDialog.h"
+#include "study/StudyWindow.h"
 #include "view/StudyFromRun.h"
 #include "window/UKorvane.h"
 
@@ -969,7 +970,7 @@ private slots:
         QCOMPARE(study.ExportPlot(png), QString());
         QCOMPARE(study.ExportPlot(svg), QString());
         QCOMPARE(study.ExportConvergence(convergence), QString());
-        QCOMPARE(study.ExportSteps(csv), QString());
+        QCOMPARE(StepsAndWait(study, csv), QString());
         QVERIFY(!study.ExportPlot(dir.filePath(QStringLiteral("step.txt"))).isEmpty());
         const QImage image(png);
         QCOMPARE(image.size(), study.plotJ->size());
@@ -1104,6 +1105,7 @@ private slots:
         answerer.start(5);
         QTest::mouseClick(study.savePlotButton, Qt::LeftButton);
         QTest::mouseClick(study.saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         answerer.stop();
         QCOMPARE(proposed, (QStringList{QStringLiteral("золотое-сечение_0,44_3_шаг-3.png"),
                                         QStringLiteral("шаги_золотое-сечение_0,44_3.csv")}));
@@ -1173,7 +1175,7 @@ private slots:
             const FileSizeLimit limit(failure == QLatin1String("the disk fills") ? 100
                                                                                  : RLIM_INFINITY);
             QVERIFY(limit.Set());
-            error = exported.startsWith(QLatin1String("steps")) ? study.ExportSteps(path)
+            error = exported.startsWith(QLatin1String("steps")) ? StepsAndWait(study, path)
                     : exported.startsWith(QLatin1String("convergence"))
                         ? study.ExportConvergence(path)
                         : study.ExportPlot(path);
@@ -1195,7 +1197,7 @@ private slots:
         StudyWindow& study = *Study();
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("plain.csv"));
-        QCOMPARE(study.ExportSteps(plain), QString());
+        QCOMPARE(StepsAndWait(study, plain), QString());
         const QByteArray steps = Contents(plain);
         QVERIFY(!steps.isEmpty());
         const QString fifo = dir.filePath(QStringLiteral("f.svg"));
@@ -1211,10 +1213,10 @@ private slots:
             QCOMPARE(study.ExportConvergence(path),
                      QStringLiteral("не записать ") + path + noReader);
         }
-        QCOMPARE(study.ExportSteps(fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
+        QCOMPARE(StepsAndWait(study, fifoCsv), QStringLiteral("не записать ") + fifoCsv + noReader);
         const QString report = dir.filePath(QStringLiteral("f.html"));
         QCOMPARE(mkfifo(QFile::encodeName(report).constData(), 0600), 0);
-        QCOMPARE(study.ExportReport(report), QStringLiteral("не записать ") + report + noReader);
+        QCOMPARE(ReportAndWait(study, report), QStringLiteral("не записать ") + report + noReader);
         QVERIFY(IsFifo(report));
         QVERIFY(IsFifo(fifo));
         QVERIFY(IsFifo(fifoCsv));
@@ -1223,7 +1225,7 @@ private slots:
         {
             FifoDrain reader(fifoCsv);
             QVERIFY(reader.Opened());
-            QCOMPARE(study.ExportSteps(fifoCsv), QString());
+            QCOMPARE(StepsAndWait(study, fifoCsv), QString());
             QCOMPARE(reader.Finish(), steps);
         }
         {
@@ -1246,13 +1248,13 @@ private slots:
         StudyWindow& study = *Study();
         QTemporaryDir dir;
         const QString plain = dir.filePath(QStringLiteral("plain.csv"));
-        QCOMPARE(study.ExportSteps(plain), QString());
+        QCOMPARE(StepsAndWait(study, plain), QString());
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept")));
         const QString target = dir.filePath(QStringLiteral("kept/steps.csv"));
         Write(target, "an old export, to be replaced");
         const QString link = dir.filePath(QStringLiteral("steps.csv"));
         QVERIFY(QFile::link(QStringLiteral("kept/steps.csv"), link));
-        QCOMPARE(study.ExportSteps(link), QString());
+        QCOMPARE(StepsAndWait(study, link), QString());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(Contents(target), Contents(plain));
@@ -1325,6 +1327,7 @@ private slots:
                           : button == QLatin1String("plot") ? study.savePlotButton
                                                             : study.saveConvergenceButton,
                           Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QCOMPARE(answerer.messages, QStringList());
         QCOMPARE(answerer.suffixes, suffixes);
         QCOMPARE(Entries(dir.path()), QStringList{written});
@@ -1353,6 +1356,7 @@ private slots:
                                     dir.filePath(QStringLiteral("a.b")),
                                     replace ? QMessageBox::Yes : QMessageBox::No);
         QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(*Study()));
         QCOMPARE(answerer.messages, QStringList{QStringLiteral("Файл ") + path +
                                                 QStringLiteral(" уже есть. Заменить его?")});
         QCOMPARE(Contents(path).startsWith("method,"), replace);
@@ -1367,6 +1371,7 @@ private slots:
         SaveDialogAnswerer answerer(QStringLiteral("CSV (*.csv)"),
                                     dir.filePath(QStringLiteral("folder/steps")));
         QTest::mouseClick(Study()->saveStepsButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(*Study()));
         QCOMPARE(answerer.messages,
                  QStringList{QStringLiteral("не записать ") + dir.filePath("folder/steps.csv") +
                              QStringLiteral(": ") +
@@ -1747,6 +1752,7 @@ private slots:
         QTest::keyClicks(study.functionEdit, QStringLiteral("+u"));
         QTest::keyClicks(study.deltaEdit, QStringLiteral("0,001"));
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QVERIFY(study.Model().formula);
         Run(QStringLiteral("2"), QStringLiteral("3"));
         QCOMPARE(study.windowTitle(), QStringLiteral("Ход методов на [2,00; 3,00]"));
@@ -1817,6 +1823,7 @@ private slots:
         } else {
             const PopupAnswerer answerer;
             QTest::mouseClick(study.searchButton, Qt::LeftButton);
+            QVERIFY(WaitUntilIdle(study));
         }
         QVERIFY(!study.Stale());
         QVERIFY(study.resultsTable->isVisible());
@@ -1829,6 +1836,7 @@ private slots:
         Open(2);
         StudyWindow& study = *Study();
         QTest::mouseClick(study.searchButton, Qt::LeftButton);
+        QVERIFY(WaitUntilIdle(study));
         QTest::keyClick(form->edt_b, Qt::Key_1);
         QVERIFY(!study.Stale());
         QVERIFY(study.resultsTable->isVisible());

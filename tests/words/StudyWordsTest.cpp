@@ -39,6 +39,38 @@ TEST(StudyWordsTest, AWordTakesTheFormOfItsCount) {
     }
 }
 
+// The progress of a run in hand: the method's name from its card, its count with the thousands
+// apart, and the form of "вычисление" that the count asks for.
+TEST(StudyWordsTest, ProgressNamesTheMethodAndItsCount) {
+    const MethodDescription* newton = nullptr;
+    const MethodDescription* halving = nullptr;
+    for (const MethodDescription& method : AllMethods()) {
+        if (method.id == MethodId::Newton)
+            newton = &method;
+        if (method.id == MethodId::Halving)
+            halving = &method;
+    }
+    ASSERT_TRUE(newton && halving);
+    const struct {
+        const MethodDescription* method;
+        std::int64_t evaluations;
+        const char* text;
+    } cases[] = {
+        {newton, 120000, "Метод Ньютона: 120 000 вычислений…"},
+        {newton, 1000000, "Метод Ньютона: 1 000 000 вычислений…"},
+        {halving, 0, "Метод деления отрезка пополам: 0 вычислений…"},
+        {halving, 1, "Метод деления отрезка пополам: 1 вычисление…"},
+        {halving, 3, "Метод деления отрезка пополам: 3 вычисления…"},
+        {halving, 12, "Метод деления отрезка пополам: 12 вычислений…"},
+        {halving, 999, "Метод деления отрезка пополам: 999 вычислений…"},
+        {halving, 1001, "Метод деления отрезка пополам: 1 001 вычисление…"},
+        {halving, 21022, "Метод деления отрезка пополам: 21 022 вычисления…"},
+        {nullptr, 0, "Поиск…"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(StudyProgressText(test.method, test.evaluations), test.text) << test.evaluations;
+}
+
 TEST(StudyWordsTest, StartUpRowsSayTheirCountInRussian) {
     EXPECT_EQ(StudyPhaseText(Phase::StartUpTest, 0), "проверка после 0 сдвигов");
     EXPECT_EQ(StudyPhaseText(Phase::StartUpTest, 1), "проверка после 1 сдвига");
