@@ -193,6 +193,7 @@ private:
 // A run as the window shows it, made whole off the GUI thread: the run, its model, the values the
 // plots take, what the report takes, and the lines under the row.
 struct StudyShownRun {
+    // the run until the model takes it over
     RunResult run;
     std::optional<std::string> function;
     std::string a;
@@ -201,6 +202,7 @@ struct StudyShownRun {
     StudyModel model;
     ReportRun report;
     QStringList lines;
+    bool notUnimodal = false;
 };
 
 namespace {
@@ -231,16 +233,19 @@ QStringList RunLinesOf(const RunResult& run, const std::optional<std::string>& f
     return lines;
 }
 
-// What the window shows of the run, each part where the watch has not cancelled it.
+// What the window shows of the run, each part where the watch has not cancelled it. The model
+// takes the run over last, so that a long run is never held twice.
 void Prepare(StudyShownRun& shown, char separator, const RunWatch& watch) {
-    shown.values = ValuesOf(shown.function, separator);
-    shown.model = StudyFromRun(shown.run, separator, shown.values);
-    SetTypedSegment(shown.model, shown.a, shown.b);
-    if (watch.Cancelled())
-        return;
     shown.report =
         ReportRunOf(shown.run, shown.function, shown.a, shown.b, separator, kStudyWindowMethods);
     shown.lines = RunLinesOf(shown.run, shown.function, separator);
+    shown.notUnimodal = shown.run.end == RunEnd::NotUnimodal;
+    if (watch.Cancelled())
+        return;
+    shown.values = ValuesOf(shown.function, separator);
+    shown.model = StudyFromRun(std::make_shared<const RunResult>(std::move(shown.run)), separator,
+                               shown.values);
+    SetTypedSegment(shown.model, shown.a, shown.b);
 }
 
 } // namespace
@@ -577,7 +582,7 @@ void StudyWindow::OpenRun(const RunResult& run, const QString& a, const QString&
     method_ = methodIndex;
     // the main window's run, made on the GUI thread as the main window makes it, with the
     // methods that the main window does not show
-    StudyShownRun shown{run, std::nullopt, a.toStdString(), b.toStdString(), {}, {}, {}, {}};
+    StudyShownRun shown{run, std::nullopt, a.toStdString(), b.toStdString(), {}, {}, {}, {}, false};
     AddMethods(shown.run, kStudyWindowMethods, separator, MethodDetail::Steps);
     const RunWatch uncancelled;
     Prepare(shown, separator, uncancelled);
@@ -656,7 +661,7 @@ void StudyWindow::ShowVariant(StudyShownRun& shown) {
     lines_.clear();
     for (const QString& line : shown.lines)
         AddRunLine(line);
-    anywayButton->setVisible(shown.run.end == RunEnd::NotUnimodal);
+    anywayButton->setVisible(shown.notUnimodal);
     linesBox_->setVisible(!lines_.isEmpty());
     values_ = std::move(shown.values);
     ShowRun(std::move(shown.model), method_);
