@@ -296,10 +296,15 @@ std::string StudyShownText(std::size_t shown, std::size_t total) {
 std::string StudyProgressText(const MethodDescription* method, std::int64_t evaluations) {
     if (!method)
         return "Поиск…";
-    // the thousands apart, as a long count reads best
-    std::string count = std::to_string(evaluations);
-    for (auto at = static_cast<std::ptrdiff_t>(count.size()) - 3; at > 0; at -= 3)
-        count.insert(static_cast<std::size_t>(at), " ");
+    // the thousands apart, as a long count reads best; written forward, a digit at a time, where
+    // an insert into the middle makes GCC 12 warn falsely of an overlapping copy
+    const std::string digits = std::to_string(evaluations);
+    std::string count;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            count += ' ';
+        count += digits[i];
+    }
     return std::string(method->header) + ": " + count + " " +
            CountWord(evaluations, "вычисление", "вычисления", "вычислений") + "…";
 }
