@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds, and runs every test: once as built for use, once more with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time. In
-# between, the programs are built once more in Release, with warnings as errors.
+# between, the programs are built once more in Release, with warnings as errors, and the
+# programs and their tests with clang, warnings as errors there too, and the tests run.
 #
 #   KORVANE_BUILD_DIR          the normal build (default build/)
 #   KORVANE_RELEASE_BUILD_DIR  the Release build of the programs alone (default build-release/)
+#   KORVANE_CLANG_BUILD_DIR    the build with clang (default build-clang/)
 #   KORVANE_ASAN_BUILD_DIR     the sanitizer build (default build-asan/)
 #   KORVANE_FUZZ_BUILD_DIR     the fuzz build (default build-fuzz/)
 #   KORVANE_FUZZ_SECONDS       how long the search-run target runs; the number and formula
@@ -36,6 +38,13 @@ release_build=${KORVANE_RELEASE_BUILD_DIR:-$root/build-release}
 cmake -S "$root" -B "$release_build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON \
     -DBUILD_TESTING=OFF -DKORVANE_BENCH=OFF >/dev/null
 cmake --build "$release_build" -j "$jobs"
+
+echo "== tests built with clang, warnings as errors ($SECONDS s)"
+# the same sources must build and pass with the other compiler that Debian ships (the fuzz
+# targets' clang), whose warnings differ
+clang_build=${KORVANE_CLANG_BUILD_DIR:-$root/build-clang}
+CXX=clang++-14 KORVANE_BUILD_DIR=$clang_build "$root/scripts/build.sh" -DKORVANE_BENCH=OFF
+ctest --test-dir "$clang_build" --output-on-failure -j "$jobs"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer ($SECONDS s)"
 asan_build=${KORVANE_ASAN_BUILD_DIR:-$root/build-asan}
