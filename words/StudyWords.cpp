@@ -304,10 +304,9 @@ std::string StudyShownPointsText(std::size_t shown, std::size_t total) {
 
 std::string CompareShortenedText(std::size_t atEnds) {
     const std::string ends = std::to_string(atEnds);
-    const auto most = static_cast<std::int64_t>(2 * atEnds);
-    return "Таблица сокращена: где у метода больше " + std::to_string(most) + " " +
-           CountWord(most, "строки", "строк", "строк") + ", показаны первые " + ends +
-           " и последние " + ends +
+    // twice the ends, an even count, always "строк"
+    return "Таблица сокращена: где у метода больше " + std::to_string(2 * atEnds) +
+           " строк, показаны первые " + ends + " и последние " + ends +
            "; все строки — в таблице окна «Сравнение по Eps» и в korvane-table --compare-eps.";
 }
 
