@@ -37,13 +37,6 @@ std::string StudyLeftOutText(std::size_t leftOut);
 // What a picture of a long run says of the iterates it draws: "показаны 2600 из 500000 итераций".
 std::string StudyShownText(std::size_t shown, std::size_t total);
 
-// What a picture of a long comparison says of the points it draws: "показаны 2601 из 6500 точек".
-std::string StudyShownPointsText(std::size_t shown, std::size_t total);
-
-// What the report's comparison across Eps says where it shows of each method only the first and
-// the last atEnds rows.
-std::string CompareShortenedText(std::size_t atEnds);
-
 // A rule in the window's words, said of the function named by symbol: the parabola's vertex is
 // v, Newton's iterates are uₖ and uₖ₊₁, and u is the point a method returns.
 std::string StudyRuleText(Rule rule, FunctionSymbol symbol);
@@ -57,5 +50,12 @@ std::string StudyRoleField(ValueRole role, FunctionSymbol symbol);
 // A text written in the trace's signs (an end, a fault) in the window's: J′, J″, ≥, ≤, and
 // a minus sign where the text subtracts.
 std::string StudySigns(std::string_view text);
+
+// What a picture of a long comparison says of the points it draws: "показаны 2600 из 6500 точек".
+std::string StudyShownPointsText(std::size_t shown, std::size_t total);
+
+// What the report's comparison across Eps says where it shows of each method only the first and
+// the last atEnds rows.
+std::string CompareShortenedText(std::size_t atEnds);
 
 } // namespace korvane
