@@ -4,13 +4,15 @@
 // drawn and the whole set as PDF (or XHTML), on J's own segment and on the parabolas' step limit,
 // whose 10 002 rows the report shortens; and the pictures and the XHTML report of a run whose
 // Newton's method makes 500 000 steps, as a student's function at the budget does, and of a
-// comparison over 6 500 Eps.
+// comparison over 6 500 Eps, and that comparison's picture.
 
+#include "plot/ComparePlot.h"
 #include "plot/StudyPlot.h"
 #include "report/ReportDocument.h"
 #include "report/ReportText.h"
 #include "run/CompareEps.h"
 #include "run/USearchRun.h"
+#include "view/CompareFromRun.h"
 #include "view/LongRun.h"
 #include "view/StudyConstruction.h"
 #include "view/StudyFromRun.h"
@@ -150,6 +152,29 @@ void LongComparisonReport(benchmark::State& state) {
     }
 }
 BENCHMARK(LongComparisonReport)->Unit(benchmark::kMillisecond);
+
+// The picture of that comparison as korvane-table --plot-compare writes it, at its default size:
+// "bytes" of SVG, and the "points" that its methods' lines draw.
+void LongComparisonPicture(benchmark::State& state) {
+    const EpsComparison comparison =
+        CompareAcrossEps({}, {"0", "3"}, LongEpsList(), '.', {}, kStudyWindowMethods);
+    for (auto _ : state) {
+        const CompareModel model = CompareFromRun(comparison, '.');
+        QCustomPlot plot;
+        DrawComparison(plot, model);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const QString error = WritePicture(plot, PictureFormat::Svg, buffer, 960, 640, 1);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+        std::size_t points = 0;
+        for (const CompareLine& line : model.lines)
+            points += line.theory ? 0 : line.points.size();
+        state.counters["bytes"] = static_cast<double>(buffer.data().size());
+        state.counters["points"] = static_cast<double>(points);
+    }
+}
+BENCHMARK(LongComparisonPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -44,14 +44,17 @@ void DrawComparison(QCustomPlot& plot, const CompareModel& model) {
     for (const CompareLine& line : model.lines) {
         const QColor colour = LineColour(line);
         QCPGraph* graph = plot.addGraph();
-        graph->setName(Utf8(line.name));
+        graph->setName(line.drawnText.empty()
+                           ? Utf8(line.name)
+                           : Utf8(line.name) + QStringLiteral(" (") + Utf8(line.drawnText) + ')');
         if (line.theory) {
             graph->setPen(QPen(colour, 1.5, Qt::DashLine));
             // under the measured lines, which the legend lists first
             graph->setLayer(QStringLiteral("grid"));
         } else {
             graph->setPen(QPen(colour, 2));
-            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 6));
+            if (line.points.size() <= kMostDiscs)
+                graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 6));
         }
         for (const ComparePoint& point : line.points) {
             graph->addData(point.lgEps, point.evaluations);

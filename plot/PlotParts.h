@@ -8,6 +8,7 @@
 #include <QString>
 #include <qcustomplot.h>
 
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -19,6 +20,9 @@ inline const QColor kCurveColour(60, 60, 60);
 inline const QColor kMarkColour(110, 110, 110);
 
 QFont PlotFont(int pixelSize, bool bold = false);
+
+// A disc per point of a line while they can be told apart; the line alone for thousands.
+inline constexpr std::size_t kMostDiscs = 300;
 
 inline QString Utf8(const std::string& text) {
     return QString::fromStdString(text);

@@ -242,8 +242,6 @@ void DrawConvergence(QCustomPlot& plot, const StudyModel& model) {
                             ? QString()
                             : QStringLiteral("; ") + Utf8(method.convergenceText)));
         graph->setPen(QPen(colour, 2));
-        // a disc per point while they can be told apart; the line alone for thousands
-        constexpr std::size_t kMostDiscs = 300;
         if (method.convergence.size() <= kMostDiscs)
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 5));
         for (const ConvergencePoint& point : method.convergence)

@@ -76,6 +76,8 @@ struct ReportMethod {
 // against lg Eps.
 struct ReportComparison {
     ReportTable table;
+    // what the table leaves out, where it is shortened
+    std::string note;
     CompareModel plot;
     std::string caption;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/ReportDocument.h"
 
-#include "plot/ComparePlot.h"
 #include "files/SaveWhole.h"
+#include "plot/ComparePlot.h"
 #include "plot/HeldPainter.h"
 #include "plot/StudyPlot.h"
 
@@ -187,6 +187,11 @@ double StepsPoints(const ReportTable& table, double width, QPaintDevice& device)
     return kStepsPoints[std::size(kStepsPoints) - 1];
 }
 
+// A paragraph of the text, or nothing where it is empty.
+QString Note(const std::string& text) {
+    return text.empty() ? QString() : QStringLiteral("<p>") + Text(text) + QStringLiteral("</p>\n");
+}
+
 // The steps of every method, each after its heading, with what its table leaves out; in the
 // rich text at the sizes given, a method to a page.
 QString Steps(const ReportContent& content, Markup markup, const std::vector<double>& points = {}) {
@@ -198,8 +203,7 @@ QString Steps(const ReportContent& content, Markup markup, const std::vector<dou
                         QStringLiteral("4.") + QString::number(number) + QStringLiteral(". ") +
                             Text(method.heading),
                         markup == Markup::RichText && number > 1, markup);
-        if (!method.note.empty())
-            text += QStringLiteral("<p>") + Text(method.note) + QStringLiteral("</p>\n");
+        text += Note(method.note);
         if (!method.steps.headers.empty())
             text += Table(method.steps, markup, true,
                           QStringLiteral("steps-") + QString::number(method.column),
@@ -313,7 +317,7 @@ QByteArray Xhtml(const ReportContent& content, const std::vector<QByteArray>& pl
     // the plot first, so that its caption stays with it; the table after it
     if (content.comparison)
         text += QStringLiteral("<section class=\"compare\">\n") + ComparisonHeading(Markup::Xhtml) +
-                figure(2, content.comparison->caption) +
+                figure(2, content.comparison->caption) + Note(content.comparison->note) +
                 Table(content.comparison->table, Markup::Xhtml, false, QStringLiteral("compare")) +
                 QStringLiteral("</section>\n");
     if (!content.footer.empty())
@@ -508,14 +512,15 @@ QByteArray Pdf(const ReportContent& content, const StudyModel& model, const Func
     parts.push_back(
         Part(Steps(content, Markup::RichText, points), QPageLayout::Landscape, writer, objects));
     if (content.comparison) {
-        parts.push_back(
-            Part(ComparisonHeading(Markup::RichText) + QStringLiteral("<p align=\"center\">") +
-                     PlotMark(2) + QStringLiteral("</p>\n<p align=\"center\">") +
-                     Caption(3, content.comparison->caption) + QStringLiteral("</p>\n") +
-                     // as small as the steps, so that the table stands with its plot
-                     Table(content.comparison->table, Markup::RichText, false, QString(),
-                           kStepsPoints[0]),
-                 QPageLayout::Portrait, writer, objects));
+        parts.push_back(Part(ComparisonHeading(Markup::RichText) +
+                                 QStringLiteral("<p align=\"center\">") + PlotMark(2) +
+                                 QStringLiteral("</p>\n<p align=\"center\">") +
+                                 Caption(3, content.comparison->caption) +
+                                 QStringLiteral("</p>\n") + Note(content.comparison->note) +
+                                 // as small as the steps, so that the table stands with its plot
+                                 Table(content.comparison->table, Markup::RichText, false,
+                                       QString(), kStepsPoints[0]),
+                             QPageLayout::Portrait, writer, objects));
         PlacePlots(*parts.back().document, objects);
     }
 

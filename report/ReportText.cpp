@@ -201,6 +201,21 @@ ReportMethod MethodSection(const StudyModel& model, const StudyMethod& method) {
     return section;
 }
 
+// The rows of a method, or of the Eps whose runs ended early, after the table's: of a long list
+// the first and the last few hundred, a gap row between. Whether it left some out.
+bool AddCompareRows(ReportTable& table, std::vector<ReportRow> rows) {
+    const std::size_t count = rows.size();
+    const bool shortened = count > 2 * kCompareRowsAtEnds;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (shortened && i == kCompareRowsAtEnds) {
+            table.rows.push_back({{LeftOutRowsText(count - 2 * kCompareRowsAtEnds)}, true});
+            i = count - kCompareRowsAtEnds;
+        }
+        table.rows.push_back(std::move(rows[i]));
+    }
+    return shortened;
+}
+
 // A row per method and Eps, the methods in their columns' order and the Eps of each in the
 // list's; an Eps whose run ended before the methods gives one row with its message, after them.
 ReportComparison ComparisonOf(const EpsComparison& comparison, const StudyModel& model) {
@@ -224,14 +239,16 @@ ReportComparison ComparisonOf(const EpsComparison& comparison, const StudyModel&
             if (std::find(columns.begin(), columns.end(), column.method->column) == columns.end())
                 columns.push_back(column.method->column);
     std::sort(columns.begin(), columns.end());
-    for (const int method : columns)
+    bool shortened = false;
+    for (const int method : columns) {
+        std::vector<ReportRow> rows;
         for (const EpsRun& run : comparison.runs)
             for (const ColumnResult& column : run.result.columns) {
                 if (column.method->column != method)
                     continue;
                 const Evaluations& evaluations = column.trace->evaluations;
                 const std::optional<double> error = run.Error(column);
-                table.rows.push_back(
+                rows.push_back(
                     {{column.method->header, platform::ValidUtf8(run.epsText),
                       column.steps ? std::to_string(*column.steps) : "",
                       std::to_string(evaluations.j) + ", " + std::to_string(evaluations.dj) + ", " +
@@ -240,17 +257,25 @@ ReportComparison ComparisonOf(const EpsComparison& comparison, const StudyModel&
                       Cell(error, separator), StudySigns(EndText(column))},
                      false});
             }
+        shortened = AddCompareRows(table, std::move(rows)) || shortened;
+    }
+    std::vector<ReportRow> ended;
     for (const EpsRun& run : comparison.runs)
         if (!run.result.searched) {
             const std::string outcome = run.result.message             ? *run.result.message
                                         : run.result.report.size() > 1 ? run.result.report[1]
                                                                        : "";
-            table.rows.push_back(
+            ended.push_back(
                 {{"", platform::ValidUtf8(run.epsText), "", "", "", "", "", outcome}, false});
         }
+    shortened = AddCompareRows(table, std::move(ended)) || shortened;
+    if (shortened)
+        report.note = CompareShortenedText(kCompareRowsAtEnds);
     report.plot = CompareFromRun(comparison, separator);
     report.caption = "Вычисления " + name + ", " + name + "′ и " + name +
                      "″ вместе против lg Eps, δ = Eps/10; штрихом — теория";
+    if (!report.plot.drawnText.empty())
+        report.caption += "; " + report.plot.drawnText;
     return report;
 }
 

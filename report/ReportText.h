@@ -31,6 +31,11 @@ inline constexpr std::size_t kMostReportRows = 80;
 inline constexpr std::size_t kFirstReportRows = 40;
 inline constexpr std::size_t kLastReportRows = 20;
 
+// A method's rows of the comparison across Eps, and the rows of the Eps whose runs ended early:
+// every one of a list of a few hundred Eps, else the first and the last few hundred, so that a
+// report over thousands stays a few megabytes; the CSV of korvane-table keeps them all.
+inline constexpr std::size_t kCompareRowsAtEnds = 300;
+
 // "… 9942 строки пропущены …"
 std::string LeftOutRowsText(std::size_t count);
 

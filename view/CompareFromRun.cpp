@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CompareFromRun.h"
 
+#include "view/Drawn.h"
+#include "words/StudyWords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -19,6 +24,31 @@ CompareLine LineOf(const MethodDescription& method) {
     line.green = method.colour.green;
     line.blue = method.colour.blue;
     return line;
+}
+
+// The points of a line that the picture can show, the highest always among them, so that the
+// axis spans what the whole line does; says what it leaves out.
+void Thin(CompareLine& line) {
+    std::vector<double> places;
+    places.reserve(line.points.size());
+    for (const ComparePoint& point : line.points)
+        places.push_back(point.lgEps);
+    const auto highest = std::max_element(line.points.begin(), line.points.end(),
+                                          [](const ComparePoint& one, const ComparePoint& other) {
+                                              return one.evaluations < other.evaluations;
+                                          });
+    const std::vector<std::size_t> drawn =
+        DrawnAlong(places, highest == line.points.end()
+                               ? std::nullopt
+                               : std::optional<std::size_t>(highest - line.points.begin()));
+    if (drawn.size() == line.points.size())
+        return;
+    std::vector<ComparePoint> points;
+    points.reserve(drawn.size());
+    for (const std::size_t i : drawn)
+        points.push_back(line.points[i]);
+    line.drawnText = StudyShownPointsText(points.size(), line.points.size());
+    line.points = std::move(points);
 }
 
 } // namespace
@@ -52,13 +82,20 @@ CompareModel CompareFromRun(const EpsComparison& comparison, char separator) {
             }
         }
     }
+    std::size_t shown = 0;
+    std::size_t total = 0;
     for (auto& [at, line] : measured) {
         std::sort(line.points.begin(), line.points.end(),
                   [](const ComparePoint& one, const ComparePoint& other) {
                       return one.lgEps < other.lgEps;
                   });
+        total += line.points.size();
+        Thin(line);
+        shown += line.points.size();
         model.lines.push_back(std::move(line));
     }
+    if (shown < total)
+        model.drawnText = StudyShownPointsText(shown, total);
     if (!searched)
         return model;
     const double length = static_cast<double>(static_cast<long double>(searched->b) - searched->a);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/StudyFromRun.h"
 
+#include "view/Drawn.h"
 #include "view/StudyConstruction.h"
 
 #include "formula/Formula.h"
@@ -122,36 +123,6 @@ void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValu
                 : JAt(record, u ? u->role : ValueRole::Iterate,
                       golden ? ValueRole::FGolden : ValueRole::FVertex, where, values)});
     step.estimateJ = where == record.estimate ? step.points.back().j : values(record.estimate);
-}
-
-// The points a picture draws of a run: the first and the last few hundred, and between them one
-// per column of a picture wide enough for any screen, so that a run at the budget draws a few
-// thousand, not half a million.
-constexpr std::size_t kDrawnAtEnds = 300;
-constexpr std::size_t kDrawnColumns = 2000;
-
-// Of count points in order, the indices drawn, in order; every one of a short run, and keep
-// whatever else happens.
-std::vector<std::size_t> DrawnOf(std::size_t count, std::optional<std::size_t> keep = {}) {
-    std::vector<std::size_t> drawn;
-    if (count <= 2 * kDrawnAtEnds + kDrawnColumns) {
-        for (std::size_t i = 0; i < count; ++i)
-            drawn.push_back(i);
-        return drawn;
-    }
-    const std::size_t between = count - 2 * kDrawnAtEnds;
-    std::size_t column = kDrawnColumns;
-    for (std::size_t i = 0; i < count; ++i) {
-        bool take = i < kDrawnAtEnds || i >= count - kDrawnAtEnds || keep == i;
-        if (!take) {
-            const std::size_t at = (i - kDrawnAtEnds) * kDrawnColumns / between;
-            take = at != column;
-            column = at;
-        }
-        if (take)
-            drawn.push_back(i);
-    }
-    return drawn;
 }
 
 // Of points told one by one, those at the indices, which are in order.

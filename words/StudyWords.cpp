@@ -215,6 +215,14 @@ std::pair<std::string_view, std::string_view> JRoleNames(ValueRole role) {
     return {"", ""};
 }
 
+// "показаны 2600 из 500000 итераций": the count drawn, of total things named in the genitive.
+std::string ShownText(std::size_t shown, std::size_t total, std::string_view ofOne,
+                      std::string_view ofMany) {
+    return CountWord(static_cast<std::int64_t>(shown), "показана", "показаны", "показаны") + " " +
+           std::to_string(shown) + " из " + std::to_string(total) + " " +
+           CountWord(static_cast<std::int64_t>(total), ofOne, ofMany, ofMany);
+}
+
 } // namespace
 
 std::string CountWord(std::int64_t n, std::string_view one, std::string_view few,
@@ -288,9 +296,19 @@ std::string StudyLeftOutText(std::size_t leftOut) {
 }
 
 std::string StudyShownText(std::size_t shown, std::size_t total) {
-    return CountWord(static_cast<std::int64_t>(shown), "показана", "показаны", "показаны") + " " +
-           std::to_string(shown) + " из " + std::to_string(total) + " " +
-           CountWord(static_cast<std::int64_t>(total), "итерации", "итераций", "итераций");
+    return ShownText(shown, total, "итерации", "итераций");
+}
+
+std::string StudyShownPointsText(std::size_t shown, std::size_t total) {
+    return ShownText(shown, total, "точки", "точек");
+}
+
+std::string CompareShortenedText(std::size_t atEnds) {
+    const std::string ends = std::to_string(atEnds);
+    // twice the ends, an even count, always "строк"
+    return "Таблица сокращена: где у метода больше " + std::to_string(2 * atEnds) +
+           " строк, показаны первые " + ends + " и последние " + ends +
+           "; все строки — в таблице окна «Сравнение по Eps» и в korvane-table --compare-eps.";
 }
 
 std::string StudyProgressText(const MethodDescription* method, std::int64_t evaluations) {

@@ -64,4 +64,11 @@ std::string StudyRoleField(ValueRole role, FunctionSymbol symbol);
 // a minus sign where the text subtracts.
 std::string StudySigns(std::string_view text);
 
+// What a picture of a long comparison says of the points it draws: "показаны 2600 из 6500 точек".
+std::string StudyShownPointsText(std::size_t shown, std::size_t total);
+
+// What the report's comparison across Eps says where it shows of each method only the first and
+// the last atEnds rows.
+std::string CompareShortenedText(std::size_t atEnds);
+
 } // namespace korvane

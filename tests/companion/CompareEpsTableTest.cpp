@@ -184,6 +184,14 @@ TEST(CompareEpsTableTest, PlotCompareWritesAnSvgOfTheEvaluations) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     // Newton's and the parabolas' counts have no theory
     EXPECT_EQ(svg.find(">Метод Ньютона, теория"), std::string::npos);
+    // a disc at each of the 28 points and in each method's entry of the legend, which leaves
+    // none out
+    std::size_t discs = 0;
+    for (std::size_t at = svg.find("<circle"); at != std::string::npos;
+         at = svg.find("<circle", at + 1))
+        ++discs;
+    EXPECT_EQ(discs, 32u);
+    EXPECT_EQ(svg.find("точ"), std::string::npos);
 }
 
 TEST(CompareEpsTableTest, PlotCompareOfAStudentsFunctionAsPngOfTheSizeAsked) {

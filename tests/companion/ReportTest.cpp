@@ -453,6 +453,88 @@ TEST(ReportTest, WithAListTheReportIsOfTheRunAtItsEps) {
     EXPECT_EQ(report.tables.at("compare").at(1).at(1), "0.1");
 }
 
+// Six thousand five hundred Eps from 10^-1 down to 10^-12, evenly in the logarithm.
+std::vector<std::string> ThousandsOfEps() {
+    std::vector<std::string> eps;
+    for (int i = 0; i < 6500; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6e", std::pow(10.0, -1 - 11.0 * i / 6499));
+        eps.push_back(text);
+    }
+    return eps;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Over 6 500 Eps the picture draws each method's line alone through at most 2 601 of its points,
+// the legend and the caption saying how many; the table keeps each method's first and last 300
+// rows; the picture stays under 512 KiB, the report under 2 MiB (drawn whole, 7.7 and 14 MB).
+TEST(ReportTest, AComparisonOverThousandsOfEpsIsThinnedAndStaysSmall) {
+    const std::string folder = FreshDirectory();
+    const std::string path = folder + "/r.html";
+    const std::string picture = folder + "/compared.svg";
+    const std::vector<std::string> eps = ThousandsOfEps();
+    std::string list;
+    for (const std::string& text : eps)
+        list += (list.empty() ? "" : " ") + text;
+    const Result r = RunTable(
+        "C", {"--report", path, "--plot-compare", picture, "--compare-eps", list, "0", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.out).size(), 26001u);
+
+    const std::string svg = ReadFile(picture);
+    EXPECT_LT(svg.size(), std::size_t{512} << 10);
+    EXPECT_EQ(svg.find("<circle"), std::string::npos);
+    const QRegularExpression shown(
+        QStringLiteral(" \\(показан[аы] (\\d+) из 6500 точек\\)</text>"));
+    std::size_t points = 0;
+    int lines = 0;
+    for (auto match = shown.globalMatch(QString::fromStdString(svg)); match.hasNext(); ++lines) {
+        const std::size_t count = match.next().captured(1).toULongLong();
+        EXPECT_GE(count, 2600u);
+        EXPECT_LE(count, 2601u);
+        points += count;
+    }
+    EXPECT_EQ(lines, 4);
+
+    const std::string html = ReadFile(path);
+    EXPECT_LT(html.size(), std::size_t{2} << 20);
+    const ReadReport report = ReadXhtml(html);
+    ASSERT_EQ(report.error, "");
+    EXPECT_EQ(report.pictures, 3);
+    const std::string caption =
+        std::string("<figcaption>Рисунок 3. Вычисления J, J′ и J″ вместе против lg Eps, δ = "
+                    "Eps/10; штрихом — теория; ") +
+        (points % 10 == 1 && points % 100 != 11 ? "показана " : "показаны ") +
+        std::to_string(points) + " из 26000 точек</figcaption>";
+    EXPECT_NE(html.find(caption), std::string::npos) << caption;
+    EXPECT_NE(
+        html.find("<p>Таблица сокращена: где у метода больше 600 строк, показаны первые 300 и "
+                  "последние 300; все строки — в таблице окна «Сравнение по Eps» и в "
+                  "korvane-table --compare-eps.</p>"),
+        std::string::npos);
+    EXPECT_EQ(Occurrences(html, "из 6500 точек)</text>"), 4u);
+    const std::vector<Row>& table = report.tables.at("compare");
+    ASSERT_EQ(table.size(), 1 + 4 * 601u);
+    for (std::size_t m = 0; m < 4; ++m)
+        for (std::size_t i = 0; i < 601; ++i) {
+            const Row& row = table[1 + m * 601 + i];
+            SCOPED_TRACE(std::to_string(m) + " " + std::to_string(i));
+            if (i == 300) {
+                EXPECT_EQ(row, Row{"… 5900 строк пропущено …"});
+                continue;
+            }
+            ASSERT_EQ(row.size(), 8u);
+            EXPECT_EQ(row[1], eps[i < 300 ? i : eps.size() - 601 + i]);
+        }
+}
+
 TEST(ReportTest, TheStudentAndTheRegionalSeparator) {
     const std::string path = FreshDirectory() + "/r.htm";
     const Result r = RunTable("ru_RU.UTF-8", {"--report", path, "--student", "Иванов <И. И.>",

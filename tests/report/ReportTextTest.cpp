@@ -16,6 +16,8 @@
 #include <cstddef>
 
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -294,7 +296,80 @@ TEST(ReportTextTest, TheMethodsComparedAcrossEps) {
     EXPECT_EQ(report.comparison->plot.functionName, "J");
     EXPECT_EQ(report.comparison->caption,
               "Вычисления J, J′ и J″ вместе против lg Eps, δ = Eps/10; штрихом — теория");
+    EXPECT_EQ(report.comparison->note, "");
 }
+
+constexpr const char* kShortenedNote =
+    "Таблица сокращена: где у метода больше 600 строк, показаны первые 300 и последние 300; все "
+    "строки — в таблице окна «Сравнение по Eps» и в korvane-table --compare-eps.";
+
+// Each method's rows of a list of thousands of Eps (and the rows of the Eps whose runs ended
+// early) keep their first and last 300, a gap row saying how many are left out between them; the
+// Eps of each in the list's order.
+void ExpectShortenedRows(const ReportTable& table, const std::vector<std::string>& eps,
+                         const std::string& gap, std::size_t groups) {
+    ASSERT_EQ(table.rows.size(), groups * 601);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t start = g * 601;
+        const std::string& method = table.rows[start].cells[0];
+        SCOPED_TRACE(method);
+        for (std::size_t i = 0; i < 601; ++i) {
+            const ReportRow& row = table.rows[start + i];
+            ASSERT_EQ(row.gap, i == 300) << i;
+            if (row.gap) {
+                EXPECT_EQ(row.cells, std::vector<std::string>{gap});
+                continue;
+            }
+            EXPECT_EQ(row.cells[0], method) << i;
+            EXPECT_EQ(row.cells[1], eps[i < 300 ? i : eps.size() - 601 + i]) << i;
+        }
+    }
+}
+
+struct ListCase {
+    int count;
+    bool shortened;
+    const char* gap;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.count << " Eps";
+}
+
+class ComparisonRowsTest : public ::testing::TestWithParam<ListCase> {};
+
+// 600 Eps keep every row of a method; 601 leave one out, as many Eps as ended early do.
+TEST_P(ComparisonRowsTest, AreShortenedPastSixHundredAMethod) {
+    const Traced traced = TracedRun("0", "3", '.');
+    const std::vector<std::string> eps = LongEpsList(GetParam().count);
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended early" : "searched");
+        std::vector<std::string> list = eps;
+        // Eps of 10 to 20, too large for [0; 3], end before the methods: "11.000000"
+        if (ended)
+            for (std::string& text : list)
+                text = "1" + text.substr(0, text.find('e'));
+        const EpsComparison comparison = CompareAcrossEps({}, {"0", "3"}, list, '.');
+        const ReportContent report = MakeReport(traced.model, traced.report, {}, &comparison);
+        ASSERT_TRUE(report.comparison);
+        const ReportTable& table = report.comparison->table;
+        const std::size_t groups = ended ? 1 : 4;
+        if (GetParam().shortened) {
+            ExpectShortenedRows(table, list, GetParam().gap, groups);
+            EXPECT_EQ(report.comparison->note, kShortenedNote);
+        } else {
+            EXPECT_EQ(table.rows.size(), groups * eps.size());
+            for (const ReportRow& row : table.rows)
+                EXPECT_FALSE(row.gap);
+            EXPECT_EQ(report.comparison->note, "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ComparisonRowsTest,
+                         ::testing::Values(ListCase{7, false, ""}, ListCase{600, false, ""},
+                                           ListCase{601, true, "… 1 строка пропущена …"},
+                                           ListCase{604, true, "… 4 строки пропущены …"}));
 
 TEST(ReportTextTest, ARunThatNeverReachedTheMethods) {
     const Traced run = TracedRun("2", "1", ',');
@@ -314,8 +389,8 @@ std::size_t Allocated() {
 }
 
 // A comparison over as long a list of Eps as the window takes, 6 500 from 10^-1 down to 10^-12,
-// and the report's content over it: each run keeps its counts, not its steps, and the report a
-// row per Eps, so that the whole stays within tens of megabytes.
+// and the report's content over it: each run keeps its counts, not its steps, and the report the
+// first and last rows of each method, so that the whole stays within tens of megabytes.
 TEST(ReportTextTest, AReportOverSixThousandFiveHundredEpsStaysSmall) {
     constexpr int kEpsCount = 6500;
     const std::vector<std::string> eps = LongEpsList(kEpsCount);
@@ -328,7 +403,13 @@ TEST(ReportTextTest, AReportOverSixThousandFiveHundredEpsStaysSmall) {
                                             {"Иванов Иван Иванович", "ПМ-21", "7"}, &comparison);
     const std::size_t held = Allocated() - before;
     ASSERT_TRUE(report.comparison);
-    EXPECT_GE(report.comparison->table.rows.size(), static_cast<std::size_t>(kEpsCount));
+    std::set<std::string> methods;
+    for (const ReportRow& row : report.comparison->table.rows)
+        if (!row.gap)
+            methods.insert(row.cells[0]);
+    EXPECT_EQ(methods.size(), 6u);
+    ExpectShortenedRows(report.comparison->table, eps, "… 5900 строк пропущено …", methods.size());
+    EXPECT_EQ(report.comparison->note, kShortenedNote);
     EXPECT_LT(held, std::size_t{64} << 20) << held;
 }
 

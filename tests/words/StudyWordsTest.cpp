@@ -193,6 +193,21 @@ TEST(StudyWordsTest, TheTracesSignsBecomeTheWindows) {
     EXPECT_EQ(StudySigns("x >= 1e-3"), "x ≥ 1e-3");
 }
 
+// What a picture that leaves points out says, and a table that leaves rows out.
+TEST(StudyWordsTest, WhatALongComparisonLeavesOut) {
+    EXPECT_EQ(StudyShownPointsText(2600, 6500), "показаны 2600 из 6500 точек");
+    EXPECT_EQ(StudyShownPointsText(2601, 6500), "показана 2601 из 6500 точек");
+    EXPECT_EQ(StudyShownPointsText(10402, 26001), "показаны 10402 из 26001 точки");
+    EXPECT_EQ(StudyShownPointsText(10411, 26011), "показаны 10411 из 26011 точек");
+    EXPECT_EQ(CompareShortenedText(300),
+              "Таблица сокращена: где у метода больше 600 строк, показаны первые 300 и последние "
+              "300; все строки — в таблице окна «Сравнение по Eps» и в korvane-table "
+              "--compare-eps.");
+    EXPECT_EQ(CompareShortenedText(1),
+              "Таблица сокращена: где у метода больше 2 строк, показаны первые 1 и последние 1; "
+              "все строки — в таблице окна «Сравнение по Eps» и в korvane-table --compare-eps.");
+}
+
 } // namespace
 
 } // namespace korvane
