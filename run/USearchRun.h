@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/IndexIterator.h"
+
 #include "function/UFunction.h"
 #include "methods/MethodObserver.h"
 #include "methods/Objective.h"
@@ -121,24 +123,7 @@ struct RecordedValue {
 // keeps half a million records, and a vector of its own for each cost twice the values.
 class RecordedValues {
 public:
-    class Iterator {
-    public:
-        using value_type = RecordedValue;
-        using difference_type = std::ptrdiff_t;
-        Iterator(const RecordedValues& values, std::size_t index)
-            : values_(&values), index_(index) {}
-        RecordedValue operator*() const { return (*values_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
-
-    private:
-        const RecordedValues* values_;
-        std::size_t index_;
-    };
+    using Iterator = platform::IndexIterator<RecordedValues, RecordedValue>;
 
     RecordedValues() = default;
     RecordedValues(std::initializer_list<RecordedValue> values);

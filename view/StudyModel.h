@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/IndexIterator.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -130,23 +132,7 @@ public:
 // changes.
 class StudySteps {
 public:
-    class Iterator {
-    public:
-        using value_type = StudyStep;
-        using difference_type = std::ptrdiff_t;
-        Iterator(const StudySteps& steps, std::size_t index) : steps_(&steps), index_(index) {}
-        StudyStep operator*() const { return (*steps_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
-
-    private:
-        const StudySteps* steps_;
-        std::size_t index_;
-    };
+    using Iterator = platform::IndexIterator<StudySteps, StudyStep>;
 
     StudySteps() = default;
     explicit StudySteps(std::shared_ptr<const StepSource> source) : source_(std::move(source)) {}

@@ -4,6 +4,7 @@
 // it writes on white whatever the palette; and at larger fonts and another family, nothing cut.
 // The screenshots go to a temporary folder, kept where a test fails.
 
+#include "BoxAnswerer.h"
 #include "SettledLayout.h"
 #include "plot/PlotColours.h"
 #include "run/MethodTable.h"
@@ -33,21 +34,6 @@
 namespace korvane {
 
 namespace {
-
-// Answers the run's message boxes with OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->accept();
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
 
 // The relative luminance and the contrast ratio of WCAG 2.
 double Linear(int channel) {

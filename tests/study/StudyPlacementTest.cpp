@@ -3,6 +3,7 @@
 // KORVANE_SCREEN names (1920x1080 or 1024x768): beside the main window where there is room,
 // else fitting the screen; every control and the legend whole on it.
 
+#include "BoxAnswerer.h"
 #include "SettledLayout.h"
 #include "StudyWait.h"
 #include "study/StudyWindow.h"
@@ -26,21 +27,6 @@
 namespace korvane {
 
 namespace {
-
-// Answers the run's message boxes with OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->accept();
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
 
 QRect OnScreen(const QWidget& widget) {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());

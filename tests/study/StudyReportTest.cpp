@@ -3,6 +3,7 @@
 // with the student's fields and its save dialog, and the report it writes, which is korvane-table's
 // for the same run.
 
+#include "BoxAnswerer.h"
 #include "StudyWait.h"
 
 #include "study/ReportDialog.h"
@@ -29,22 +30,6 @@
 namespace korvane {
 
 namespace {
-
-// Answers the main window's message boxes with OK.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                box && box->isVisible())
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
 
 // The path typed into the save dialog's name field, as a user types it. (selectFile sets the
 // field only while it has no focus, and the dialog takes the focus when its window is activated,

@@ -2,6 +2,7 @@
 // The study window's variant row with real widgets on the offscreen platform: opened from the
 // main window after its run, then searched anew with a student's own function, Eps and δ.
 
+#include "BoxAnswerer.h"
 #include "StudyWait.h"
 
 #include "study/StudyWindow.h"
@@ -26,25 +27,6 @@
 namespace korvane {
 
 namespace {
-
-// Answers the main window's message boxes with OK, keeping their texts.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                box && box->isVisible()) {
-                messages << box->text();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            }
-        });
-        timer_.start(5);
-    }
-    QStringList messages;
-
-private:
-    QTimer timer_;
-};
 
 // The column of the steps table with the header, or -1.
 int ColumnOf(const QAbstractItemModel& steps, const QString& header) {
