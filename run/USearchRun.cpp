@@ -69,20 +69,19 @@ RecordedValues& RecordedValues::operator=(const RecordedValues& other) {
     return *this;
 }
 
-RecordedValues::RecordedValues(RecordedValues&& other) noexcept
-    : count_(other.count_), roles_(other.roles_) {
-    if (InPlace())
-        values_ = other.values_;
-    else
-        block_ = other.block_;
-    other.count_ = 0;
-    other.values_ = {};
+RecordedValues::RecordedValues(RecordedValues&& other) noexcept {
+    Take(other);
 }
 
 RecordedValues& RecordedValues::operator=(RecordedValues&& other) noexcept {
     if (this == &other)
         return *this;
     Release();
+    Take(other);
+    return *this;
+}
+
+void RecordedValues::Take(RecordedValues& other) noexcept {
     count_ = other.count_;
     roles_ = other.roles_;
     if (InPlace())
@@ -91,7 +90,6 @@ RecordedValues& RecordedValues::operator=(RecordedValues&& other) noexcept {
         block_ = other.block_;
     other.count_ = 0;
     other.values_ = {};
-    return *this;
 }
 
 RecordedValues::~RecordedValues() {

@@ -152,6 +152,8 @@ private:
     void Allocate(std::size_t count);
     void Set(std::size_t index, ValueRole role, double value);
     void Release();
+    // takes the values of other, which holds none after, into this, which holds none before
+    void Take(RecordedValues& other) noexcept;
 
     std::uint8_t count_ = 0;
     std::array<std::uint8_t, kInPlace> roles_{};

@@ -5,6 +5,7 @@
 
 #include "formula/Formula.h"
 #include "run/CompareEps.h"
+#include "run/StudyWindowRun.h"
 #include "run/VariantRun.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ bool SameBits(const std::optional<double>& x, const std::optional<double>& y) {
 }
 
 RunResult Traced(const char* a, const char* b, const VariantTexts& texts, RunWatch* watch) {
-    const PlainInputTexts inputs(a, b);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.methods = kStudyWindowMethods;
-    io.watch = watch;
-    return VariantRun(io, texts);
+    return StudyWindowRun(a, b, texts, ',', watch);
 }
 
 // Cancels the watch at the method's step of that number, as another thread may at any moment.

@@ -6,6 +6,7 @@
 
 #include "StudyWait.h"
 
+#include "run/StudyWindowRun.h"
 #include "run/VariantRun.h"
 #include "study/ComparePanel.h"
 #include "study/StudyWindow.h"
@@ -344,13 +345,7 @@ private slots:
         if (!function.isEmpty())
             texts.function = function.toStdString();
         texts.eps = eps.toStdString();
-        const PlainInputTexts inputs(a.toStdString(), b.toStdString());
-        PlainResultTable table;
-        PlainReport report;
-        PlainMessageOutput messages;
-        SearchRunIO io{inputs, table, report, messages, ',', true};
-        io.methods = kStudyWindowMethods;
-        const RunResult run = VariantRun(io, texts);
+        const RunResult run = StudyWindowRun(a.toStdString(), b.toStdString(), texts);
         StudyModel here = StudyFromRun(run, ',', ValuesOf(texts.function, ','));
         SetTypedSegment(here, a.toStdString(), b.toStdString());
 

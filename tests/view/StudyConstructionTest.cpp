@@ -4,6 +4,7 @@
 // typed with the part the check cut off. The numbers are those of korvane-table --trace.
 
 #include "view/StudyConstruction.h"
+#include "run/StudyWindowRun.h"
 #include "run/VariantRun.h"
 #include "view/StudyFromRun.h"
 
@@ -226,13 +227,7 @@ TEST(StudyConstructionTest, NewtonsBracketOnAVariantIsKeptAndWhatEachStepDropped
 
 // Brent's method as the study window runs it, with every method.
 StudyModel BrentModelOf(const std::string& a, const std::string& b) {
-    const PlainInputTexts inputs(a, b);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.methods = kStudyWindowMethods;
-    return StudyFromRun(VariantRun(io, {}), ',');
+    return StudyFromRun(StudyWindowRun(a, b), ',');
 }
 
 // A parabolic step of Brent's draws the parabola through x, w and v as the step before left

@@ -2,6 +2,7 @@
 // The study window's view of a variant's run: the function's values, its words and its errors.
 
 #include "view/StudyFromRun.h"
+#include "run/StudyWindowRun.h"
 #include "run/VariantRun.h"
 #include "view/LongRun.h"
 #include "words/StudyWords.h"
@@ -20,13 +21,7 @@ namespace {
 
 // The variant's run as the study window makes it: traced, with every method.
 RunResult Traced(const std::string& a, const std::string& b, const VariantTexts& texts) {
-    const PlainInputTexts inputs(a, b);
-    PlainResultTable table;
-    PlainReport report;
-    PlainMessageOutput messages;
-    SearchRunIO io{inputs, table, report, messages, ',', true};
-    io.methods = kStudyWindowMethods;
-    return VariantRun(io, texts);
+    return StudyWindowRun(a, b, texts);
 }
 
 // J's own run on the texts, traced, as the main window runs it.
