@@ -73,8 +73,6 @@ constexpr PlotPoint kPlotPoints[] = {{"x1", ValueRole::X1, ValueRole::X1, ValueR
                                      {"x2", ValueRole::X2, ValueRole::SkipFrom, ValueRole::FX2},
                                      {"x3", ValueRole::X3, ValueRole::X3, ValueRole::FX3}};
 
-// The points a record holds, labelled as the plot shows them, and the segment it keeps. The
-// parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
 // The segment a record keeps, where it keeps one.
 std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
     const std::optional<RecordedValue> a = Find(record, ValueRole::A);
@@ -92,6 +90,8 @@ std::optional<std::array<double, 2>> KeptBy(const RecordedStep& record) {
     return std::nullopt;
 }
 
+// The points a record holds, labelled as the plot shows them, and the segment it keeps. The
+// parabola's vertex is v and Newton's new iterate uₖ₊₁: u is the point a method returns.
 void PlaceRecord(const RecordedStep& record, StudyStep& step, const FunctionValues& values) {
     step.kept = KeptBy(record);
     for (const PlotPoint& point : kPlotPoints) {
